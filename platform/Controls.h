@@ -1,0 +1,124 @@
+#pragma once
+// The handful of control operations the station logic needs from the window.
+// The Qt adapters live in platform/qt, the in-memory ones in platform/sim.
+#include <string>
+
+namespace sky {
+
+// Text held by the program itself: the feeder moves characters through this and
+// never through the operator's desktop clipboard.
+struct Clipboard {
+    std::string text;
+};
+
+class Button {
+public:
+    virtual ~Button() = default;
+    virtual std::string Caption() const = 0;
+    virtual void SetCaption(const std::string& caption) = 0;
+    virtual bool Enabled() const = 0;
+    virtual void SetEnabled(bool enabled) = 0;
+};
+
+class Panel {
+public:
+    virtual ~Panel() = default;
+    virtual bool Visible() const = 0;
+    virtual void SetVisible(bool visible) = 0;
+    virtual bool Enabled() const = 0;
+    virtual void SetEnabled(bool enabled) = 0;
+};
+
+class Label {
+public:
+    virtual ~Label() = default;
+    virtual std::string Caption() const = 0;
+    virtual void SetCaption(const std::string& caption) = 0;
+    virtual int Left() const = 0;
+    virtual void SetLeft(int left) = 0;
+};
+
+// A classic multi-line edit control. Indexes count a line break as the two
+// characters CR LF.
+class TextBox {
+public:
+    virtual ~TextBox() = default;
+    virtual std::string Text() const = 0;  // with CR LF line breaks
+    virtual int GetTextLen() const = 0;
+    virtual int SelStart() const = 0;
+    virtual int SelLength() const = 0;
+    // Moves the caret to start (clamped) and empties the selection.
+    virtual void SetSelStart(int start) = 0;
+    // Extends the selection from SelStart (clamped to the text).
+    virtual void SetSelLength(int length) = 0;
+    virtual std::string SelText() const = 0;
+    // Replaces the selection (or inserts at the caret); the caret ends after the text.
+    virtual void SetSelTextBuf(const std::string& text) = 0;
+    virtual void SelectAll() = 0;
+    virtual void Clear() = 0;
+    virtual void CutToClipboard(Clipboard& clipboard) = 0;
+    virtual void CopyToClipboard(Clipboard& clipboard) const = 0;
+    virtual void PasteFromClipboard(const Clipboard& clipboard) = 0;
+    virtual void SetFocus() = 0;
+    virtual bool HasFocus() const = 0;
+};
+
+class RadioGroup {
+public:
+    virtual ~RadioGroup() = default;
+    virtual int ItemIndex() const = 0;
+    virtual void SetItemIndex(int index) = 0;
+    virtual bool Enabled() const = 0;
+    virtual void SetEnabled(bool enabled) = 0;
+};
+
+class TrackBar {
+public:
+    virtual ~TrackBar() = default;
+    virtual int Position() const = 0;
+};
+
+class MenuItem {
+public:
+    virtual ~MenuItem() = default;
+    virtual bool Enabled() const = 0;
+    virtual void SetEnabled(bool enabled) = 0;
+};
+
+// An image control showing one of the station's bitmaps.
+class ImageView {
+public:
+    virtual ~ImageView() = default;
+    virtual int Width() const = 0;
+    virtual int Height() const = 0;
+    virtual void SetWidth(int width) = 0;
+    // The bitmap behind it changed; repaint when convenient.
+    virtual void Changed() = 0;
+};
+
+class Timer {
+public:
+    virtual ~Timer() = default;
+    virtual bool Enabled() const = 0;
+    // Enabling (again) starts a full interval from now.
+    virtual void SetEnabled(bool enabled) = 0;
+    virtual int Interval() const = 0;
+    virtual void SetInterval(int ms) = 0;
+};
+
+// Warnings and the about box. Every box is modal and has a single OK button.
+class MessageSink {
+public:
+    virtual ~MessageSink() = default;
+    virtual void Warning(const std::string& text, const std::string& title) = 0;
+    virtual void Information(const std::string& text, const std::string& title) = 0;
+};
+
+// Opens a help page in the desktop's browser.
+class HelpViewer {
+public:
+    virtual ~HelpViewer() = default;
+    virtual void OpenPage(const std::string& fileName) = 0;
+};
+
+}  // namespace sky

@@ -1,0 +1,233 @@
+#include "platform/sim/SimDevices.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace sky {
+
+int SimEventLog::Find(const std::string& event, int from) const {
+    for (size_t i = static_cast<size_t>(std::max(from, 0)); i < events.size(); ++i)
+        if (events[i] == event) return static_cast<int>(i);
+    return -1;
+}
+
+void SimAir::Put(int64_t sample, const int16_t* data, int n) {
+    if (sample < 0) return;
+    const size_t end = static_cast<size_t>(sample) + static_cast<size_t>(n);
+    if (samples_.size() < end) samples_.resize(end, 0);
+    std::copy(data, data + n, samples_.begin() + sample);
+}
+
+void SimAir::Truncate(int64_t sample) {
+    if (sample >= 0 && static_cast<size_t>(sample) < samples_.size())
+        samples_.resize(static_cast<size_t>(sample));
+}
+
+int16_t SimAir::At(int64_t sample) const {
+    if (sample < 0 || static_cast<size_t>(sample) >= samples_.size()) return 0;
+    return samples_[static_cast<size_t>(sample)];
+}
+
+void AirSource::Fill(int64_t first, int16_t* out, int n) {
+    for (int i = 0; i < n; ++i) out[i] = air_.At(first + i);
+}
+
+void RecordingSource::Fill(int64_t, int16_t* out, int n) {
+    for (int i = 0; i < n; ++i) out[i] = pos_ < samples_.size() ? samples_[pos_++] : 0;
+}
+
+// ---- output ----
+
+SimSoundOutput::SimSoundOutput(VirtualClock& clock, SimEventLog* log) : clock_(clock), log_(log) {
+    clock_.Add(this);
+}
+SimSoundOutput::~SimSoundOutput() { clock_.Remove(this); }
+
+bool SimSoundOutput::Open(int, Client* client) {
+    if (!available || open_) return false;
+    open_ = true;
+    client_ = client;
+    ++opens_;
+    if (log_) log_->Add("output open");
+    return true;
+}
+
+void SimSoundOutput::Write(int index, const int16_t* data, int samples) {
+    if (!open_) return;
+    ++writes_;
+    if (samples != 4096) ++partial_;
+    queue_.push_back({index, data, samples});
+    if (!playing_) StartHead(clock_.Now());
+}
+
+void SimSoundOutput::StartHead(Ticks now) {
+    if (queue_.empty()) {
+        playing_ = false;
+        return;
+    }
+    playing_ = true;
+    playStart_ = now;
+    const Block& b = queue_.front();
+    current_.assign(b.data, b.data + b.samples);  // the device owns the block from here
+    if (air) air->Put(now / kTicksPerSample, current_.data(), b.samples);
+}
+
+Ticks SimSoundOutput::NextDue() const {
+    if (!open_ || !playing_) return kNever;
+    return playStart_ + static_cast<Ticks>(queue_.front().samples) * kTicksPerSample;
+}
+
+void SimSoundOutput::Fire(Ticks now) {
+    const Block b = queue_.front();
+    queue_.pop_front();
+    if (record) played_.insert(played_.end(), current_.begin(), current_.end());
+    ++blocksPlayed_;
+    StartHead(now);
+    if (client_) client_->OutputBlockDone(b.index);
+}
+
+void SimSoundOutput::Reset() {
+    if (!open_) return;
+    if (playing_ && air) air->Truncate(clock_.Now() / kTicksPerSample);
+    playing_ = false;
+    std::deque<Block> returned;
+    returned.swap(queue_);
+    for (const Block& b : returned)
+        if (client_) client_->OutputBlockDone(b.index);
+}
+
+void SimSoundOutput::Close() {
+    if (!open_) return;
+    Reset();
+    open_ = false;
+    client_ = nullptr;
+    if (log_) log_->Add("output close");
+}
+
+std::vector<int> SimSoundOutput::Held() const {
+    std::vector<int> held;
+    for (const Block& b : queue_) held.push_back(b.index);
+    return held;
+}
+
+// ---- input ----
+
+SimSoundInput::SimSoundInput(VirtualClock& clock, SimEventLog* log) : clock_(clock), log_(log) {
+    clock_.Add(this);
+}
+SimSoundInput::~SimSoundInput() { clock_.Remove(this); }
+
+bool SimSoundInput::Open(int, Client* client) {
+    if (!available || open_) return false;
+    open_ = true;
+    client_ = client;
+    if (log_) log_->Add("input open");
+    return true;
+}
+
+void SimSoundInput::AddBuffer(int index, int16_t* data, int samples) {
+    if (!open_) return;
+    for (const Buffer& b : queue_)
+        if (b.index == index) return;  // still held: stays queued once
+    queue_.push_back({index, data, samples});
+    if (running_ && !filling_) {
+        filling_ = true;
+        fillStart_ = clock_.Now();
+    }
+}
+
+void SimSoundInput::Start() {
+    if (!open_ || running_) return;
+    running_ = true;
+    if (!queue_.empty()) {
+        filling_ = true;
+        fillStart_ = clock_.Now();
+    }
+}
+
+Ticks SimSoundInput::NextDue() const {
+    if (!open_ || !filling_) return kNever;
+    return fillStart_ + static_cast<Ticks>(queue_.front().samples) * kTicksPerSample;
+}
+
+void SimSoundInput::Complete(Ticks now, bool whole) {
+    const Buffer b = queue_.front();
+    queue_.pop_front();
+    const int64_t first = fillStart_ / kTicksPerSample;
+    int n = b.samples;
+    if (!whole) n = static_cast<int>(std::min<int64_t>(b.samples, now / kTicksPerSample - first));
+    if (n > 0) {
+        if (source)
+            source->Fill(first, b.data, n);
+        else
+            std::memset(b.data, 0, sizeof(int16_t) * static_cast<size_t>(n));
+    }
+    ++completions_;
+    filling_ = false;
+    if (client_) client_->InputBufferDone(b.index);
+}
+
+void SimSoundInput::Fire(Ticks now) {
+    Complete(now, true);
+    if (running_ && !queue_.empty()) {
+        filling_ = true;
+        fillStart_ = now;
+    }
+}
+
+void SimSoundInput::Stop() {
+    if (!open_) return;
+    running_ = false;
+    if (filling_) Complete(clock_.Now(), false);
+}
+
+void SimSoundInput::Reset() {
+    if (!open_) return;
+    Stop();
+    while (!queue_.empty()) {
+        const Buffer b = queue_.front();
+        queue_.pop_front();
+        ++completions_;
+        if (client_) client_->InputBufferDone(b.index);
+    }
+}
+
+void SimSoundInput::Close() {
+    if (!open_) return;
+    Reset();
+    open_ = false;
+    client_ = nullptr;
+    if (log_) log_->Add("input close");
+}
+
+std::vector<int> SimSoundInput::Held() const {
+    std::vector<int> held;
+    for (const Buffer& b : queue_) held.push_back(b.index);
+    return held;
+}
+
+// ---- serial ----
+
+bool SimSerialPort::Open(const std::string& name) {
+    if (open_ || existing.count(name) == 0 || inUse.count(name) != 0) return false;
+    open_ = true;
+    name_ = name;
+    ++opens_;
+    if (log_) log_->Add("ptt open " + name);
+    return true;
+}
+
+void SimSerialPort::SetDtrRts(bool on) {
+    if (!open_) return;
+    keyed_ = on;
+    if (log_) log_->Add(on ? "ptt on" : "ptt off");
+}
+
+void SimSerialPort::Close() {
+    if (!open_) return;
+    open_ = false;
+    keyed_ = false;  // closing the port drops the lines
+    if (log_) log_->Add("ptt close");
+}
+
+}  // namespace sky

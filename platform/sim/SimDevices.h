@@ -1,0 +1,181 @@
+#pragma once
+// Sound devices and a serial port that run in virtual time and record what they did.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/SerialPort.h"
+#include "platform/SoundDevice.h"
+#include "platform/sim/VirtualClock.h"
+
+namespace sky {
+
+// What happened, in order, across the sim devices of one form.
+class SimEventLog {
+public:
+    void Add(const std::string& event) { events.push_back(event); }
+    // Index of the first event equal to `event` at or after `from`; -1 when none.
+    int Find(const std::string& event, int from = 0) const;
+    std::vector<std::string> events;
+};
+
+// Audio on the air in virtual time: sample i is what was played at tick 40*i.
+class SimAir {
+public:
+    void Put(int64_t sample, const int16_t* data, int n);
+    void Truncate(int64_t sample);
+    int16_t At(int64_t sample) const;
+
+private:
+    std::vector<int16_t> samples_;
+};
+
+// Where a sim input gets its samples.
+class SignalSource {
+public:
+    virtual ~SignalSource() = default;
+    // Fills out[0..n) with the samples at absolute sample times first..first+n.
+    virtual void Fill(int64_t first, int16_t* out, int n) = 0;
+};
+
+// Reads what another station's sim output put on the air.
+class AirSource : public SignalSource {
+public:
+    explicit AirSource(const SimAir& air) : air_(air) {}
+    void Fill(int64_t first, int16_t* out, int n) override;
+
+private:
+    const SimAir& air_;
+};
+
+// Plays a fixed recording from its start, then silence.
+class RecordingSource : public SignalSource {
+public:
+    explicit RecordingSource(std::vector<int16_t> samples) : samples_(std::move(samples)) {}
+    void Fill(int64_t first, int16_t* out, int n) override;
+    bool Finished() const { return pos_ >= samples_.size(); }
+    size_t Position() const { return pos_; }
+
+private:
+    std::vector<int16_t> samples_;
+    size_t pos_ = 0;
+};
+
+// A function of absolute sample time.
+class GeneratorSource : public SignalSource {
+public:
+    explicit GeneratorSource(std::function<int16_t(int64_t)> f) : f_(std::move(f)) {}
+    void Fill(int64_t first, int16_t* out, int n) override {
+        for (int i = 0; i < n; ++i) out[i] = f_(first + i);
+    }
+
+private:
+    std::function<int16_t(int64_t)> f_;
+};
+
+class SimSoundOutput : public SoundOutput, public ClockClient {
+public:
+    SimSoundOutput(VirtualClock& clock, SimEventLog* log = nullptr);
+    ~SimSoundOutput() override;
+    bool Open(int rate, Client* client) override;
+    bool IsOpen() const override { return open_; }
+    void Write(int index, const int16_t* data, int samples) override;
+    void Reset() override;
+    void Close() override;
+    Ticks NextDue() const override;
+    void Fire(Ticks now) override;
+
+    bool available = true;         // false: Open fails, as with no sound card
+    bool record = true;            // keep every played block in Played()
+    SimAir* air = nullptr;         // optional: put played audio on the air
+    const std::vector<int16_t>& Played() const { return played_; }
+    int64_t BlocksPlayed() const { return blocksPlayed_; }
+    int64_t Writes() const { return writes_; }
+    int64_t Opens() const { return opens_; }
+    int64_t WholeBlockViolations() const { return partial_; }
+    // Blocks the device holds now (queued or playing), by index.
+    std::vector<int> Held() const;
+
+private:
+    struct Block {
+        int index;
+        const int16_t* data;
+        int samples;
+    };
+    void StartHead(Ticks now);
+    VirtualClock& clock_;
+    SimEventLog* log_;
+    Client* client_ = nullptr;
+    bool open_ = false;
+    std::deque<Block> queue_;
+    bool playing_ = false;
+    Ticks playStart_ = 0;
+    std::vector<int16_t> current_;
+    std::vector<int16_t> played_;
+    int64_t blocksPlayed_ = 0, writes_ = 0, opens_ = 0, partial_ = 0;
+};
+
+class SimSoundInput : public SoundInput, public ClockClient {
+public:
+    SimSoundInput(VirtualClock& clock, SimEventLog* log = nullptr);
+    ~SimSoundInput() override;
+    bool Open(int rate, Client* client) override;
+    bool IsOpen() const override { return open_; }
+    void AddBuffer(int index, int16_t* data, int samples) override;
+    void Start() override;
+    void Stop() override;
+    void Reset() override;
+    void Close() override;
+    Ticks NextDue() const override;
+    void Fire(Ticks now) override;
+
+    bool available = true;
+    SignalSource* source = nullptr;  // nullptr: silence
+    // Buffers the device holds now, in fill order.
+    std::vector<int> Held() const;
+    int64_t Completions() const { return completions_; }
+
+private:
+    struct Buffer {
+        int index;
+        int16_t* data;
+        int samples;
+    };
+    void Complete(Ticks now, bool whole);
+    VirtualClock& clock_;
+    SimEventLog* log_;
+    Client* client_ = nullptr;
+    bool open_ = false;
+    bool running_ = false;
+    bool filling_ = false;
+    Ticks fillStart_ = 0;
+    std::deque<Buffer> queue_;
+    int64_t completions_ = 0;
+};
+
+class SimSerialPort : public SerialPort {
+public:
+    explicit SimSerialPort(SimEventLog* log = nullptr) : log_(log) {}
+    bool Open(const std::string& name) override;
+    bool IsOpen() const override { return open_; }
+    void SetDtrRts(bool on) override;
+    void Close() override;
+
+    std::set<std::string> existing{"COM1", "COM2", "COM3", "COM4"};  // names that open
+    std::set<std::string> inUse;  // names another program holds
+    bool Keyed() const { return keyed_; }
+    std::string OpenName() const { return name_; }
+    int Opens() const { return opens_; }
+
+private:
+    SimEventLog* log_;
+    bool open_ = false;
+    bool keyed_ = false;
+    std::string name_;
+    int opens_ = 0;
+};
+
+}  // namespace sky

@@ -1,0 +1,65 @@
+#include "rx/CapturePipeline.h"
+
+#include <algorithm>
+
+namespace sky {
+
+CapturePipeline::CapturePipeline(StationState& state, SoundInput& device, MessageSink& messages,
+                                 Timer& timer3)
+    : state_(state), device_(device), messages_(messages), timer3_(timer3) {}
+
+void CapturePipeline::OpenAudioInput(int rate) {
+    if (open_) return;
+    if (!device_.Open(rate, this)) {
+        messages_.Warning("Cannot Open Audio Input Device", "QX7ZZ Skyprint Program");
+        return;
+    }
+    open_ = true;
+    QueueInputBuffers();
+    device_.Start();
+}
+
+void CapturePipeline::QueueInputBuffers() {
+    if (!open_) return;
+    for (int i = 0; i < kBuffers; ++i)
+        device_.AddBuffer(i, deviceBlock_.data() + i * kBlockSamples, kBlockSamples);
+}
+
+void CapturePipeline::CloseAudioInput() {
+    if (!open_) return;
+    device_.Stop();
+    device_.Reset();
+    device_.Close();
+    open_ = false;
+}
+
+void CapturePipeline::StopInput() {
+    if (open_) device_.Stop();
+}
+
+void CapturePipeline::StartInput() {
+    if (open_) device_.Start();
+}
+
+void CapturePipeline::ClearCompletedQueue() { completed_.Clear(); }
+
+void CapturePipeline::WaveInProc(int bufferIndex) {
+    state_.CaptureStarted = true;
+    completed_.Push(bufferIndex);
+}
+
+void CapturePipeline::Timer3Timer() {
+    if (completed_.Empty()) return;
+    timer3_.SetEnabled(false);
+    const int b = completed_.Front();
+    if (b >= 0 && b < kBuffers) {
+        const int16_t* src = deviceBlock_.data() + b * kBlockSamples;
+        std::copy(src, src + kBlockSamples, ring_[blocksCaptured_ % kBuffers].begin());
+        ++blocksCaptured_;
+        if (open_) device_.AddBuffer(b, deviceBlock_.data() + b * kBlockSamples, kBlockSamples);
+    }
+    completed_.Pop();
+    timer3_.SetEnabled(true);
+}
+
+}  // namespace sky

@@ -1,0 +1,55 @@
+#pragma once
+// Records the sound input without pause into a ring of eight 4096-sample blocks.
+#include <array>
+#include <cstdint>
+
+#include "platform/Controls.h"
+#include "platform/SoundDevice.h"
+#include "rx/CompletedQueue.h"
+#include "station/StationState.h"
+
+namespace sky {
+
+class CapturePipeline : public SoundInput::Client {
+public:
+    static constexpr int kBuffers = 8;
+    static constexpr int kBlockSamples = 4096;
+
+    CapturePipeline(StationState& state, SoundInput& device, MessageSink& messages, Timer& timer3);
+
+    void OpenAudioInput(int rate);
+    void CloseAudioInput();
+    void QueueInputBuffers();
+    void ClearCompletedQueue();
+    // The stop and start around a speed setting (nothing when the input is not open).
+    void StopInput();
+    void StartInput();
+    // The capture pump, on Timer3.
+    void Timer3Timer();
+    // The device callback: driver thread.
+    void WaveInProc(int bufferIndex);
+    void InputBufferDone(int index) override { WaveInProc(index); }
+
+    void ResetBlocksCaptured() { blocksCaptured_ = 0; }
+    uint32_t BlocksCaptured() const { return blocksCaptured_; }
+    // Block k since the last speed setting lies in slot k mod 8.
+    const int16_t* Slot(uint32_t block) const { return ring_[block % kBuffers].data(); }
+    CompletedQueue& Completed() { return completed_; }
+    const CompletedQueue& Completed() const { return completed_; }
+    bool IsOpen() const { return open_; }
+
+private:
+    StationState& state_;
+    SoundInput& device_;
+    MessageSink& messages_;
+    Timer& timer3_;
+    CompletedQueue completed_;
+    std::array<std::array<int16_t, kBlockSamples>, kBuffers> ring_{};
+    // The device buffers: one fixed 65536-byte block cut into eight, so an open can
+    // never fail to allocate.
+    std::array<int16_t, kBuffers * kBlockSamples> deviceBlock_{};
+    uint32_t blocksCaptured_ = 0;
+    bool open_ = false;
+};
+
+}  // namespace sky

@@ -1,0 +1,16 @@
+#pragma once
+// What the analyser hands the two displays each frame.
+#include <array>
+
+namespace sky {
+
+struct Spectrum {
+    static constexpr int kColumns = 600;
+    // Magnitude of the bin each waterfall column shows; columns a speed does not
+    // write keep their earlier values.
+    std::array<float, kColumns> SpectrumLine{};
+    // Set by an overloaded frame, cleared by the waterfall once it painted the red row.
+    bool OverloadFlag = false;
+};
+
+}  // namespace sky

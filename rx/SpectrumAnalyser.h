@@ -1,0 +1,45 @@
+#pragma once
+// Turns captured blocks into spectra and drives both receive displays.
+#include <array>
+#include <cstdint>
+
+#include "platform/Controls.h"
+#include "rx/CapturePipeline.h"
+#include "rx/ComplexFft.h"
+#include "rx/HellRaster.h"
+#include "rx/Spectrum.h"
+#include "rx/Waterfall.h"
+#include "station/StationState.h"
+
+namespace sky {
+
+class SpectrumAnalyser {
+public:
+    static constexpr int kMaxFft = 4096;
+
+    SpectrumAnalyser(StationState& state, const CapturePipeline& capture, Spectrum& spectrum,
+                     Waterfall& waterfall, HellRaster& raster, Timer& timer1);
+
+    void BuildHannTable(int n);
+    // One captured block per tick.
+    void Timer1Timer();
+
+    void ResetBlocksProcessed() { blocksProcessed_ = 0; }
+    uint32_t BlocksProcessed() const { return blocksProcessed_; }
+    const std::array<float, kMaxFft>& HannTable() const { return hann_; }
+    const std::array<int32_t, kMaxFft>& AnalysisWindow() const { return window_; }
+
+private:
+    StationState& state_;
+    const CapturePipeline& capture_;
+    Spectrum& spectrum_;
+    Waterfall& waterfall_;
+    HellRaster& raster_;
+    Timer& timer1_;
+    std::array<int32_t, kMaxFft> window_{};
+    std::array<float, kMaxFft> hann_{};
+    std::array<ComplexF, kMaxFft> fft_{};
+    uint32_t blocksProcessed_ = 0;
+};
+
+}  // namespace sky

@@ -1,0 +1,37 @@
+#pragma once
+// The scrolling spectrum picture with its frequency markers.
+#include "rx/Bitmap.h"
+#include "rx/Spectrum.h"
+#include "station/SignalTables.h"
+#include "station/StationState.h"
+
+namespace sky {
+
+class Waterfall {
+public:
+    static constexpr int kWidth = 600;
+    static constexpr int kHeight = 81;
+    static constexpr uint32_t kCyan = 0x00FFFF00;
+    static constexpr uint32_t kRed = 0x000000FF;
+
+    Waterfall(const StationState& state, Spectrum& spectrum, const GrayMap& grays);
+
+    // Takes the scroll rectangles from the image control's size at start-up.
+    void InitWaterfallGeometry(int width, int height);
+    void ScrollWaterfall();
+    void PaintWaterfallRow();
+
+    Bitmap& Image() { return bitmap_; }
+    const Bitmap& Image() const { return bitmap_; }
+
+private:
+    const StationState& state_;
+    Spectrum& spectrum_;
+    const GrayMap& grays_;
+    Bitmap bitmap_;
+    Rect source_{0, 1, kWidth, kHeight};
+    Rect dest_{0, 0, kWidth, kHeight - 1};
+    int height_ = kHeight;
+};
+
+}  // namespace sky

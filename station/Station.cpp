@@ -1,0 +1,272 @@
+#include "station/Station.h"
+
+#include <cstdio>
+
+#include "station/SpeedProfile.h"
+
+namespace sky {
+
+namespace {
+void ShowNumber(TextBox& box, int value) {
+    box.Clear();
+    box.SetSelTextBuf(std::to_string(value));
+}
+}  // namespace
+
+Station::Station(const FormControls& controls, const StationDevices& devices)
+    : c_(controls),
+      d_(devices),
+      queue_(std::make_unique<TxQueue>()),
+      cwid_(std::make_unique<CwIdent>()),
+      capture_(state_, *devices.Input, *devices.Messages, *controls.Timer3),
+      waterfall_(state_, spectrum_, grays_),
+      raster_(state_, spectrum_, grays_),
+      analyser_(state_, capture_, spectrum_, waterfall_, raster_, *controls.Timer1),
+      feeder_(state_, *controls.Memo4, *controls.Memo5, *controls.Memo6, clipboard_, *queue_, ramp_),
+      playback_(state_, *queue_, *devices.Output, *devices.Messages, *controls.Timer2, feeder_),
+      ptt_(state_, *devices.Serial, *devices.Messages),
+      config_(state_, ptt_, *devices.Messages,
+              SetupControls{controls.Panel1, controls.Memo3, controls.RadioGroup1, controls.Memo4},
+              devices.ConfigDirectory) {
+    // The tables are pure functions of nothing; filling them here means no path,
+    // the offline tool included, can ever read them empty.
+    FillRampTable(ramp_);
+    FillGrayMap(grays_);
+}
+
+void Station::FormActivate() {
+    if (activated_) return;
+    activated_ = true;
+    config_.Load();
+    FillRampTable(ramp_);
+    FillGrayMap(grays_);
+    state_.FirstActivation = true;
+    state_.AudioInputRunning = false;
+    ApplySpeedSetting();
+    raster_.ApplyWindowWidth(c_.RadioGroup2->ItemIndex());
+    capture_.OpenAudioInput(kSampleRate);
+    state_.AudioInputRunning = true;
+    state_.BeaconActive = false;
+    state_.LineColumns = 0;
+    waterfall_.InitWaterfallGeometry(c_.Image3->Width(), c_.Image3->Height());
+    raster_.InitRasterGeometry(c_.Image2->Width(), c_.Image2->Height());
+    state_.HellRow = 27;
+}
+
+void Station::ApplySpeedSetting() {
+    if (state_.AudioInputRunning) capture_.StopInput();
+
+    const int item = c_.RadioGroup3->ItemIndex();
+    state_.SpeedIndex = (item >= 0 && item <= 2) ? item : 0;
+    const SpeedProfile& profile = ProfileFor(state_.SpeedIndex);
+    c_.Label5->SetCaption(profile.upperLabel);
+    c_.Label5->SetLeft(profile.upperLabelLeft);
+    c_.Image3->SetWidth(profile.imageWidth);
+
+    capture_.ClearCompletedQueue();
+    capture_.ResetBlocksCaptured();
+    analyser_.ResetBlocksProcessed();
+    state_.TxActive = false;
+    analyser_.BuildHannTable(profile.fftSize);
+
+    const int sens = c_.TrackBar1->Position();
+    state_.Sensitivity = static_cast<float>(sens * sens * 0.01);
+    ShowNumber(*c_.Memo1, sens);
+    const int threshold = c_.TrackBar3->Position();
+    state_.Threshold = static_cast<float>(threshold);
+    ShowNumber(*c_.Memo2, threshold);
+
+    if (state_.FirstActivation) {
+        state_.TxFrequency = 1000.0f;
+        SetTxFrequency(1000.0f);
+        state_.FirstActivation = false;
+    } else {
+        SetTxFrequency(state_.TxFrequency);
+    }
+
+    state_.TuneActive = false;
+    playback_.ResetBlocks();
+    state_.CaptureStarted = false;
+    c_.Button1->SetEnabled(true);
+    c_.Button3->SetEnabled(false);
+    c_.Button9->SetEnabled(false);
+    c_.Memo4->SetFocus();
+
+    if (state_.AudioInputRunning) {
+        capture_.QueueInputBuffers();
+        capture_.StartInput();
+    }
+}
+
+void Station::SetTxFrequency(float f) {
+    state_.MarkerX = MarkerFor(state_.SpeedIndex, f);
+    cwid_->BuildCwId(state_.TxFrequency, state_.Callsign, ramp_);
+    state_.PhaseIncrement =
+        static_cast<float>(static_cast<double>(state_.TxFrequency) * kTwoPi * (1.0 / kSampleRate));
+}
+
+void Station::StartTransmit() {
+    state_.TxActive = true;
+    c_.Memo4->SetFocus();
+    c_.Timer2->SetEnabled(true);
+    c_.Timer1->SetEnabled(false);
+    c_.Timer3->SetEnabled(false);
+    c_.Button3->SetEnabled(true);
+    c_.Button9->SetEnabled(true);
+    c_.SetUp1->SetEnabled(false);
+    c_.RadioGroup3->SetEnabled(false);
+    capture_.CloseAudioInput();
+    queue_->Reset();
+    // A flag left over from the last transmission must not send the first refill
+    // into a block the device still holds.
+    playback_.ResetBlocks();
+    playback_.OpenAudioOutput(kSampleRate);
+    if (state_.PttPortOpen) ptt_.SetPtt(true);
+}
+
+void Station::StopTransmit() {
+    state_.TxActive = false;
+    c_.Memo4->SetFocus();
+    playback_.CloseAudioOutput();
+    c_.Timer2->SetEnabled(false);
+    c_.Button3->SetEnabled(false);
+    c_.Button9->SetEnabled(false);
+    c_.SetUp1->SetEnabled(true);
+    c_.Timer1->SetEnabled(true);
+    c_.Timer3->SetEnabled(true);
+    c_.Memo4->Clear();
+    c_.RadioGroup3->SetEnabled(true);
+    capture_.ClearCompletedQueue();
+    capture_.OpenAudioInput(kSampleRate);
+    if (state_.PttPortOpen) ptt_.SetPtt(false);
+}
+
+void Station::Button1Click() {
+    if (c_.Button1->Caption() == "Tx ON") {
+        c_.Button1->SetCaption("Tx OFF");
+        StartTransmit();
+        c_.Panel3->SetVisible(true);
+    } else {
+        c_.Button1->SetCaption("Tx ON");
+        StopTransmit();
+        c_.Panel3->SetVisible(false);
+    }
+}
+
+void Station::Button9Click() {
+    const std::string caption = c_.Button9->Caption();
+    if (caption == "Tune Up") {
+        c_.Button9->SetCaption("Tune Up Cancel");
+        state_.TunePhase = 0.0;
+        state_.TuneActive = true;
+        c_.Button3->SetEnabled(false);
+    } else if (caption == "Tune Up Cancel") {
+        c_.Button9->SetCaption("Tune Up");
+        state_.TuneActive = false;
+        c_.Button3->SetEnabled(true);
+    }
+    c_.Memo4->SetFocus();
+}
+
+void Station::Button2Click() {
+    if (c_.Button2->Caption() == "Beacon ON") {
+        c_.Button2->SetCaption("Beacon OFF");
+        state_.BeaconActive = true;
+        c_.Panel4->SetVisible(true);
+    } else {
+        c_.Button2->SetCaption("Beacon ON");
+        state_.BeaconActive = false;
+        c_.Panel4->SetVisible(false);
+    }
+    c_.Memo4->SetFocus();
+}
+
+void Station::Button3Click() {
+    c_.Button3->SetEnabled(false);
+    cwid_->QueueInto(*queue_);
+    c_.Timer4->SetInterval((cwid_->CwIdBlocks() + 2) * 500);
+    c_.Timer4->SetEnabled(true);
+    c_.Memo4->SetFocus();
+}
+
+void Station::Timer1Timer() {
+    const uint32_t before = analyser_.BlocksProcessed();
+    analyser_.Timer1Timer();
+    if (analyser_.BlocksProcessed() != before) {
+        c_.Image3->Changed();
+        c_.Image2->Changed();
+    }
+}
+
+void Station::Timer4Timer() {
+    c_.Button3->SetEnabled(true);
+    c_.Timer4->SetEnabled(false);
+}
+
+void Station::TrackBar1Change() {
+    const int p = c_.TrackBar1->Position();
+    state_.Sensitivity = static_cast<float>(p * p * 0.01);
+    ShowNumber(*c_.Memo1, p);
+    c_.Memo4->SetFocus();
+}
+
+void Station::TrackBar3Change() {
+    const int p = c_.TrackBar3->Position();
+    state_.Threshold = static_cast<float>(p);
+    ShowNumber(*c_.Memo2, p);
+    c_.Memo4->SetFocus();
+}
+
+void Station::RadioGroup2Click() { raster_.ApplyWindowWidth(c_.RadioGroup2->ItemIndex()); }
+
+void Station::Image3MouseMove(int x) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%8.3f",
+                  static_cast<double>(HoverFrequency(state_.SpeedIndex, x)));
+    c_.Label7->SetCaption(text);
+    c_.Panel2->SetVisible(true);
+}
+
+void Station::Image3MouseUp(int x) {
+    state_.TxFrequency = ClickFrequency(state_.SpeedIndex, x);
+    SetTxFrequency(state_.TxFrequency);
+}
+
+void Station::FormMouseMove() { c_.Panel2->SetVisible(false); }
+
+namespace {
+// Typed letters go out upper case; the C locale's rule, whatever the desktop's locale.
+void UpperCaseTyped(char& key) {
+    if (key >= 'a' && key <= 'z') key = static_cast<char>(key - 'a' + 'A');
+}
+}  // namespace
+
+void Station::Memo4KeyPress(char& key) { UpperCaseTyped(key); }
+void Station::Memo6KeyPress(char& key) { UpperCaseTyped(key); }
+
+std::string AboutText() {
+    return std::string("Skyprint A Slow Form of FeldHell\n") +
+           "For VHF Comms via Aircraft Reflections\n\n" + "Version " + kVersion +
+           "\nA terminal for slow Feld-Hell over aircraft scatter: waterfall, Hell raster,\n"
+           "Hell and CW ident transmit, with PTT on a serial port's DTR and RTS lines.";
+}
+
+void Station::About2Click() { d_.Messages->Information(AboutText(), "Information"); }
+void Station::HelpEnglish1Click() { d_.Help->OpenPage("skprhelp.htm"); }
+void Station::HelpDutch1Click() { d_.Help->OpenPage("skprhelp-nl-def-02.htm"); }
+
+void Station::Shutdown() {
+    if (shutDown_) return;
+    shutDown_ = true;
+    // Unkey before anything else: a stuck transmitter is the worst way to end.
+    state_.TxActive = false;
+    ptt_.Release();
+    c_.Timer1->SetEnabled(false);
+    c_.Timer2->SetEnabled(false);
+    c_.Timer3->SetEnabled(false);
+    c_.Timer4->SetEnabled(false);
+    playback_.CloseAudioOutput();
+    capture_.CloseAudioInput();
+}
+
+}  // namespace sky

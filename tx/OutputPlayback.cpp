@@ -1,0 +1,84 @@
+#include "tx/OutputPlayback.h"
+
+#include <cmath>
+
+namespace sky {
+
+OutputPlayback::OutputPlayback(StationState& state, TxQueue& queue, SoundOutput& device,
+                               MessageSink& messages, Timer& timer2, TextFeeder& feeder)
+    : state_(state),
+      queue_(queue),
+      device_(device),
+      messages_(messages),
+      timer2_(timer2),
+      feeder_(feeder) {}
+
+void OutputPlayback::OpenAudioOutput(int rate) {
+    if (open_) return;
+    if (!device_.Open(rate, this)) {
+        messages_.Warning("Cannot Open Audio Output Device", "QX7ZZ Skyprint Program");
+        return;
+    }
+    open_ = true;
+    PrimeOutputBuffers();
+}
+
+void OutputPlayback::PrimeOutputBuffers() {
+    for (int i = 0; i < 2; ++i) {
+        auto& block = blocks_[static_cast<size_t>(i)];
+        block.fill(0);
+        device_.Write(i, block.data(), kBlockSamples);
+    }
+}
+
+void OutputPlayback::CloseAudioOutput() {
+    if (!open_) return;
+    device_.Reset();
+    device_.Close();
+    open_ = false;
+}
+
+void OutputPlayback::WaveOutProc(int blockIndex) {
+    if (!state_.TxActive.load()) return;
+    if (blockIndex == 0 || blockIndex == 1) blockDone_[static_cast<size_t>(blockIndex)] = true;
+}
+
+void OutputPlayback::ResetBlocks() {
+    blockDone_[0] = false;
+    blockDone_[1] = false;
+    current_ = 0;
+}
+
+void OutputPlayback::Timer2Timer() {
+    // With no device open there are no blocks to fill, whatever a flag says.
+    if (!open_) return;
+    if (!blockDone_[static_cast<size_t>(current_)].load()) return;
+    timer2_.SetEnabled(false);
+    FillOutputBlock();
+}
+
+void OutputPlayback::FillOutputBlock() {
+    const int b = current_;
+    auto& block = blocks_[static_cast<size_t>(b)];
+    if (state_.TuneActive) {
+        const double step = state_.PhaseIncrement;
+        for (int16_t& s : block) {
+            const double t = state_.TunePhase;
+            state_.TunePhase = t + 1.0;
+            s = static_cast<int16_t>(std::sin(t * step) * 30000.0);
+        }
+    } else {
+        const uint32_t level = queue_.Level();
+        // Never read past what was written: a part block is padded with silence.
+        const int take = level >= kBlockSamples ? kBlockSamples : static_cast<int>(level);
+        for (int i = 0; i < take; ++i) block[static_cast<size_t>(i)] = queue_.Take();
+        for (int i = take; i < kBlockSamples; ++i) block[static_cast<size_t>(i)] = 0;
+    }
+    device_.Write(b, block.data(), kBlockSamples);
+    if (queue_.Level() <= kTopUpLevel) feeder_.FeedNextCharacter();
+    blockDone_[static_cast<size_t>(b)] = false;
+    current_ = b + 1 == 2 ? 0 : b + 1;
+    timer2_.SetEnabled(true);
+}
+
+}  // namespace sky

@@ -1,0 +1,51 @@
+#pragma once
+// Two 4096-sample blocks circulating between the station and the output device.
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+#include "platform/Controls.h"
+#include "platform/SoundDevice.h"
+#include "station/StationState.h"
+#include "tx/TextFeeder.h"
+#include "tx/TxQueue.h"
+
+namespace sky {
+
+class OutputPlayback : public SoundOutput::Client {
+public:
+    static constexpr int kBlockSamples = 4096;
+    static constexpr uint32_t kTopUpLevel = 24576;
+
+    OutputPlayback(StationState& state, TxQueue& queue, SoundOutput& device, MessageSink& messages,
+                   Timer& timer2, TextFeeder& feeder);
+
+    void OpenAudioOutput(int rate);
+    void PrimeOutputBuffers();
+    void CloseAudioOutput();
+    // The device callback: driver thread.
+    void WaveOutProc(int blockIndex);
+    void OutputBlockDone(int index) override { WaveOutProc(index); }
+    void Timer2Timer();
+    void FillOutputBlock();
+    // Both BlockDone flags false, CurrentOutputBlock 0.
+    void ResetBlocks();
+
+    int CurrentOutputBlock() const { return current_; }
+    bool BlockDone(int i) const { return blockDone_[static_cast<std::size_t>(i)].load(); }
+    bool IsOpen() const { return open_; }
+
+private:
+    StationState& state_;
+    TxQueue& queue_;
+    SoundOutput& device_;
+    MessageSink& messages_;
+    Timer& timer2_;
+    TextFeeder& feeder_;
+    std::array<std::array<int16_t, kBlockSamples>, 2> blocks_{};
+    std::array<std::atomic<bool>, 2> blockDone_{};
+    int current_ = 0;
+    bool open_ = false;
+};
+
+}  // namespace sky

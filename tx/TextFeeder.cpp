@@ -1,0 +1,41 @@
+#include "tx/TextFeeder.h"
+
+#include "station/SpeedProfile.h"
+#include "tx/HellSynth.h"
+
+namespace sky {
+
+TextFeeder::TextFeeder(const StationState& state, TextBox& sendBox, TextBox& sentBox,
+                       TextBox& beaconBox, Clipboard& clipboard, TxQueue& queue,
+                       const RampTable& ramp)
+    : state_(state),
+      sendBox_(sendBox),
+      sentBox_(sentBox),
+      beaconBox_(beaconBox),
+      clipboard_(clipboard),
+      queue_(queue),
+      ramp_(ramp) {}
+
+void TextFeeder::FeedNextCharacter() {
+    sendBox_.SetSelStart(0);
+    sendBox_.SetSelLength(1);
+    const std::string selected = sendBox_.SelText();
+    const char ch = selected.empty() ? '\0' : selected[0];
+    sendBox_.CutToClipboard(clipboard_);
+    sendBox_.SetSelStart(sendBox_.GetTextLen());
+
+    const int n = ProfileFor(state_.SpeedIndex).fftSize;
+    if (ch != '\0') {
+        SendHellChar(static_cast<uint8_t>(ch), n, state_.PhaseIncrement, ramp_, queue_);
+        sentBox_.PasteFromClipboard(clipboard_);
+    } else if (state_.BeaconActive && beaconBox_.GetTextLen() > 0) {
+        beaconBox_.SelectAll();
+        beaconBox_.CopyToClipboard(clipboard_);
+        sendBox_.PasteFromClipboard(clipboard_);
+    } else {
+        // Nothing to send (or an empty beacon box): a space keeps the queue from draining.
+        SendHellChar(0x20, n, state_.PhaseIncrement, ramp_, queue_);
+    }
+}
+
+}  // namespace sky
