@@ -41,7 +41,9 @@ void CapturePipeline::StartInput() {
     if (open_) device_.Start();
 }
 
-void CapturePipeline::ClearCompletedQueue() { completed_.Clear(); }
+void CapturePipeline::ClearCompletedQueue() {
+    completed_.Clear();
+}
 
 void CapturePipeline::WaveInProc(int bufferIndex) {
     state_.CaptureStarted = true;

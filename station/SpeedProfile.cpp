@@ -19,9 +19,15 @@ int MarkerFor(int speedIndex, float f) {
     const double fd = f;
     double columns = 0.0;
     switch (speedIndex) {
-        case 1: columns = (fd - 700.1953) * 600.0 * 0.00061919884214770; break;
-        case 2: columns = fd * 512.0 * 0.00036281179138322; break;
-        default: columns = (fd - 700.1953) * 600.0 * 0.0012383978069857; break;
+        case 1:
+            columns = (fd - 700.1953) * 600.0 * 0.00061919884214770;
+            break;
+        case 2:
+            columns = fd * 512.0 * 0.00036281179138322;
+            break;
+        default:
+            columns = (fd - 700.1953) * 600.0 * 0.0012383978069857;
+            break;
     }
     // Out-of-band frequencies can give huge values; keep the cast defined.
     if (columns > 1e9) columns = 1e9;
@@ -37,17 +43,23 @@ float LowBandFrequency(double perPixel, int x) {
 
 float HoverFrequency(int speedIndex, int x) {
     switch (speedIndex) {
-        case 1: return LowBandFrequency(2.69165, x);
-        case 2: return static_cast<float>(x * 5.3833);
-        default: return LowBandFrequency(1.3458251, x);
+        case 1:
+            return LowBandFrequency(2.69165, x);
+        case 2:
+            return static_cast<float>(x * 5.3833);
+        default:
+            return LowBandFrequency(1.3458251, x);
     }
 }
 
 float ClickFrequency(int speedIndex, int x) {
     switch (speedIndex) {
-        case 1: return LowBandFrequency(2.6916502, x);
-        case 2: return static_cast<float>(x * 5.3833);
-        default: return LowBandFrequency(1.3458251, x);
+        case 1:
+            return LowBandFrequency(2.6916502, x);
+        case 2:
+            return static_cast<float>(x * 5.3833);
+        default:
+            return LowBandFrequency(1.3458251, x);
     }
 }
 

@@ -5,18 +5,18 @@
 namespace sky {
 
 struct SpeedProfile {
-    const char* caption;      // radio item caption
-    int fftSize;              // n
-    int pixelSamples;         // n/2 output samples per Hell pixel
-    int hop;                  // new decimated samples per frame
-    int framesPerBlock;       // frames per 4096-sample capture block
-    int firstBin;             // bin shown at firstColumn
-    int firstColumn;          // first waterfall column painted
-    int lastColumn;           // last waterfall column painted
-    int imageWidth;           // width of the waterfall control
-    const char* upperLabel;   // caption of the upper-edge label
-    int upperLabelLeft;       // its left position
-    double windowScale;       // factor on the Hell window half-width
+    const char* caption;     // radio item caption
+    int fftSize;             // n
+    int pixelSamples;        // n/2 output samples per Hell pixel
+    int hop;                 // new decimated samples per frame
+    int framesPerBlock;      // frames per 4096-sample capture block
+    int firstBin;            // bin shown at firstColumn
+    int firstColumn;         // first waterfall column painted
+    int lastColumn;          // last waterfall column painted
+    int imageWidth;          // width of the waterfall control
+    const char* upperLabel;  // caption of the upper-edge label
+    int upperLabelLeft;      // its left position
+    double windowScale;      // factor on the Hell window half-width
 };
 
 extern const std::array<SpeedProfile, 3> kSpeedProfiles;

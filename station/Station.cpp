@@ -22,7 +22,8 @@ Station::Station(const FormControls& controls, const StationDevices& devices)
       waterfall_(state_, spectrum_, grays_),
       raster_(state_, spectrum_, grays_),
       analyser_(state_, capture_, spectrum_, waterfall_, raster_, *controls.Timer1),
-      feeder_(state_, *controls.Memo4, *controls.Memo5, *controls.Memo6, clipboard_, *queue_, ramp_),
+      feeder_(state_, *controls.Memo4, *controls.Memo5, *controls.Memo6, clipboard_, *queue_,
+              ramp_),
       playback_(state_, *queue_, *devices.Output, *devices.Messages, *controls.Timer2, feeder_),
       ptt_(state_, *devices.Serial, *devices.Messages),
       config_(state_, ptt_, *devices.Messages,
@@ -217,7 +218,9 @@ void Station::TrackBar3Change() {
     c_.Memo4->SetFocus();
 }
 
-void Station::RadioGroup2Click() { raster_.ApplyWindowWidth(c_.RadioGroup2->ItemIndex()); }
+void Station::RadioGroup2Click() {
+    raster_.ApplyWindowWidth(c_.RadioGroup2->ItemIndex());
+}
 
 void Station::Image3MouseMove(int x) {
     char text[32];
@@ -232,7 +235,9 @@ void Station::Image3MouseUp(int x) {
     SetTxFrequency(state_.TxFrequency);
 }
 
-void Station::FormMouseMove() { c_.Panel2->SetVisible(false); }
+void Station::FormMouseMove() {
+    c_.Panel2->SetVisible(false);
+}
 
 namespace {
 // Typed letters go out upper case; the C locale's rule, whatever the desktop's locale.
@@ -241,8 +246,12 @@ void UpperCaseTyped(char& key) {
 }
 }  // namespace
 
-void Station::Memo4KeyPress(char& key) { UpperCaseTyped(key); }
-void Station::Memo6KeyPress(char& key) { UpperCaseTyped(key); }
+void Station::Memo4KeyPress(char& key) {
+    UpperCaseTyped(key);
+}
+void Station::Memo6KeyPress(char& key) {
+    UpperCaseTyped(key);
+}
 
 std::string AboutText() {
     return std::string("Skyprint A Slow Form of FeldHell\n") +
@@ -251,9 +260,15 @@ std::string AboutText() {
            "Hell and CW ident transmit, with PTT on a serial port's DTR and RTS lines.";
 }
 
-void Station::About2Click() { d_.Messages->Information(AboutText(), "Information"); }
-void Station::HelpEnglish1Click() { d_.Help->OpenPage("skprhelp.htm"); }
-void Station::HelpDutch1Click() { d_.Help->OpenPage("skprhelp-nl-def-02.htm"); }
+void Station::About2Click() {
+    d_.Messages->Information(AboutText(), "Information");
+}
+void Station::HelpEnglish1Click() {
+    d_.Help->OpenPage("skprhelp.htm");
+}
+void Station::HelpDutch1Click() {
+    d_.Help->OpenPage("skprhelp-nl-def-02.htm");
+}
 
 void Station::Shutdown() {
     if (shutDown_) return;

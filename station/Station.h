@@ -1,4 +1,5 @@
 #pragma once
+// Developers: read CONTRIBUTING.md at the top of the tree before changing anything.
 // The station: owns the state and every pipeline, and carries the window's event
 // handlers. The window (or a SimForm) only wires events to these handlers.
 #include <memory>
@@ -25,22 +26,22 @@ namespace sky {
 
 // The form's controls the station works with. All must be set.
 struct FormControls {
-    Button* Button1 = nullptr;  // "Tx ON" / "Tx OFF"
-    Button* Button2 = nullptr;  // "Beacon ON" / "Beacon OFF"
-    Button* Button3 = nullptr;  // "CW I/D"
-    Button* Button9 = nullptr;  // "Tune Up" / "Tune Up Cancel"
-    Panel* Panel1 = nullptr;    // setup panel
-    Panel* Panel2 = nullptr;    // hover readout
-    Panel* Panel3 = nullptr;    // "TX ON"
-    Panel* Panel4 = nullptr;    // "Beacon ON"
-    Label* Label5 = nullptr;    // upper-edge frequency
-    Label* Label7 = nullptr;    // hover readout value
-    TextBox* Memo1 = nullptr;   // sensitivity echo
-    TextBox* Memo2 = nullptr;   // threshold echo
-    TextBox* Memo3 = nullptr;   // callsign in the setup panel
-    TextBox* Memo4 = nullptr;   // send box
-    TextBox* Memo5 = nullptr;   // sent box
-    TextBox* Memo6 = nullptr;   // beacon box
+    Button* Button1 = nullptr;          // "Tx ON" / "Tx OFF"
+    Button* Button2 = nullptr;          // "Beacon ON" / "Beacon OFF"
+    Button* Button3 = nullptr;          // "CW I/D"
+    Button* Button9 = nullptr;          // "Tune Up" / "Tune Up Cancel"
+    Panel* Panel1 = nullptr;            // setup panel
+    Panel* Panel2 = nullptr;            // hover readout
+    Panel* Panel3 = nullptr;            // "TX ON"
+    Panel* Panel4 = nullptr;            // "Beacon ON"
+    Label* Label5 = nullptr;            // upper-edge frequency
+    Label* Label7 = nullptr;            // hover readout value
+    TextBox* Memo1 = nullptr;           // sensitivity echo
+    TextBox* Memo2 = nullptr;           // threshold echo
+    TextBox* Memo3 = nullptr;           // callsign in the setup panel
+    TextBox* Memo4 = nullptr;           // send box
+    TextBox* Memo5 = nullptr;           // sent box
+    TextBox* Memo6 = nullptr;           // beacon box
     RadioGroup* RadioGroup1 = nullptr;  // PTT port
     RadioGroup* RadioGroup2 = nullptr;  // window width
     RadioGroup* RadioGroup3 = nullptr;  // speed

@@ -6,7 +6,7 @@
 namespace sky {
 
 struct HellGlyph {
-    uint32_t width;                 // columns, counting the final blank one
+    uint32_t width;                   // columns, counting the final blank one
     std::array<uint32_t, 9> columns;  // first `width` used, rest 0
 };
 

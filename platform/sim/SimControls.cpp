@@ -41,7 +41,9 @@ void SimTextBox::CopyToClipboard(Clipboard& clipboard) const {
     clipboard.text = SelText();
 }
 
-void SimTextBox::PasteFromClipboard(const Clipboard& clipboard) { SetSelTextBuf(clipboard.text); }
+void SimTextBox::PasteFromClipboard(const Clipboard& clipboard) {
+    SetSelTextBuf(clipboard.text);
+}
 
 void SimTextBox::Type(char key) {
     if (key == '\r' || key == '\n') {

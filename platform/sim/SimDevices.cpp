@@ -41,7 +41,9 @@ void RecordingSource::Fill(int64_t, int16_t* out, int n) {
 SimSoundOutput::SimSoundOutput(VirtualClock& clock, SimEventLog* log) : clock_(clock), log_(log) {
     clock_.Add(this);
 }
-SimSoundOutput::~SimSoundOutput() { clock_.Remove(this); }
+SimSoundOutput::~SimSoundOutput() {
+    clock_.Remove(this);
+}
 
 bool SimSoundOutput::Open(int, Client* client) {
     if (!available || open_) return false;
@@ -115,7 +117,9 @@ std::vector<int> SimSoundOutput::Held() const {
 SimSoundInput::SimSoundInput(VirtualClock& clock, SimEventLog* log) : clock_(clock), log_(log) {
     clock_.Add(this);
 }
-SimSoundInput::~SimSoundInput() { clock_.Remove(this); }
+SimSoundInput::~SimSoundInput() {
+    clock_.Remove(this);
+}
 
 bool SimSoundInput::Open(int, Client* client) {
     if (!available || open_) return false;

@@ -88,9 +88,9 @@ public:
     Ticks NextDue() const override;
     void Fire(Ticks now) override;
 
-    bool available = true;         // false: Open fails, as with no sound card
-    bool record = true;            // keep every played block in Played()
-    SimAir* air = nullptr;         // optional: put played audio on the air
+    bool available = true;  // false: Open fails, as with no sound card
+    bool record = true;     // keep every played block in Played()
+    SimAir* air = nullptr;  // optional: put played audio on the air
     const std::vector<int16_t>& Played() const { return played_; }
     int64_t BlocksPlayed() const { return blocksPlayed_; }
     int64_t Writes() const { return writes_; }
@@ -165,7 +165,7 @@ public:
     void Close() override;
 
     std::set<std::string> existing{"COM1", "COM2", "COM3", "COM4"};  // names that open
-    std::set<std::string> inUse;  // names another program holds
+    std::set<std::string> inUse;                                     // names another program holds
     bool Keyed() const { return keyed_; }
     std::string OpenName() const { return name_; }
     int Opens() const { return opens_; }

@@ -19,6 +19,9 @@ struct SimFormOptions {
 };
 
 class SimForm {
+    // First member: the clock reference below may point into it.
+    std::unique_ptr<VirtualClock> ownClock_;
+
 public:
     explicit SimForm(const SimFormOptions& options = {});
     ~SimForm();
@@ -56,7 +59,6 @@ public:
     void SetThreshold(int position);
 
 private:
-    std::unique_ptr<VirtualClock> ownClock_;
     std::unique_ptr<Station> station_;
 };
 

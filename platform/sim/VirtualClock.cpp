@@ -32,7 +32,9 @@ SimTimer::SimTimer(VirtualClock& clock, int intervalMs, bool enabled)
     clock_.Add(this);
 }
 
-SimTimer::~SimTimer() { clock_.Remove(this); }
+SimTimer::~SimTimer() {
+    clock_.Remove(this);
+}
 
 void SimTimer::SetEnabled(bool enabled) {
     if (enabled && !enabled_) due_ = clock_.Now() + static_cast<Ticks>(interval_) * kTicksPerMs;

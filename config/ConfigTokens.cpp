@@ -1,0 +1,109 @@
+#include "config/ConfigTokens.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+namespace sky {
+
+namespace {
+bool IsSeparator(int c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// Feeds characters one at a time; collects up to limits.count tokens.
+class Tokenizer {
+public:
+    explicit Tokenizer(const TokenLimits& limits) : limits_(limits) {}
+    // False once every wanted token is complete.
+    bool Feed(int c) {
+        if (index_ >= limits_.count) return false;
+        if (IsSeparator(c)) {
+            if (inToken_) {
+                inToken_ = false;
+                ++index_;
+            }
+            return index_ < limits_.count;
+        }
+        inToken_ = true;
+        std::string& t = tokens[static_cast<size_t>(index_)];
+        if (static_cast<int>(t.size()) < limits_.width[static_cast<size_t>(index_)])
+            t.push_back(static_cast<char>(c));
+        return true;
+    }
+    std::array<std::string, 3> tokens;
+
+private:
+    const TokenLimits& limits_;
+    int index_ = 0;
+    bool inToken_ = false;
+};
+}  // namespace
+
+std::array<std::string, 3> ParseConfigTokens(const std::string& text, const TokenLimits& limits) {
+    Tokenizer t(limits);
+    for (unsigned char c : text)
+        if (!t.Feed(c)) break;
+    return t.tokens;
+}
+
+TokenRead ReadConfigTokens(const std::string& path, const TokenLimits& limits) {
+    TokenRead result;
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (!std::filesystem::exists(status)) {
+        result.status = ReadStatus::Missing;
+        return result;
+    }
+    if (std::filesystem::is_directory(status)) {
+        result.status = ReadStatus::Unreadable;
+        result.reason = std::strerror(EISDIR);
+        return result;
+    }
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) {
+        result.status = ReadStatus::Unreadable;
+        result.reason = std::strerror(errno);
+        return result;
+    }
+    Tokenizer t(limits);
+    int c = 0;
+    while ((c = std::fgetc(f)) != EOF)
+        if (!t.Feed(c)) break;
+    const bool failed = std::ferror(f) != 0;
+    const int err = errno;
+    std::fclose(f);
+    if (failed) {
+        result.status = ReadStatus::Unreadable;
+        result.reason = std::strerror(err);
+        return result;
+    }
+    result.tokens = t.tokens;
+    return result;
+}
+
+std::string SaveLines(const std::string& path, const std::string& text) {
+    std::string out = text;
+    if (!out.empty() && (out.size() < 2 || out.compare(out.size() - 2, 2, "\r\n") != 0))
+        out += "\r\n";
+    const std::string temp = path + ".new";
+    std::FILE* f = std::fopen(temp.c_str(), "wb");
+    if (f == nullptr) return std::strerror(errno);
+    const bool wrote = std::fwrite(out.data(), 1, out.size(), f) == out.size();
+    int err = errno;
+    const bool closed = std::fclose(f) == 0;
+    if (!closed && wrote) err = errno;
+    if (!wrote || !closed) {
+        std::remove(temp.c_str());
+        return std::strerror(err);
+    }
+    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+        err = errno;
+        std::remove(temp.c_str());
+        return std::strerror(err);
+    }
+    return "";
+}
+
+}  // namespace sky

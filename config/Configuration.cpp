@@ -1,0 +1,101 @@
+#include "config/Configuration.h"
+
+#include "config/ConfigTokens.h"
+
+namespace sky {
+
+namespace {
+constexpr const char* kTitle = "QX7ZZ Skyprint Program";
+constexpr const char* kMissingText =
+    "No Configuration File !\nRun Set Up if you want to\n use program to  Transmit";
+constexpr TokenLimits kStartupTokens{3, {kCallsignMax, kPortNameMax, kPortNameMax}};
+constexpr TokenLimits kReadBackTokens{2, {kCallsignMax, kPortNameMax, 0}};
+constexpr const char* kPortNames[5] = {"COM1", "COM2", "COM3", "COM4", "NONE"};
+}  // namespace
+
+Configuration::Configuration(StationState& state, PttKeyer& ptt, MessageSink& messages,
+                             SetupControls controls, std::string directory)
+    : state_(state),
+      ptt_(ptt),
+      messages_(messages),
+      controls_(controls),
+      directory_(std::move(directory)) {}
+
+std::string Configuration::FilePath() const {
+    if (directory_.empty()) return kConfigFileName;
+    std::string dir = directory_;
+    if (dir.back() != '/') dir += '/';
+    return dir + kConfigFileName;
+}
+
+void Configuration::Load() {
+    const TokenRead read = ReadConfigTokens(FilePath(), kStartupTokens);
+    if (read.status == ReadStatus::Missing) {
+        messages_.Warning(kMissingText, kTitle);
+        state_.Callsign.clear();
+        state_.PttPort = "NONE";
+        controls_.RadioGroup1->SetItemIndex(4);
+        return;
+    }
+    if (read.status == ReadStatus::Unreadable) {
+        // The file is there but cannot be read: say which, and run without a port.
+        messages_.Warning("Cannot read the configuration file " + FilePath() + ": " + read.reason +
+                              "\nThe station runs without callsign and PTT port.",
+                          kTitle);
+        state_.Callsign.clear();
+        state_.PttPort = "NONE";
+        return;
+    }
+    state_.Callsign = read.tokens[0];
+    state_.PttPort = read.tokens[1];
+    if (state_.PttPort != "NONE") ptt_.OpenPttPort();
+}
+
+void Configuration::SetUp1Click() {
+    controls_.Panel1->SetEnabled(true);
+    controls_.Panel1->SetVisible(true);
+    controls_.Memo3->Clear();
+    controls_.Memo3->SetSelTextBuf(state_.Callsign);
+    controls_.Memo3->SetFocus();
+    for (int i = 0; i < 5; ++i)
+        if (state_.PttPort == kPortNames[i]) controls_.RadioGroup1->SetItemIndex(i);
+}
+
+void Configuration::BitBtn1Click() {
+    controls_.Panel1->SetEnabled(false);
+    controls_.Panel1->SetVisible(false);
+    TextBox& memo = *controls_.Memo3;
+    if (memo.GetTextLen() == 0) {
+        memo.SetSelTextBuf("NOCALL");
+        memo.SetSelTextBuf(" ");
+    }
+    const int item = controls_.RadioGroup1->ItemIndex();
+    const std::string port = (item >= 0 && item <= 4) ? kPortNames[item] : "NONE";
+    memo.SetSelTextBuf(" ");
+    memo.SetSelTextBuf(port);
+    memo.SetSelTextBuf(" ");
+    memo.SetSelTextBuf(port);
+
+    const std::string error = SaveLines(FilePath(), memo.Text());
+    if (!error.empty()) {
+        messages_.Warning("Cannot write " + FilePath() + ": " + error, kTitle);
+        return;
+    }
+    const TokenRead back = ReadConfigTokens(FilePath(), kReadBackTokens);
+    if (back.status != ReadStatus::Ok) {
+        messages_.Warning("Cannot read back " + FilePath() + ": " + back.reason, kTitle);
+        return;
+    }
+    state_.Callsign = back.tokens[0];
+    state_.PttPort = back.tokens[1];
+    if (state_.PttPort != "NONE") ptt_.Reopen();
+    controls_.Memo4->SetFocus();
+}
+
+void Configuration::BitBtn2Click() {
+    controls_.Memo4->SetFocus();
+    controls_.Panel1->SetEnabled(false);
+    controls_.Panel1->SetVisible(false);
+}
+
+}  // namespace sky

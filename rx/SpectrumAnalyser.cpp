@@ -1,0 +1,72 @@
+#include "rx/SpectrumAnalyser.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "station/SignalTables.h"
+#include "station/SpeedProfile.h"
+
+namespace sky {
+
+SpectrumAnalyser::SpectrumAnalyser(StationState& state, const CapturePipeline& capture,
+                                   Spectrum& spectrum, Waterfall& waterfall, HellRaster& raster,
+                                   Timer& timer1)
+    : state_(state),
+      capture_(capture),
+      spectrum_(spectrum),
+      waterfall_(waterfall),
+      raster_(raster),
+      timer1_(timer1) {}
+
+void SpectrumAnalyser::BuildHannTable(int n) {
+    if (n < 2 || n > kMaxFft) return;
+    for (int m = 0; m <= n - 2; ++m)
+        hann_[static_cast<size_t>(m)] =
+            static_cast<float>((1.0 - std::cos(kTwoPi * (m + 1) / n)) * 0.5 * (1.0 / 32768.0));
+    hann_[static_cast<size_t>(n - 1)] = 0.0f;
+}
+
+void SpectrumAnalyser::Timer1Timer() {
+    if (!state_.CaptureStarted.load()) return;
+    const SpeedProfile& p = ProfileFor(state_.SpeedIndex);
+    const int n = p.fftSize;
+    const int h = p.hop;
+    if (capture_.BlocksCaptured() - blocksProcessed_ < 1u) return;
+    timer1_.SetEnabled(false);
+
+    spectrum_.OverloadFlag = false;
+    const int16_t* read = capture_.Slot(blocksProcessed_);
+    waterfall_.ScrollWaterfall();
+    for (int f = 0; f < p.framesPerBlock; ++f) {
+        std::memmove(window_.data(), window_.data() + h,
+                     sizeof(int32_t) * static_cast<size_t>(n - h));
+        for (int k = 0; k < h; ++k) {
+            const int32_t a = read[0];
+            const int32_t b = read[1];
+            window_[static_cast<size_t>(n - h + k)] = (a + b) / 2;  // rounds toward zero
+            read += 2;
+        }
+        for (int m = 0; m < n; ++m) {
+            const int32_t x = window_[static_cast<size_t>(m)];
+            if (x > 32500 || x < -32500) spectrum_.OverloadFlag = true;
+            fft_[static_cast<size_t>(m)] = {static_cast<float>(x) * hann_[static_cast<size_t>(m)],
+                                            0.0f};
+        }
+        ComplexFft(fft_.data(), n);
+        if (!spectrum_.OverloadFlag) {
+            for (int x = p.firstColumn; x <= p.lastColumn; ++x) {
+                const ComplexF& v = fft_[static_cast<size_t>(p.firstBin + x - p.firstColumn)];
+                const double re = v.re;
+                const double im = v.im;
+                spectrum_.SpectrumLine[static_cast<size_t>(x)] =
+                    static_cast<float>(std::sqrt(re * re + im * im));
+            }
+        }
+        waterfall_.PaintWaterfallRow();
+        raster_.PlotHellPixel();
+    }
+    ++blocksProcessed_;
+    timer1_.SetEnabled(true);
+}
+
+}  // namespace sky

@@ -1,0 +1,22 @@
+#include <gtest/gtest.h>
+
+#include "platform/sim/SimForm.h"
+
+namespace sky {
+namespace {
+
+TEST(Startup, FirstActivationSetsTheDefaults) {
+    SimForm form({.configDirectory = "/nonexistent-skyprint-dir"});
+    form.station().FormActivate();
+    const StationState& s = form.station().State();
+    EXPECT_FLOAT_EQ(s.TxFrequency, 1000.0f);
+    EXPECT_EQ(s.MarkerX, 223);
+    EXPECT_FLOAT_EQ(s.PhaseIncrement, 0.56990343f);
+    EXPECT_EQ(s.PttPort, "NONE");
+    EXPECT_FALSE(form.Button3.Enabled());
+    EXPECT_TRUE(form.Memo4.HasFocus());
+    EXPECT_EQ(form.messages.messages.size(), 1u);
+}
+
+}  // namespace
+}  // namespace sky
