@@ -1,0 +1,27 @@
+#pragma once
+// Reading and writing recordings for the offline tool.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sky {
+
+// Writes 16-bit mono 11025 Hz RIFF/WAVE PCM. The file appears only when complete
+// (written beside it and renamed); on failure nothing is left behind and the
+// returned text says why ("" on success).
+std::string WriteWav(const std::string& path, const std::vector<int16_t>& samples);
+
+struct Recording {
+    std::vector<int16_t> samples;  // mono, 11025 Hz, clipped to 16 bits
+    std::string error;             // "" when read
+    int sourceRate = 0;
+    int sourceChannels = 0;
+};
+
+// Reads anything libsndfile reads: channels mixed to mono, the rate converted to
+// 11025 Hz with libsamplerate where it differs.
+Recording ReadRecording(const std::string& path);
+// The same from a buffer in memory (for tests and fuzzing).
+Recording ReadRecordingFromMemory(const void* data, size_t size);
+
+}  // namespace sky

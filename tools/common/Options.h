@@ -1,0 +1,31 @@
+#pragma once
+// Command-line options of the form --name value / --flag, plus positional arguments.
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace sky {
+
+class Options {
+public:
+    // valued: options that take a value; flags: options that take none.
+    Options(int argc, char** argv, int first, const std::set<std::string>& valued,
+            const std::set<std::string>& flags);
+    bool ok() const { return error_.empty(); }
+    const std::string& error() const { return error_; }
+    bool Has(const std::string& name) const { return values_.count(name) != 0; }
+    std::string Get(const std::string& name, const std::string& fallback = "") const;
+    // Whole numbers / numbers in [lo, hi]; sets error() when malformed or outside.
+    std::optional<long> Int(const std::string& name, long fallback, long lo, long hi);
+    std::optional<double> Number(const std::string& name, double fallback, double lo, double hi);
+    const std::vector<std::string>& Positional() const { return positional_; }
+
+private:
+    std::map<std::string, std::string> values_;
+    std::vector<std::string> positional_;
+    std::string error_;
+};
+
+}  // namespace sky
