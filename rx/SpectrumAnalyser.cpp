@@ -64,6 +64,7 @@ void SpectrumAnalyser::Timer1Timer() {
         }
         waterfall_.PaintWaterfallRow();
         raster_.PlotHellPixel();
+        if (observer_ != nullptr) observer_(observerContext_);
     }
     ++blocksProcessed_;
     timer1_.SetEnabled(true);

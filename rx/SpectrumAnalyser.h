@@ -24,6 +24,14 @@ public:
     // One captured block per tick.
     void Timer1Timer();
 
+    // Called after each frame's raster pixel, with SpectrumLine as that frame left it.
+    // A plain pointer and context: nothing to allocate on the tick's path.
+    using FrameObserver = void (*)(void* context);
+    void SetFrameObserver(FrameObserver observer, void* context) {
+        observer_ = observer;
+        observerContext_ = context;
+    }
+
     void ResetBlocksProcessed() { blocksProcessed_ = 0; }
     uint32_t BlocksProcessed() const { return blocksProcessed_; }
     const std::array<float, kMaxFft>& HannTable() const { return hann_; }
@@ -40,6 +48,8 @@ private:
     std::array<float, kMaxFft> hann_{};
     std::array<ComplexF, kMaxFft> fft_{};
     uint32_t blocksProcessed_ = 0;
+    FrameObserver observer_ = nullptr;
+    void* observerContext_ = nullptr;
 };
 
 }  // namespace sky

@@ -1,0 +1,38 @@
+// Skyprint: slow Feld-Hell over VHF aircraft scatter. The program entry: the application
+// object, the sound system and the devices, the window, the event loop.
+#include <csignal>
+#include <exception>
+#include <string>
+
+#include "platform/portaudio/PortAudioDevices.h"
+#include "platform/posix/PosixSerialPort.h"
+#include "ui/SignalCloser.h"
+#include "ui/SkyprintApplication.h"
+#include "ui/Unit1.h"
+
+int main(int argc, char** argv) {
+    sky::SkyprintApplication app(argc, argv);
+    try {
+        // The sound system outlives the devices, and the devices the window.
+        sky::PortAudioSystem audio;
+        sky::PortAudioInput input;
+        sky::PortAudioOutput output;
+        sky::PosixSerialPort serial;
+
+        sky::FormDependencies deps;
+        deps.input = &input;
+        deps.output = &output;
+        deps.serial = &serial;
+        sky::TForm1 form(deps);
+        // Ctrl+C and a polite kill end the program as closing the window does: the
+        // transmitter is unkeyed and the devices are closed.
+        sky::SignalCloser closer(&form, {SIGINT, SIGTERM});
+        form.show();
+        app.exec();
+    } catch (const std::exception& e) {
+        app.ReportError(e.what());
+    } catch (...) {
+        app.ReportError(std::string());
+    }
+    return 0;
+}

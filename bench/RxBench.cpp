@@ -1,0 +1,71 @@
+// The receive path's work per analysis tick. The analysis keeps pace with the capture
+// (one block every 371.5 ms, ticks 100 ms apart) while one tick takes less than about
+// 271 ms; these show how far below that a tick stays at each speed.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "platform/sim/SimForm.h"
+#include "rx/ComplexFft.h"
+#include "station/SpeedProfile.h"
+
+namespace sky {
+namespace {
+
+constexpr double kBudgetMs = 271.0;
+
+// A station that has captured eight blocks of a tone in noise; each Timer1Timer
+// analyses one of them: 16384 FFT points, F waterfall rows and F raster pixels.
+void BM_Timer1Tick(benchmark::State& state) {
+    const int speed = static_cast<int>(state.range(0));
+    std::mt19937 rng(1);
+    std::vector<int16_t> noise(1 << 15);
+    for (int16_t& v : noise) v = static_cast<int16_t>(static_cast<int>(rng() % 4001) - 2000);
+    GeneratorSource source([&](int64_t t) {
+        const double tone = 8000.0 * std::sin(2.0 * 3.14159265358979 * 1000.0 * t / 11025.0);
+        return static_cast<int16_t>(tone + noise[static_cast<size_t>(t) % noise.size()]);
+    });
+    SimForm form({.configDirectory = "/nonexistent/skyprint-bench"});
+    form.input->source = &source;
+    Station& station = form.station();
+    station.FormActivate();
+    if (speed != 0) form.SetSpeed(speed);
+    form.Timer1->SetEnabled(false);  // the benchmark is the only one to analyse
+    while (station.Capture().BlocksCaptured() < 8) form.clock.AdvanceMs(10);
+
+    for (auto _ : state) {
+        if (station.Capture().BlocksCaptured() == station.Analyser().BlocksProcessed()) {
+            state.PauseTiming();
+            station.Analyser().ResetBlocksProcessed();  // the same eight blocks again
+            state.ResumeTiming();
+        }
+        station.Timer1Timer();
+    }
+    state.SetLabel("budget " + std::to_string(static_cast<int>(kBudgetMs)) + " ms");
+    state.counters["frames"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * ProfileFor(speed).framesPerBlock,
+        benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Timer1Tick)->Arg(0)->Arg(1)->Arg(2)->ArgName("speed")->Unit(benchmark::kMillisecond);
+
+// The transform alone, at each size.
+void BM_ComplexFft(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    std::mt19937 rng(2);
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    std::vector<ComplexF> input(static_cast<size_t>(n));
+    for (ComplexF& v : input) v = {u(rng), 0.0f};
+    std::vector<ComplexF> work = input;
+    for (auto _ : state) {
+        work = input;
+        ComplexFft(work.data(), n);
+        benchmark::DoNotOptimize(work.data());
+    }
+}
+BENCHMARK(BM_ComplexFft)->Arg(1024)->Arg(2048)->Arg(4096)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace sky

@@ -1,0 +1,93 @@
+#pragma once
+// The sound card through PortAudio: the default input and output device, 16-bit mono,
+// with the buffer semantics of platform/SoundDevice.h built over a callback stream.
+//
+// Threads: every operation is called from one thread (the window thread, or the
+// command-line tool's main thread), never from inside a completion. Completions of
+// filled or played blocks come from PortAudio's callback thread; those returned by
+// Stop or Reset come on the calling thread, before Stop or Reset returns. The callback
+// only copies samples and reports completions: it takes no lock and allocates nothing.
+//
+// Each open starts PortAudio (PortAudioSystem) and each close stops it again, so an
+// open after a sound server or card has come or gone sees the devices as they are now.
+#include <optional>
+
+#include "platform/SoundDevice.h"
+#include "platform/portaudio/BlockRing.h"
+#include "platform/portaudio/CallbackStats.h"
+#include "platform/portaudio/PortAudioSystem.h"
+
+namespace sky {
+
+// Latency asked of both streams: PortAudio's default low latency glitches under load.
+constexpr double kPortAudioLatencySeconds = 0.1;
+
+class PortAudioInput : public SoundInput {
+public:
+    PortAudioInput() = default;
+    ~PortAudioInput() override;
+    PortAudioInput(const PortAudioInput&) = delete;
+    PortAudioInput& operator=(const PortAudioInput&) = delete;
+
+    // False when no input device can be opened (no card, no sound server) or when
+    // already open.
+    bool Open(int rate, Client* client) override;
+    bool IsOpen() const override { return open_; }
+    // Ignored when the device already holds buffer index, or holds 64 buffers.
+    void AddBuffer(int index, int16_t* data, int samples) override;
+    void Start() override;
+    void Stop() override;
+    void Reset() override;
+    void Close() override;
+
+    // Counted since the last open.
+    CallbackStatsSnapshot Stats() const { return stats_.Snapshot(); }
+
+private:
+    friend struct PortAudioTrampoline;
+    // PortAudio's callback lands here. Driver thread.
+    void OnCallback(const int16_t* in, unsigned long frames, bool overflow);
+
+    std::optional<PortAudioSystem> system_;
+    void* stream_ = nullptr;  // a PaStream
+    Client* client_ = nullptr;
+    bool open_ = false;
+    bool running_ = false;
+    BlockRing<int16_t> held_;
+    int filled_ = 0;  // samples in the front buffer; the callback's while running
+    CallbackStats stats_;
+};
+
+class PortAudioOutput : public SoundOutput {
+public:
+    PortAudioOutput() = default;
+    ~PortAudioOutput() override;
+    PortAudioOutput(const PortAudioOutput&) = delete;
+    PortAudioOutput& operator=(const PortAudioOutput&) = delete;
+
+    bool Open(int rate, Client* client) override;
+    bool IsOpen() const override { return open_; }
+    // Ignored when 64 blocks are already queued. The stream starts at the first write
+    // after an open or a reset, so nothing but silence of its own plays before it.
+    void Write(int index, const int16_t* data, int samples) override;
+    void Reset() override;
+    void Close() override;
+
+    CallbackStatsSnapshot Stats() const { return stats_.Snapshot(); }
+
+private:
+    friend struct PortAudioTrampoline;
+    // Driver thread.
+    void OnCallback(int16_t* out, unsigned long frames, bool underflow);
+
+    std::optional<PortAudioSystem> system_;
+    void* stream_ = nullptr;  // a PaStream
+    Client* client_ = nullptr;
+    bool open_ = false;
+    bool running_ = false;
+    BlockRing<const int16_t> queued_;
+    int played_ = 0;  // samples of the front block already played; the callback's
+    CallbackStats stats_;
+};
+
+}  // namespace sky

@@ -1,0 +1,110 @@
+#include "platform/portaudio/PortAudioDevices.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/portaudio/PortAudioTrampoline.h"
+
+namespace sky {
+
+PortAudioInput::~PortAudioInput() {
+    Close();
+}
+
+bool PortAudioInput::Open(int rate, Client* client) {
+    if (open_) return false;
+    system_.emplace();
+    if (system_->Ok()) stream_ = OpenDefaultStream(true, rate, &PortAudioTrampoline::Input, this);
+    if (stream_ == nullptr) {
+        system_.reset();
+        return false;
+    }
+    client_ = client;
+    held_.Clear();
+    filled_ = 0;
+    stats_.Clear();
+    running_ = false;
+    open_ = true;
+    return true;
+}
+
+void PortAudioInput::AddBuffer(int index, int16_t* data, int samples) {
+    if (!open_ || data == nullptr || samples <= 0) return;
+    // A buffer the device still holds stays queued once. The callback may complete it
+    // right after this look; then that completion answers the earlier hand-over.
+    if (held_.Holds(index)) return;
+    held_.Push({index, data, samples});
+}
+
+void PortAudioInput::Start() {
+    if (!open_ || running_) return;
+    running_ = Pa_StartStream(stream_) == paNoError;
+}
+
+void PortAudioInput::Stop() {
+    if (!open_ || !running_) return;
+    // Once the stream has stopped the callback is done with the ring, and this thread
+    // may take the buffer that was being filled.
+    Pa_StopStream(stream_);
+    running_ = false;
+    const auto* front = held_.Front();
+    if (front == nullptr) return;
+    const int index = front->index;
+    held_.PopFront();
+    filled_ = 0;
+    if (client_) client_->InputBufferDone(index);
+}
+
+void PortAudioInput::Reset() {
+    if (!open_) return;
+    Stop();
+    while (const auto* front = held_.Front()) {
+        const int index = front->index;
+        held_.PopFront();
+        if (client_) client_->InputBufferDone(index);
+    }
+    filled_ = 0;
+}
+
+void PortAudioInput::Close() {
+    if (!open_) return;
+    Reset();
+    Pa_CloseStream(stream_);
+    stream_ = nullptr;
+    system_.reset();
+    client_ = nullptr;
+    open_ = false;
+}
+
+void PortAudioInput::OnCallback(const int16_t* in, unsigned long frames, bool overflow) {
+    const uint64_t start = SteadyNs();
+    unsigned long left = frames;
+    uint64_t completed = 0;
+    while (left > 0) {
+        const auto* front = held_.Front();
+        if (front == nullptr) break;  // starved: this audio is lost
+        const unsigned long room = static_cast<unsigned long>(front->samples - filled_);
+        const unsigned long n = std::min(left, room);
+        int16_t* dst = front->data + filled_;
+        if (in != nullptr) {
+            std::memcpy(dst, in, n * sizeof(int16_t));
+            in += n;
+        } else {
+            std::memset(dst, 0, n * sizeof(int16_t));
+        }
+        filled_ += static_cast<int>(n);
+        left -= n;
+        if (filled_ == front->samples) {
+            const int index = front->index;
+            filled_ = 0;
+            // Off the ring before the client hears of it, so that the client may hand
+            // the buffer straight back.
+            held_.PopFront();
+            ++completed;
+            if (client_) client_->InputBufferDone(index);
+        }
+    }
+    stats_.Record(frames, SteadyNs() - start, left, completed, overflow);
+}
+
+}  // namespace sky

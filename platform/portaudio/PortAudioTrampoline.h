@@ -1,0 +1,38 @@
+#pragma once
+// The C callbacks PortAudio calls, forwarding to the devices, and the stream opening
+// both devices share.
+#include <portaudio.h>
+
+#include <chrono>
+#include <cstdint>
+
+#include "platform/portaudio/PortAudioDevices.h"
+
+namespace sky {
+
+struct PortAudioTrampoline {
+    static int Input(const void* in, void*, unsigned long frames, const PaStreamCallbackTimeInfo*,
+                     PaStreamCallbackFlags flags, void* device) {
+        static_cast<PortAudioInput*>(device)->OnCallback(static_cast<const int16_t*>(in), frames,
+                                                         (flags & paInputOverflow) != 0);
+        return paContinue;
+    }
+    static int Output(const void*, void* out, unsigned long frames, const PaStreamCallbackTimeInfo*,
+                      PaStreamCallbackFlags flags, void* device) {
+        static_cast<PortAudioOutput*>(device)->OnCallback(static_cast<int16_t*>(out), frames,
+                                                          (flags & paOutputUnderflow) != 0);
+        return paContinue;
+    }
+};
+
+// Opens a mono 16-bit callback stream on the default input (input true) or output
+// device. Null when there is no such device or it refuses the format.
+PaStream* OpenDefaultStream(bool input, int rate, PaStreamCallback* callback, void* device);
+
+inline uint64_t SteadyNs() {
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                     std::chrono::steady_clock::now().time_since_epoch())
+                                     .count());
+}
+
+}  // namespace sky

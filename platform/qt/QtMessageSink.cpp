@@ -1,0 +1,26 @@
+#include "platform/qt/QtMessageSink.h"
+
+#include <QMessageBox>
+
+#include "platform/qt/QtText.h"
+
+namespace sky {
+
+namespace {
+void Show(QMessageBox::Icon icon, const std::string& text, const std::string& title) {
+    QMessageBox box(icon, FromBytes(title), FromBytes(text), QMessageBox::Ok);
+    // The texts carry their own line breaks and are never markup.
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+}  // namespace
+
+void QtMessageSink::Warning(const std::string& text, const std::string& title) {
+    Show(QMessageBox::Warning, text, title);
+}
+
+void QtMessageSink::Information(const std::string& text, const std::string& title) {
+    Show(QMessageBox::NoIcon, text, title);
+}
+
+}  // namespace sky

@@ -1,0 +1,15 @@
+#pragma once
+// Warnings and the about box as modal message boxes with no owner window.
+#include "platform/Controls.h"
+
+namespace sky {
+
+class QtMessageSink : public MessageSink {
+public:
+    // Warning icon, one OK button.
+    void Warning(const std::string& text, const std::string& title) override;
+    // No icon, one OK button.
+    void Information(const std::string& text, const std::string& title) override;
+};
+
+}  // namespace sky

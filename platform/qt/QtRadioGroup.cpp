@@ -1,0 +1,53 @@
+#include "platform/qt/QtRadioGroup.h"
+
+#include <QButtonGroup>
+#include <QFontMetrics>
+#include <QRadioButton>
+
+namespace sky {
+
+QtRadioGroup::QtRadioGroup(QWidget* parent, const QRect& geometry, const QString& caption,
+                           const QStringList& items, int index)
+    : QGroupBox(caption, parent), group_(new QButtonGroup(this)) {
+    setGeometry(geometry);
+    // Items share the room below the caption evenly, top to bottom.
+    const int top = fontMetrics().height() + 1;
+    const int room = geometry.height() - top - 3;
+    const int n = static_cast<int>(items.size());
+    for (int i = 0; i < n; ++i) {
+        auto* b = new QRadioButton(items[i], this);
+        const int y0 = top + room * i / n;
+        const int y1 = top + room * (i + 1) / n;
+        b->setGeometry(8, y0, geometry.width() - 12, y1 - y0);
+        group_->addButton(b, i);
+        buttons_.push_back(b);
+    }
+    SetItemIndex(index);
+    // idClicked comes from the operator only (mouse, keyboard), never from setChecked.
+    connect(group_, &QButtonGroup::idClicked, this, [this](int id) { Chosen(id); });
+}
+
+int QtRadioGroup::ItemIndex() const {
+    return index_;
+}
+
+void QtRadioGroup::SetItemIndex(int index) {
+    if (index >= 0 && index < count()) {
+        buttons_[static_cast<size_t>(index)]->setChecked(true);
+        index_ = index;
+        return;
+    }
+    group_->setExclusive(false);
+    for (QRadioButton* b : buttons_) b->setChecked(false);
+    group_->setExclusive(true);
+    index_ = -1;
+}
+
+void QtRadioGroup::Chosen(int index) {
+    // A click on the item already selected changes nothing and reports nothing.
+    if (index == index_) return;
+    index_ = index;
+    if (onClick_) onClick_();
+}
+
+}  // namespace sky

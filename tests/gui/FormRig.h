@@ -1,0 +1,103 @@
+#pragma once
+// A main window over sim devices and virtual time, in a fresh configuration directory.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/sim/SimControls.h"
+#include "platform/sim/SimDevices.h"
+#include "platform/sim/VirtualClock.h"
+#include "station/Station.h"
+#include "ui/Unit1.h"
+
+namespace sky::test {
+
+// In tests an error escaping a handler fails the test rather than opening a message box
+// that nobody would close.
+inline void FailOnEscapedError(const std::string& message) {
+    ADD_FAILURE() << "error escaped an event handler: " << message;
+}
+
+// Runs the event loop until pred holds or ms pass.
+inline bool WaitUntil(const std::function<bool()>& pred, int ms = 3000) {
+    QElapsedTimer t;
+    t.start();
+    while (!pred()) {
+        if (t.elapsed() > ms) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// Moves the pointer as a mouse would: the window delivers it to whatever is under it.
+inline void MovePointer(QWidget* over, QPoint pos) {
+    QWindow* window = over->window()->windowHandle();
+    QTest::mouseMove(window, window->mapFromGlobal(over->mapToGlobal(pos)));
+    QApplication::processEvents();
+}
+
+class FormRig {
+public:
+    // configText: the SKEDTONE.INI to start with; none when empty.
+    explicit FormRig(const std::string& configText = {}) {
+        if (!configText.empty()) WriteConfig(configText);
+        FormDependencies deps;
+        deps.input = &input;
+        deps.output = &output;
+        deps.serial = &serial;
+        deps.messages = &messages;
+        deps.help = &help;
+        deps.configDirectory = dir.path().toStdString();
+        deps.makeTimer = [this](int ms, bool enabled, std::function<void()> handler) {
+            auto timer = std::make_unique<SimTimer>(clock, ms, enabled);
+            timer->SetHandler(std::move(handler));
+            return timer;
+        };
+        form = std::make_unique<TForm1>(deps);
+    }
+
+    TForm1& f() { return *form; }
+    Station& station() { return form->station(); }
+
+    // Shows the window and waits for the start-up sequence that its activation runs.
+    void Start() {
+        form->show();
+        [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(form.get());
+        [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(form.get());
+        WaitUntil([this] { return station().Activated(); });
+    }
+
+    std::string ConfigPath() const { return (dir.path() + "/" + kConfigFileName).toStdString(); }
+    std::string ReadConfig() const;
+    void WriteConfig(const std::string& text) const;
+
+    QTemporaryDir dir;
+    VirtualClock clock;  // devices join it before the form's timers, as on the sim form
+    SimEventLog log;
+    SimSoundInput input{clock, &log};
+    SimSoundOutput output{clock, &log};
+    SimSerialPort serial{&log};
+    SimMessageSink messages;
+    SimHelpViewer help;
+    std::unique_ptr<TForm1> form;  // last: goes first
+};
+
+inline std::string FormRig::ReadConfig() const {
+    QFile file(QString::fromStdString(ConfigPath()));
+    if (!file.open(QIODevice::ReadOnly)) return "<missing>";
+    return file.readAll().toStdString();
+}
+
+inline void FormRig::WriteConfig(const std::string& text) const {
+    QFile file(QString::fromStdString(ConfigPath()));
+    if (file.open(QIODevice::WriteOnly)) file.write(text.data(), static_cast<qint64>(text.size()));
+}
+
+}  // namespace sky::test

@@ -1,0 +1,392 @@
+// The window as the operator meets it: layout, toggles, focus, typing, tuning, setup.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMenuBar>
+#include <QRadioButton>
+#include <QTest>
+
+#include "station/Station.h"
+#include "tests/gui/FormRig.h"
+
+namespace sky::test {
+namespace {
+
+constexpr const char* kMissingConfig =
+    "No Configuration File !\nRun Set Up if you want to\n use program to  Transmit";
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    explicit MainWindowTest(const std::string& config = {}) : rig(config) { rig.Start(); }
+    TForm1& f() { return rig.f(); }
+    Station& station() { return rig.station(); }
+    bool FocusOnSendBox() {
+        return f().Memo4->HasFocus() && QApplication::focusWidget() == f().Memo4;
+    }
+    void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
+    FormRig rig;
+};
+
+TEST_F(MainWindowTest, LaysOutEveryControlWhereTheFormPutsIt) {
+    EXPECT_EQ(f().windowTitle(), "Skyprint for Aircraft Scatter V1.3");
+    EXPECT_EQ(f().client()->size(), QSize(kClientWidth, kClientHeight));
+    struct Place {
+        const char* name;
+        QWidget* widget;
+        QRect rect;
+    };
+    const Place places[] = {
+        {"Image3", f().Image3, {0, 16, 600, 81}},
+        {"Image2", f().Image2, {8, 104, 521, 433}},
+        {"TrackBar1", f().TrackBar1, {616, 24, 121, 27}},
+        {"Memo1", f().Memo1, {752, 24, 33, 25}},
+        {"TrackBar3", f().TrackBar3, {616, 72, 121, 29}},
+        {"Memo2", f().Memo2, {752, 72, 32, 25}},
+        {"Panel2", f().Panel2, {536, 104, 185, 13}},
+        {"RadioGroup3", f().RadioGroup3, {528, 120, 129, 65}},
+        {"Panel3", f().Panel3, {664, 128, 49, 57}},
+        {"Panel4", f().Panel4, {720, 128, 65, 57}},
+        {"RadioGroup2", f().RadioGroup2, {528, 192, 129, 57}},
+        {"Button2", f().Button2, {536, 264, 97, 25}},
+        {"Memo6", f().Memo6, {528, 312, 257, 33}},
+        {"Memo5", f().Memo5, {528, 368, 257, 33}},
+        {"Memo4", f().Memo4, {528, 424, 257, 81}},
+        {"Button1", f().Button1, {528, 512, 75, 25}},
+        {"Button3", f().Button3, {600, 512, 75, 25}},
+        {"Button9", f().Button9, {672, 512, 89, 25}},
+        {"Panel1", f().Panel1, {248, 120, 169, 217}},
+        {"Memo3", f().Memo3, {32, 56, 81, 17}},
+        {"RadioGroup1", f().RadioGroup1, {40, 88, 73, 89}},
+        {"BitBtn1", f().BitBtn1, {16, 184, 65, 25}},
+        {"BitBtn2", f().BitBtn2, {96, 184, 65, 25}},
+    };
+    for (const Place& p : places) EXPECT_EQ(p.widget->geometry(), p.rect) << p.name;
+    // Labels keep their place and grow to their caption.
+    struct Text {
+        QtLabel* label;
+        const char* caption;
+        QPoint at;
+    };
+    const Text labels[] = {
+        {f().Label3, "700 Hz", {0, 0}},
+        {f().Label5, "1506 Hz", {568, 0}},
+        {f().Label8, "Waterfall Sens.", {616, 8}},
+        {f().Label11, "Hell Plot Threshold", {616, 56}},
+        {f().Label4, "Mouse Pointed Freq. =", {0, 0}},
+        {f().Label7, "", {112, 0}},
+        {f().Label6, "Hz", {168, 0}},
+        {f().Label12, "Data for Beaconing", {528, 296}},
+        {f().Label9, "Sent Data", {528, 352}},
+        {f().Label10, "Data to send", {528, 408}},
+        {f().Label1, "SETUP OPTIONS", {16, 8}},
+        {f().Label2, "Enter Callsign", {16, 32}},
+    };
+    for (const Text& t : labels) {
+        EXPECT_EQ(t.label->Caption(), t.caption);
+        EXPECT_EQ(t.label->pos(), t.at) << t.caption;
+    }
+    // The readout's caption ends before its value.
+    EXPECT_LE(f().Label4->x() + f().Label4->fontMetrics().horizontalAdvance(f().Label4->text()),
+              f().Label7->x());
+    // Every control lies inside the client area.
+    for (QWidget* w : f().client()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        EXPECT_TRUE(f().client()->rect().contains(w->geometry())) << w->metaObject()->className();
+}
+
+TEST_F(MainWindowTest, StartsInReceiveWithTheFormsInitialContent) {
+    EXPECT_EQ(f().Button1->Caption(), "Tx ON");
+    EXPECT_EQ(f().Button2->Caption(), "Beacon ON");
+    EXPECT_EQ(f().Button3->Caption(), "CW I/D");
+    EXPECT_EQ(f().Button9->Caption(), "Tune Up");
+    EXPECT_TRUE(f().Button1->isEnabled());
+    EXPECT_FALSE(f().Button3->isEnabled());  // locked by the start-up sequence
+    EXPECT_FALSE(f().Button9->isEnabled());
+    EXPECT_FALSE(f().Panel3->Visible());
+    EXPECT_EQ(f().Panel3->caption(), "TX ON");
+    EXPECT_EQ(f().Panel3->palette().color(QPalette::Window), QColor(255, 0, 0));
+    EXPECT_FALSE(f().Panel4->Visible());
+    EXPECT_EQ(f().Panel4->caption(), "Beacon ON");
+    EXPECT_EQ(f().Panel4->palette().color(QPalette::Window), QColor(0, 255, 0));
+    EXPECT_TRUE(f().Panel2->Visible());
+    EXPECT_EQ(f().Panel2->palette().color(QPalette::Window), QColor(0, 255, 255));
+    EXPECT_FALSE(f().Panel1->Visible());
+    EXPECT_EQ(f().RadioGroup3->title(), "Speed");
+    EXPECT_EQ(f().RadioGroup3->item(2)->text(), "12 Char/min.");
+    EXPECT_EQ(f().RadioGroup3->ItemIndex(), 0);
+    EXPECT_EQ(f().RadioGroup2->title(), "Window Width");
+    EXPECT_EQ(f().RadioGroup2->item(1)->text(), "250Hz.");
+    EXPECT_EQ(f().RadioGroup2->ItemIndex(), 0);
+    EXPECT_EQ(f().RadioGroup1->title(), "PTT Function");
+    EXPECT_EQ(f().RadioGroup1->ItemIndex(), 4);
+    EXPECT_EQ(f().TrackBar1->minimum(), 1);
+    EXPECT_EQ(f().TrackBar1->maximum(), 100);
+    EXPECT_EQ(f().TrackBar1->Position(), 20);
+    EXPECT_EQ(f().TrackBar3->minimum(), 0);
+    EXPECT_EQ(f().TrackBar3->Position(), 0);
+    EXPECT_EQ(f().Memo1->Text(), "20");
+    EXPECT_EQ(f().Memo2->Text(), "0");
+    EXPECT_EQ(f().Memo4->Text(), "");
+    EXPECT_TRUE(FocusOnSendBox());
+    EXPECT_EQ(f().BitBtn1->text(), "OK");
+    EXPECT_FALSE(f().BitBtn1->icon().isNull());
+    EXPECT_EQ(f().BitBtn2->text(), "Cancel");
+    EXPECT_FALSE(f().BitBtn2->icon().isNull());
+    EXPECT_FLOAT_EQ(station().State().TxFrequency, 1000.0f);
+    EXPECT_EQ(station().State().MarkerX, 223);
+}
+
+TEST_F(MainWindowTest, MenuBarHasFileSetUpHelpAbout) {
+    QStringList top;
+    for (QAction* a : f().menuBar()->actions()) top << a->text();
+    EXPECT_EQ(top, QStringList({"File", "SetUp", "Help", "About"}));
+    QStringList help;
+    for (QAction* a : f().Help1->actions()) help << a->text();
+    EXPECT_EQ(help, QStringList({"Help (Dutch)", "Help (English)"}));
+    ASSERT_EQ(f().File1->actions().size(), 1);
+    EXPECT_EQ(f().File1->actions()[0]->text(), "Exit");
+}
+
+TEST_F(MainWindowTest, MissingConfigurationWarnsOnceAtStartUp) {
+    ASSERT_EQ(rig.messages.messages.size(), 1u);
+    const SimMessage& m = rig.messages.messages[0];
+    EXPECT_TRUE(m.warning);
+    EXPECT_EQ(m.text, kMissingConfig);
+    EXPECT_EQ(m.title, "QX7ZZ Skyprint Program");
+    EXPECT_EQ(station().State().PttPort, "NONE");
+    EXPECT_EQ(rig.ReadConfig(), "<missing>");  // nothing is created
+}
+
+TEST_F(MainWindowTest, TransmitToggleSwitchesCaptionsPanelAndControls) {
+    Click(f().Button1);
+    EXPECT_EQ(f().Button1->Caption(), "Tx OFF");
+    EXPECT_TRUE(station().State().TxActive);
+    EXPECT_TRUE(f().Panel3->isVisible());
+    EXPECT_TRUE(f().Button3->isEnabled());
+    EXPECT_TRUE(f().Button9->isEnabled());
+    EXPECT_FALSE(f().RadioGroup3->isEnabled());
+    EXPECT_FALSE(f().SetUp1->action()->isEnabled());
+    EXPECT_TRUE(rig.output.IsOpen());
+    EXPECT_TRUE(FocusOnSendBox());
+    f().SetUp1->action()->trigger();  // disabled: does nothing
+    EXPECT_FALSE(f().Panel1->Visible());
+
+    Click(f().Button1);
+    EXPECT_EQ(f().Button1->Caption(), "Tx ON");
+    EXPECT_FALSE(station().State().TxActive);
+    EXPECT_FALSE(f().Panel3->isVisible());
+    EXPECT_FALSE(f().Button3->isEnabled());
+    EXPECT_FALSE(f().Button9->isEnabled());
+    EXPECT_TRUE(f().RadioGroup3->isEnabled());
+    EXPECT_TRUE(f().SetUp1->action()->isEnabled());
+    EXPECT_FALSE(rig.output.IsOpen());
+    EXPECT_TRUE(FocusOnSendBox());
+}
+
+TEST_F(MainWindowTest, TuneSurvivesTransmitOffAndItsCaptionSurvivesASpeedSetting) {
+    Click(f().Button1);
+    Click(f().Button9);
+    EXPECT_EQ(f().Button9->Caption(), "Tune Up Cancel");
+    EXPECT_TRUE(station().State().TuneActive);
+    EXPECT_FALSE(f().Button3->isEnabled());
+    EXPECT_TRUE(FocusOnSendBox());
+
+    Click(f().Button1);  // transmit off while tuning
+    EXPECT_TRUE(station().State().TuneActive);
+    EXPECT_FALSE(f().Button9->isEnabled());
+    EXPECT_EQ(f().Button9->Caption(), "Tune Up Cancel");
+
+    f().RadioGroup3->item(1)->click();  // a speed setting clears tuning, not the caption
+    EXPECT_FALSE(station().State().TuneActive);
+    EXPECT_EQ(f().Button9->Caption(), "Tune Up Cancel");
+    EXPECT_TRUE(FocusOnSendBox());
+
+    Click(f().Button1);
+    Click(f().Button9);
+    EXPECT_EQ(f().Button9->Caption(), "Tune Up");
+    EXPECT_FALSE(station().State().TuneActive);
+    EXPECT_TRUE(f().Button3->isEnabled());
+    Click(f().Button9);
+    EXPECT_EQ(f().Button9->Caption(), "Tune Up Cancel");
+    EXPECT_TRUE(station().State().TuneActive);
+}
+
+TEST_F(MainWindowTest, BeaconToggleShowsItsPanelAndRefocuses) {
+    f().Memo6->setFocus();
+    Click(f().Button2);
+    EXPECT_EQ(f().Button2->Caption(), "Beacon OFF");
+    EXPECT_TRUE(station().State().BeaconActive);
+    EXPECT_TRUE(f().Panel4->isVisible());
+    EXPECT_TRUE(FocusOnSendBox());
+    Click(f().Button2);
+    EXPECT_EQ(f().Button2->Caption(), "Beacon ON");
+    EXPECT_FALSE(station().State().BeaconActive);
+    EXPECT_FALSE(f().Panel4->isVisible());
+}
+
+TEST_F(MainWindowTest, SlidersEchoTheirPositionAndHandTheFocusBack) {
+    f().TrackBar1->setFocus();
+    QTest::keyClick(f().TrackBar1, Qt::Key_Right);
+    EXPECT_EQ(f().Memo1->Text(), "21");
+    EXPECT_FLOAT_EQ(station().State().Sensitivity, 4.41f);
+    EXPECT_TRUE(FocusOnSendBox());
+
+    f().TrackBar3->setFocus();
+    QTest::keyClick(f().TrackBar3, Qt::Key_End);
+    EXPECT_EQ(f().Memo2->Text(), "100");
+    EXPECT_FLOAT_EQ(station().State().Threshold, 100.0f);
+    EXPECT_TRUE(FocusOnSendBox());
+}
+
+TEST_F(MainWindowTest, SpeedAndWindowWidthFollowTheOperatorsChoiceOnly) {
+    f().RadioGroup3->SetItemIndex(2);  // the program setting an item runs no handler
+    EXPECT_EQ(station().State().SpeedIndex, 0);
+    f().RadioGroup3->SetItemIndex(0);
+
+    f().RadioGroup3->item(2)->click();
+    EXPECT_EQ(station().State().SpeedIndex, 2);
+    EXPECT_EQ(f().Image3->width(), 512);
+    EXPECT_EQ(f().Label5->Caption(), "2756 Hz");
+    EXPECT_EQ(f().Label5->x(), 500);
+    f().RadioGroup3->item(0)->click();
+    EXPECT_EQ(f().Image3->width(), 600);
+    EXPECT_EQ(f().Label5->x(), 568);
+
+    f().RadioGroup2->item(2)->click();
+    EXPECT_EQ(station().State().HalfWidth, 200);
+}
+
+TEST_F(MainWindowTest, TypedLettersGoUpperCasePastedTextKeepsItsCase) {
+    QTest::keyClicks(f().Memo4, "abc");
+    EXPECT_EQ(f().Memo4->Text(), "ABC");
+    QApplication::clipboard()->setText(QStringLiteral("abc"));
+    QTest::keySequence(f().Memo4, QKeySequence::Paste);
+    EXPECT_EQ(f().Memo4->Text(), "ABCabc");
+
+    QTest::keyClicks(f().Memo6, "de 12.?/");
+    EXPECT_EQ(f().Memo6->Text(), "DE 12.?/");
+}
+
+TEST_F(MainWindowTest, HoverShowsTheFrequencyUntilThePointerReachesBareBackground) {
+    MovePointer(f().Image3, {0, 40});
+    EXPECT_EQ(f().Label7->Caption(), " 700.195");
+    EXPECT_TRUE(f().Panel2->isVisible());
+    MovePointer(f().Image3, {599, 40});
+    EXPECT_EQ(f().Label7->Caption(), "1506.344");
+
+    MovePointer(f().Button1, {10, 10});  // straight onto a control: still shown
+    EXPECT_TRUE(f().Panel2->isVisible());
+    MovePointer(f().client(), {700, 300});  // bare background
+    EXPECT_FALSE(f().Panel2->isVisible());
+    MovePointer(f().Image3, {0, 40});
+    EXPECT_TRUE(f().Panel2->isVisible());
+}
+
+TEST_F(MainWindowTest, AClickOnTheWaterfallTunesAndMovesTheMarker) {
+    QTest::mouseClick(f().Image3, Qt::LeftButton, {}, QPoint(100, 40));
+    EXPECT_EQ(station().State().MarkerX, 101);
+    EXPECT_NEAR(station().State().TxFrequency, 700.1953 + 100 * 1.3458251, 1e-3);
+    QTest::mouseClick(f().Image3, Qt::RightButton, {}, QPoint(0, 10));  // any button
+    EXPECT_EQ(station().State().MarkerX, 1);
+}
+
+TEST_F(MainWindowTest, SetupOkWithEmptyMemoWritesNocall) {
+    f().SetUp1->action()->trigger();
+    EXPECT_TRUE(f().Panel1->isVisible());
+    EXPECT_TRUE(f().Memo3->HasFocus());
+    EXPECT_EQ(f().Memo3->Text(), "");
+    EXPECT_EQ(f().RadioGroup1->ItemIndex(), 4);
+    f().RadioGroup1->item(2)->click();
+    Click(f().BitBtn1);
+    EXPECT_FALSE(f().Panel1->isVisible());
+    EXPECT_EQ(rig.ReadConfig(), "NOCALL  COM3 COM3\r\n");
+    EXPECT_EQ(station().State().Callsign, "NOCALL");
+    EXPECT_EQ(station().State().PttPort, "COM3");
+    EXPECT_EQ(rig.serial.OpenName(), "COM3");
+    EXPECT_TRUE(FocusOnSendBox());
+}
+
+TEST_F(MainWindowTest, SetupPortTokensGoInAtTheCaret) {
+    f().SetUp1->action()->trigger();
+    QTest::keyClicks(f().Memo3, "NOCALL");
+    for (int i = 0; i < 4; ++i) QTest::keyClick(f().Memo3, Qt::Key_Left);
+    EXPECT_EQ(f().Memo3->SelStart(), 2);
+    f().RadioGroup1->item(0)->click();
+    Click(f().BitBtn1);
+    EXPECT_EQ(rig.ReadConfig(), "NO COM1 COM1CALL\r\n");
+    EXPECT_EQ(station().State().Callsign, "NO");
+    EXPECT_EQ(station().State().PttPort, "COM1");
+}
+
+TEST_F(MainWindowTest, SetupCancelSavesNothingAndTheCallsignKeepsItsCase) {
+    f().SetUp1->action()->trigger();
+    QTest::keyClicks(f().Memo3, "pa0x");
+    EXPECT_EQ(f().Memo3->Text(), "pa0x");  // no upper-casing here
+    Click(f().BitBtn2);
+    EXPECT_FALSE(f().Panel1->isVisible());
+    EXPECT_EQ(rig.ReadConfig(), "<missing>");
+    EXPECT_EQ(station().State().Callsign, "");
+    EXPECT_TRUE(FocusOnSendBox());
+}
+
+TEST_F(MainWindowTest, AboutAndHelpItemsReachTheStation) {
+    f().About2->trigger();
+    ASSERT_EQ(rig.messages.messages.size(), 2u);
+    const SimMessage& about = rig.messages.messages[1];
+    EXPECT_FALSE(about.warning);
+    EXPECT_EQ(about.title, "Information");
+    EXPECT_EQ(about.text.rfind(
+                  "Skyprint A Slow Form of FeldHell\nFor VHF Comms via Aircraft Reflections", 0),
+              0u);
+    f().HelpDutch1->trigger();
+    f().HelpEnglish1->trigger();
+    EXPECT_EQ(rig.help.opened,
+              std::vector<std::string>({"skprhelp-nl-def-02.htm", "skprhelp.htm"}));
+}
+
+TEST_F(MainWindowTest, TabOrderFollowsTheForm) {
+    f().Button1->setFocus();
+    std::vector<QWidget*> stops;
+    for (int i = 0; i < 20 && stops.size() < 12; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* w = QApplication::focusWidget();
+        if (auto* b = qobject_cast<QRadioButton*>(w)) w = b->parentWidget();
+        if (stops.empty() || stops.back() != w) stops.push_back(w);
+        if (w == f().Button1) break;
+    }
+    // Button3 and Button9 are locked and the setup panel hidden in receive.
+    const std::vector<QWidget*> want{f().Memo4,       f().TrackBar1,   f().Memo5,  f().TrackBar3,
+                                     f().RadioGroup3, f().Memo1,       f().Memo2,  f().Memo6,
+                                     f().Button2,     f().RadioGroup2, f().Button1};
+    EXPECT_EQ(stops, want);
+}
+
+class ConfiguredWindowTest : public MainWindowTest {
+protected:
+    ConfiguredWindowTest() : MainWindowTest("PA0QQ COM2 COM2\r\n") {}
+};
+
+TEST_F(ConfiguredWindowTest, ExitWhileTransmittingUnkeysAndShutsDownOnce) {
+    EXPECT_TRUE(rig.messages.messages.empty());
+    EXPECT_EQ(station().State().Callsign, "PA0QQ");
+    Click(f().Button1);
+    ASSERT_TRUE(rig.serial.Keyed());
+    f().Exit1->trigger();
+    EXPECT_FALSE(f().isVisible());
+    EXPECT_EQ(f().shutdowns(), 1);
+    EXPECT_FALSE(rig.serial.Keyed());
+    EXPECT_FALSE(rig.output.IsOpen());
+    EXPECT_FALSE(f().Timer1->Enabled());
+    f().close();
+    EXPECT_EQ(f().shutdowns(), 1);
+}
+
+TEST_F(ConfiguredWindowTest, SetupOpensWithTheSavedSettings) {
+    f().SetUp1->action()->trigger();
+    EXPECT_EQ(f().Memo3->Text(), "PA0QQ");
+    EXPECT_EQ(f().Memo3->SelStart(), 5);
+    EXPECT_EQ(f().RadioGroup1->ItemIndex(), 1);
+}
+
+}  // namespace
+}  // namespace sky::test

@@ -1,0 +1,148 @@
+// The Qt text box under the operator's hands: what is typed, pasted and selected in the
+// widget lands in the CR LF byte string the station reads.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QTest>
+#include <QTextCursor>
+
+#include "platform/qt/QtTextBox.h"
+#include "tests/gui/FormRig.h"
+
+namespace sky::test {
+namespace {
+
+// A key whose character QTest cannot type (it knows ASCII only).
+void TypeChar(QWidget* w, Qt::Key key, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &release);
+}
+
+class QtTextBoxTest : public ::testing::Test {
+protected:
+    QtTextBoxTest() {
+        box.resize(200, 80);
+        box.show();
+        [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(&box);
+        box.setFocus();
+    }
+    QtTextBox box;
+};
+
+TEST_F(QtTextBoxTest, TypedEnterIsCrLf) {
+    QTest::keyClicks(&box, "AB");
+    QTest::keyClick(&box, Qt::Key_Return);
+    QTest::keyClicks(&box, "C");
+    QTest::keyClick(&box, Qt::Key_Return, Qt::ShiftModifier);  // no soft breaks here
+    EXPECT_EQ(box.Text(), "AB\r\nC\r\n");
+    EXPECT_EQ(box.GetTextLen(), 7);
+    EXPECT_EQ(box.SelStart(), 7);
+    EXPECT_EQ(box.shownText(), "AB\nC\n");
+    EXPECT_EQ(box.document()->blockCount(), 3);
+}
+
+TEST_F(QtTextBoxTest, BackspaceTakesALineBreakWhole) {
+    QTest::keyClicks(&box, "AB");
+    QTest::keyClick(&box, Qt::Key_Return);
+    QTest::keyClicks(&box, "C");
+    QTest::keyClick(&box, Qt::Key_Backspace);
+    QTest::keyClick(&box, Qt::Key_Backspace);
+    EXPECT_EQ(box.Text(), "AB");
+    EXPECT_EQ(box.SelStart(), 2);
+}
+
+TEST_F(QtTextBoxTest, WidgetSelectionCountsLineBreaksAsTwo) {
+    box.SetSelTextBuf("AB\r\nCD");
+    QTextCursor c = box.textCursor();
+    c.setPosition(1);
+    c.setPosition(4, QTextCursor::KeepAnchor);  // "B", the break, "C"
+    box.setTextCursor(c);
+    EXPECT_EQ(box.SelStart(), 1);
+    EXPECT_EQ(box.SelLength(), 4);
+    EXPECT_EQ(box.SelText(), "B\r\nC");
+    QTest::keyClick(&box, Qt::Key_Home);  // start of the second line
+    EXPECT_EQ(box.SelStart(), 4);
+    EXPECT_EQ(box.SelLength(), 0);
+    QTest::keyClick(&box, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(box.SelText(), "C");
+}
+
+TEST_F(QtTextBoxTest, StationSelectionShowsInTheWidget) {
+    box.SetSelTextBuf("AB\r\nCD");
+    box.SetSelStart(1);
+    box.SetSelLength(4);
+    EXPECT_EQ(box.textCursor().selectionStart(), 1);
+    EXPECT_EQ(box.textCursor().selectionEnd(), 4);
+    EXPECT_EQ(box.textCursor().selectedText(), QStringLiteral("B\u2029C"));
+}
+
+TEST_F(QtTextBoxTest, ALoneCrOrLfShowsAsOneLineBreak) {
+    box.SetSelTextBuf("X\r");
+    EXPECT_EQ(box.shownText(), "X\n");
+    box.SetSelTextBuf("\n");
+    EXPECT_EQ(box.Text(), "X\r\n");
+    EXPECT_EQ(box.shownText(), "X\n");
+    EXPECT_EQ(box.document()->blockCount(), 2);
+}
+
+TEST_F(QtTextBoxTest, TypingBesideALoneLfKeepsItsBytes) {
+    Clipboard clip;
+    box.SetSelTextBuf("\r\nAB");
+    box.SetSelStart(0);
+    box.SetSelLength(1);
+    box.CutToClipboard(clip);  // the CR goes; the LF waits for the next tick
+    box.SetSelStart(box.GetTextLen());
+    QTest::keyClicks(&box, "C");
+    EXPECT_EQ(box.Text(), "\nABC");
+    box.SetSelStart(0);
+    box.SetSelLength(1);
+    box.CutToClipboard(clip);
+    EXPECT_EQ(clip.text, "\n");
+    EXPECT_EQ(box.Text(), "ABC");
+    EXPECT_EQ(box.shownText(), "ABC");
+}
+
+TEST_F(QtTextBoxTest, CharactersOutsideLatin1BecomeQuestionMarks) {
+    TypeChar(&box, Qt::Key_Eacute, QStringLiteral("\u00e9"));
+    TypeChar(&box, Qt::Key_unknown, QStringLiteral("\u20ac"));  // typed: '?' at once
+    EXPECT_EQ(box.Text(), "\xE9?");
+    EXPECT_EQ(box.shownText(), QStringLiteral("\u00e9?"));
+    box.Clear();
+    TypeChar(&box, Qt::Key_Eacute, QStringLiteral("\u00e9"));
+    EXPECT_EQ(box.Text(), "\xE9");
+    box.insertPlainText(QStringLiteral("x\u20acy"));  // a path around the key filter
+    EXPECT_EQ(box.Text(), "\xE9x?y");
+    WaitUntil([this] { return box.shownText() == QStringLiteral("\u00e9x?y"); }, 1000);
+    EXPECT_EQ(box.shownText(), QStringLiteral("\u00e9x?y"));
+    EXPECT_EQ(box.SelStart(), 4);
+}
+
+TEST_F(QtTextBoxTest, DesktopPasteKeepsCaseAndMakesCrLf) {
+    int filtered = 0;
+    box.SetKeyFilter([&](char& key) {
+        ++filtered;
+        if (key >= 'a' && key <= 'z') key = static_cast<char>(key - 32);
+    });
+    QTest::keyClicks(&box, "ab");
+    QApplication::clipboard()->setText(QStringLiteral("cq\r\nde\nx"));
+    box.paste();
+    EXPECT_EQ(box.Text(), "ABcq\r\nde\r\nx");
+    EXPECT_EQ(filtered, 2);
+}
+
+TEST_F(QtTextBoxTest, KeyFilterSeesEnterAndBackspaceUnchanged) {
+    std::string seen;
+    box.SetKeyFilter([&](char& key) { seen += key; });
+    QTest::keyClicks(&box, "a1");
+    QTest::keyClick(&box, Qt::Key_Return);
+    QTest::keyClick(&box, Qt::Key_Backspace);
+    EXPECT_EQ(seen, "a1\r\b");
+    EXPECT_EQ(box.Text(), "a1");
+}
+
+}  // namespace
+}  // namespace sky::test

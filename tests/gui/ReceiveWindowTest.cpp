@@ -1,0 +1,123 @@
+// A receiving window in virtual time: a Hell "CQ" goes in at the sound input and comes out
+// on the screen, in the waterfall and in the raster.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QRadioButton>
+#include <memory>
+#include <vector>
+
+#include "station/SignalTables.h"
+#include "station/SpeedProfile.h"
+#include "tests/gui/FormRig.h"
+#include "tx/HellSynth.h"
+#include "tx/TxQueue.h"
+
+namespace sky::test {
+namespace {
+
+// "CQ" as a station sends it at speed 2 on 1000 Hz, with a space either side.
+std::vector<int16_t> HellSignal(const std::string& text) {
+    RampTable ramp{};
+    FillRampTable(ramp);
+    auto queue = std::make_unique<TxQueue>();
+    const float step = static_cast<float>(1000.0 * kTwoPi / kSampleRate);
+    const int n = ProfileFor(2).fftSize;
+    for (char ch : " " + text + " ") SendHellChar(static_cast<uint8_t>(ch), n, step, ramp, *queue);
+    std::vector<int16_t> samples(queue->Level());
+    for (int16_t& s : samples) s = queue->Take();
+    return samples;
+}
+
+int DarkPixels(const Bitmap& b, int x0, int x1, int y0, int y1) {
+    int dark = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if ((b.Pixel(x, y) & 0xFF) < 128 && b.Pixel(x, y) != Waterfall::kRed) ++dark;
+    return dark;
+}
+
+// Every pixel the control shows is the bitmap's, colour for colour.
+void ExpectShows(QtImageView* view, const Bitmap& bitmap) {
+    const QImage shown = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), view->size());
+    int wrong = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const uint32_t c = bitmap.Pixel(x, y);
+            if (shown.pixel(x, y) != qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF)) ++wrong;
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST(ReceiveWindowTest, HellCqPrintsInTheRasterOnScreen) {
+    const std::vector<int16_t> signal = HellSignal("CQ");
+    ASSERT_GT(signal.size(), 40000u);
+    RecordingSource source(signal);
+
+    FormRig rig("PA0QQ NONE NONE\r\n");
+    rig.input.source = &source;
+    rig.Start();
+    rig.f().RadioGroup3->item(2)->click();  // speed 2, as sent
+    ASSERT_EQ(rig.station().State().SpeedIndex, 2);
+    const double seconds = static_cast<double>(signal.size()) / kSampleRate + 6.0;
+    ASSERT_LT(seconds, 32.0);
+    rig.clock.AdvanceMs(30000);
+    EXPECT_TRUE(source.Finished());
+    QApplication::processEvents();
+
+    const Bitmap& raster = rig.station().Raster().Image();
+    const Bitmap& waterfall = rig.station().WaterfallDisplay().Image();
+    // The glyphs sit in the band at the bottom; the history above is still blank.
+    EXPECT_GT(DarkPixels(raster, 0, 521, 377, 433), 200);
+    EXPECT_EQ(DarkPixels(raster, 0, 521, 0, 377), 0);
+    // The tone's trace lies at the marker (1000 Hz) in the waterfall.
+    const int marker = rig.station().State().MarkerX;
+    EXPECT_GT(DarkPixels(waterfall, marker - 3, marker + 4, 0, 81), 20);
+    EXPECT_EQ(DarkPixels(waterfall, 300, 512, 0, 81), 0);
+
+    ExpectShows(rig.f().Image2, raster);
+    ExpectShows(rig.f().Image3, waterfall);  // 512 wide at speed 2: columns 0..511
+
+    const QString dir = QStringLiteral(SKYPRINT_BINARY_DIR "/artifacts");
+    QDir().mkpath(dir);
+    const QImage window = rig.f().grab().toImage();
+    EXPECT_TRUE(window.save(dir + "/window-cq.png"));
+}
+
+}  // namespace
+}  // namespace sky::test
+
+namespace sky::test {
+namespace {
+
+TEST(ReceiveWindowTest, TransmittingWithTheSetupPanelOpenShowsEverySign) {
+    FormRig rig("PA0QQ NONE NONE\r\n");
+    rig.Start();
+    rig.f().SetUp1->action()->trigger();  // opened before transmit: stays open
+    QTest::keyClicks(rig.f().Memo6, "cq de pa0qq");
+    QTest::mouseClick(rig.f().Button2, Qt::LeftButton);
+    QTest::mouseClick(rig.f().Button1, Qt::LeftButton);
+    QTest::mouseClick(rig.f().Button9, Qt::LeftButton);
+    QTest::keyClicks(rig.f().Memo4, "hello");
+    MovePointer(rig.f().Image3, {300, 40});
+    ASSERT_TRUE(rig.f().Panel1->isVisible());
+    ASSERT_TRUE(rig.f().Panel3->isVisible());
+    ASSERT_TRUE(rig.f().Panel4->isVisible());
+
+    const QImage window = rig.f().grab().toImage();
+    const QString dir = QStringLiteral(SKYPRINT_BINARY_DIR "/artifacts");
+    QDir().mkpath(dir);
+    EXPECT_TRUE(window.save(dir + "/window-setup-tx.png"));
+    // The setup panel covers the raster; the signs show their colours.
+    const QPoint menu(0, rig.f().client()->y());
+    EXPECT_NE(window.pixel(rig.f().Panel1->geometry().center() + menu), qRgb(255, 255, 255));
+    EXPECT_EQ(window.pixel(rig.f().Panel3->geometry().topLeft() + QPoint(3, 3) + menu),
+              qRgb(255, 0, 0));
+    EXPECT_EQ(window.pixel(rig.f().Panel4->geometry().topLeft() + QPoint(3, 3) + menu),
+              qRgb(0, 255, 0));
+}
+
+}  // namespace
+}  // namespace sky::test

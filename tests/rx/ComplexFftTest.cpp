@@ -1,0 +1,70 @@
+#include "rx/ComplexFft.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <numbers>
+#include <random>
+#include <vector>
+
+namespace sky {
+namespace {
+
+// X[k] = sum x[m] e^(+2 pi i k m / n), the plain way, in double.
+std::vector<std::complex<double>> Dft(const std::vector<ComplexF>& x) {
+    const size_t n = x.size();
+    std::vector<std::complex<double>> turn(n);  // e^(+2 pi i j / n)
+    for (size_t j = 0; j < n; ++j) {
+        const double angle = 2.0 * std::numbers::pi_v<double> * j / n;
+        turn[j] = {std::cos(angle), std::sin(angle)};
+    }
+    std::vector<std::complex<double>> out(n);
+    for (size_t k = 0; k < n; ++k) {
+        std::complex<double> sum = 0;
+        for (size_t m = 0; m < n; ++m)
+            sum += std::complex<double>(x[m].re, x[m].im) * turn[(k * m) % n];
+        out[k] = sum;
+    }
+    return out;
+}
+
+TEST(ComplexFft, MatchesAPlainDftOnRandomData) {
+    std::mt19937 rng(2024);
+    std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
+    for (int n : {1024, 2048, 4096}) {
+        SCOPED_TRACE(n);
+        std::vector<ComplexF> x(static_cast<size_t>(n));
+        for (ComplexF& v : x) v = {uniform(rng), uniform(rng)};
+        const auto expected = Dft(x);
+        ComplexFft(x.data(), n);
+        double error = 0, norm = 0, worst = 0;
+        for (size_t k = 0; k < x.size(); ++k) {
+            const std::complex<double> got(x[k].re, x[k].im);
+            const double e = std::abs(got - expected[k]);
+            error += e * e;
+            norm += std::norm(expected[k]);
+            worst = std::max(worst, e);
+        }
+        // Single precision with the twiddle advanced by recurrence: a few parts in a
+        // million overall; a wrong sign, order or twiddle is off by order one.
+        EXPECT_LT(std::sqrt(error / norm), 2e-5);
+        EXPECT_LT(worst, 1e-3 * std::sqrt(static_cast<double>(n)));
+    }
+}
+
+TEST(ComplexFft, ExponentSignIsPositive) {
+    const int n = 1024;
+    std::vector<ComplexF> x(n, ComplexF{0.0f, 0.0f});
+    x[1] = {1.0f, 0.0f};
+    ComplexFft(x.data(), n);
+    // X[k] = e^(+2 pi i k / n): a positive imaginary part for k below n/2.
+    const double step = 2.0 * std::numbers::pi / n;
+    for (int k : {1, 100, 255, 511}) {
+        EXPECT_NEAR(x[static_cast<size_t>(k)].re, std::cos(step * k), 1e-5) << k;
+        EXPECT_NEAR(x[static_cast<size_t>(k)].im, std::sin(step * k), 1e-5) << k;
+    }
+}
+
+}  // namespace
+}  // namespace sky

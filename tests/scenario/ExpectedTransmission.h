@@ -1,0 +1,36 @@
+#pragma once
+// What a transmission of plain text must sound like on the air: the two primed silent
+// blocks and the silent first refill, then the synthesizer's samples for each character
+// in order, then silence (the spaces queued when nothing is left to send).
+// Only for texts whose characters all have audio (glyphs and spaces): a character
+// without audio makes a top-up that queues nothing and shifts what follows.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/sim/SimForm.h"
+#include "station/SpeedProfile.h"
+#include "tx/HellSynth.h"
+
+namespace sky {
+
+inline std::vector<int16_t> ExpectedTransmission(int speed, float freq, const std::string& text,
+                                                 size_t total) {
+    SimForm form;
+    form.SetSpeed(speed);
+    form.station().State().TxFrequency = freq;
+    form.station().SetTxFrequency(freq);
+    const StationState& s = form.station().State();
+    auto queue = std::make_unique<TxQueue>();
+    std::vector<int16_t> out(3 * 4096, 0);
+    for (char c : text) {
+        SendHellChar(static_cast<uint8_t>(c), ProfileFor(speed).fftSize, s.PhaseIncrement,
+                     form.station().Ramp(), *queue);
+        while (queue->Level() > 0) out.push_back(queue->Take());
+    }
+    out.resize(total, 0);
+    return out;
+}
+
+}  // namespace sky

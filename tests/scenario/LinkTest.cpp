@@ -1,0 +1,76 @@
+// Two stations on one virtual clock: A transmits Hell, B's raster prints it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/sim/SimForm.h"
+#include "rx/HellReading.h"
+
+namespace sky {
+namespace {
+
+constexpr const char* kNoConfig = "/nonexistent/skyprint-link-tests";
+
+// A and B; A's output goes on the air and B listens to it.
+struct Link {
+    VirtualClock clock;
+    SimAir air;
+    AirSource heard{air};
+    SimForm a{{.configDirectory = kNoConfig, .sharedClock = &clock}};
+    SimForm b{{.configDirectory = kNoConfig, .sharedClock = &clock}};
+
+    Link() {
+        a.output->air = &air;
+        b.input->source = &heard;
+        a.station().FormActivate();
+        b.station().FormActivate();
+    }
+    // Sends text from A as the operator would, and stops once all of it has been on
+    // the air; B keeps listening a little longer so that the tail is analysed.
+    void Send(const std::string& text) {
+        a.TypeSend(text);
+        a.station().Button1Click();
+        for (int ms = 0; ms < 120000; ms += 10) {
+            clock.AdvanceMs(10);
+            if (a.Memo4.GetTextLen() == 0 && a.station().Queue().Level() == 0) break;
+        }
+        clock.AdvanceMs(1000);  // the two output blocks in flight
+        a.station().Button1Click();
+        clock.AdvanceMs(3000);
+    }
+    // What B's raster holds of the current line, one level per frame.
+    std::vector<int> Received(int& copyFaults) {
+        const Bitmap& image = b.station().Raster().Image();
+        const StationState& s = b.station().State();
+        return hellread::BandFrames([&](int x, int y) { return image.Pixel(x, y); }, s.LineColumns,
+                                    s.HellRow, copyFaults);
+    }
+};
+
+TEST(Link, BsRasterPrintsTheTextThatASends) {
+    struct Case {
+        int speed;
+        const char* text;
+    };
+    // At 1000 Hz, the frequency both stations start on.
+    for (const Case c : {Case{2, "CQ"}, Case{1, "DE"}}) {
+        SCOPED_TRACE(c.text);
+        Link link;
+        link.a.SetSpeed(c.speed);
+        link.b.SetSpeed(c.speed);
+        link.Send(c.text);
+        ASSERT_GT(link.a.output->BlocksPlayed(), 10);
+        int copyFaults = 0;
+        const std::vector<int> got = link.Received(copyFaults);
+        EXPECT_EQ(copyFaults, 0);
+        const std::vector<bool> want = hellread::GlyphFrames(c.text);
+        ASSERT_GT(got.size(), want.size());
+        const hellread::Comparison r = hellread::Compare(got, want);
+        EXPECT_EQ(r.wrong, 0) << "sent|received per frame, a glyph column a line:\n" << r.picture;
+        EXPECT_GT(r.agree, want.size() * 8 / 10);
+    }
+}
+
+}  // namespace
+}  // namespace sky

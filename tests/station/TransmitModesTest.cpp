@@ -1,0 +1,164 @@
+// Switching between receive and transmit, and the tune and beacon toggles across it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+#include "platform/sim/SimForm.h"
+#include "tx/HellSynth.h"
+#include "tx/OutputPlayback.h"
+
+namespace sky {
+namespace {
+
+constexpr int kBlock = OutputPlayback::kBlockSamples;
+
+struct Modes : ::testing::Test {
+    Modes() { form.SetSpeed(2); }
+    Station& station() { return form.station(); }
+    StationState& state() { return station().State(); }
+    // Virtual time until the device has played `blocks` more blocks (and the refill after).
+    void PlayBlocks(int blocks) { form.clock.AdvanceSamples(int64_t{blocks} * kBlock + 200); }
+    std::vector<int16_t> Rendered(char c) {
+        auto q = std::make_unique<TxQueue>();
+        SendHellChar(static_cast<uint8_t>(c), 1024, state().PhaseIncrement, station().Ramp(), *q);
+        std::vector<int16_t> out;
+        while (q->Level() > 0) out.push_back(q->Take());
+        return out;
+    }
+    SimForm form;
+};
+
+TEST_F(Modes, TransmitToggleSwitchesControlsTimersAndDevices) {
+    station().Button1Click();
+    EXPECT_EQ(form.Button1.Caption(), "Tx OFF");
+    EXPECT_TRUE(form.Panel3.Visible());
+    EXPECT_TRUE(state().TxActive);
+    EXPECT_TRUE(form.Button3.Enabled());
+    EXPECT_TRUE(form.Button9.Enabled());
+    EXPECT_FALSE(form.SetUp1.Enabled());
+    EXPECT_FALSE(form.RadioGroup3.Enabled());
+    EXPECT_TRUE(form.Timer2->Enabled());
+    EXPECT_FALSE(form.Timer1->Enabled());
+    EXPECT_FALSE(form.Timer3->Enabled());
+    EXPECT_TRUE(form.output->IsOpen());
+    EXPECT_FALSE(form.input->IsOpen());
+    EXPECT_TRUE(form.Memo4.HasFocus());
+
+    station().Button1Click();
+    EXPECT_EQ(form.Button1.Caption(), "Tx ON");
+    EXPECT_FALSE(form.Panel3.Visible());
+    EXPECT_FALSE(state().TxActive);
+    EXPECT_FALSE(form.Button3.Enabled());
+    EXPECT_FALSE(form.Button9.Enabled());
+    EXPECT_TRUE(form.SetUp1.Enabled());
+    EXPECT_TRUE(form.RadioGroup3.Enabled());
+    EXPECT_FALSE(form.Timer2->Enabled());
+    EXPECT_TRUE(form.Timer1->Enabled());
+    EXPECT_TRUE(form.Timer3->Enabled());
+    EXPECT_FALSE(form.output->IsOpen());
+    EXPECT_TRUE(form.input->IsOpen());
+}
+
+TEST_F(Modes, TuningSurvivesTransmitOffAndStartsTheNextTransmission) {
+    station().Button1Click();
+    station().Button9Click();
+    PlayBlocks(5);
+    station().Button1Click();
+    EXPECT_TRUE(state().TuneActive);
+    EXPECT_EQ(form.Button9.Caption(), "Tune Up Cancel");
+    EXPECT_FALSE(form.Button9.Enabled());
+
+    const double phase = state().TunePhase;
+    EXPECT_GT(phase, 0.0);
+    const size_t before = form.output->Played().size();
+    station().Button1Click();
+    PlayBlocks(3);
+    const std::vector<int16_t>& played = form.output->Played();
+    ASSERT_EQ(played.size(), before + 3 * kBlock);
+    const double step = state().PhaseIncrement;
+    for (int i = 0; i < kBlock; ++i) {
+        const auto tone = static_cast<int16_t>(std::sin((phase + i) * step) * 30000.0);
+        ASSERT_EQ(played[before + 2 * kBlock + i], tone) << i;
+    }
+}
+
+TEST_F(Modes, ASpeedSettingStopsTuningButLeavesTheCaption) {
+    station().Button1Click();
+    station().Button9Click();
+    station().Button1Click();
+    form.SetSpeed(1);
+    EXPECT_FALSE(state().TuneActive);
+    EXPECT_EQ(form.Button9.Caption(), "Tune Up Cancel");
+
+    station().Button1Click();
+    station().Button9Click();
+    EXPECT_EQ(form.Button9.Caption(), "Tune Up");
+    EXPECT_FALSE(state().TuneActive);
+    EXPECT_TRUE(form.Button3.Enabled());
+    station().Button9Click();
+    EXPECT_EQ(form.Button9.Caption(), "Tune Up Cancel");
+    EXPECT_TRUE(state().TuneActive);
+    EXPECT_EQ(state().TunePhase, 0.0);
+    EXPECT_FALSE(form.Button3.Enabled());
+}
+
+TEST_F(Modes, TextTypedWhileReceivingGoesFirstAndLeftoversAreDropped) {
+    form.TypeSend("ab");
+    EXPECT_EQ(form.Memo4.Text(), "AB");
+    station().Button1Click();
+    PlayBlocks(1);  // the first refill is silent; its top-up takes the first letter
+    EXPECT_EQ(form.Memo5.Text(), "A");
+    EXPECT_EQ(form.Memo4.Text(), "B");
+    std::vector<int16_t> queued;
+    for (uint32_t i = 0, n = station().Queue().Level(); i < n; ++i)
+        queued.push_back(station().Queue().Take());
+    EXPECT_EQ(queued, Rendered('A'));
+
+    station().Button1Click();
+    EXPECT_EQ(form.Memo4.Text(), "");
+    EXPECT_EQ(form.Memo5.Text(), "A");
+    station().Button1Click();
+    PlayBlocks(1);
+    EXPECT_EQ(form.Memo5.Text(), "A");  // nothing left to send: a space, nothing shown
+}
+
+TEST_F(Modes, BeaconToggleWorksInReceiveAndSurvivesTransmit) {
+    station().Button2Click();
+    EXPECT_EQ(form.Button2.Caption(), "Beacon OFF");
+    EXPECT_TRUE(form.Panel4.Visible());
+    EXPECT_TRUE(state().BeaconActive);
+    EXPECT_TRUE(form.Memo4.HasFocus());
+    station().Button1Click();
+    station().Button1Click();
+    EXPECT_TRUE(state().BeaconActive);
+    station().Button2Click();
+    EXPECT_EQ(form.Button2.Caption(), "Beacon ON");
+    EXPECT_FALSE(form.Panel4.Visible());
+    EXPECT_FALSE(state().BeaconActive);
+}
+
+// A block marked done but not refilled when transmit went off must not steer the
+// next transmission's first refill into a block the device still holds.
+TEST_F(Modes, StartingClearsALeftoverBlockMark) {
+    station().Button1Click();
+    form.clock.AdvanceSamples(2 * kBlock);  // block 1 has just finished, not yet refilled
+    ASSERT_TRUE(station().Playback().BlockDone(1));
+    ASSERT_EQ(station().Playback().CurrentOutputBlock(), 1);
+    station().Button1Click();
+    EXPECT_TRUE(station().Playback().BlockDone(1));
+
+    station().Button1Click();
+    EXPECT_FALSE(station().Playback().BlockDone(0));
+    EXPECT_FALSE(station().Playback().BlockDone(1));
+    EXPECT_EQ(station().Playback().CurrentOutputBlock(), 0);
+    for (int step = 0; step < 300; ++step) {
+        form.clock.AdvanceMs(10);
+        const std::vector<int> held = form.output->Held();
+        ASSERT_EQ(std::set<int>(held.begin(), held.end()).size(), held.size()) << step;
+    }
+    EXPECT_EQ(form.output->WholeBlockViolations(), 0);
+}
+
+}  // namespace
+}  // namespace sky

@@ -1,0 +1,264 @@
+// skyprint-wav encode, cwid and transmit, run as the operator runs them: their files
+// must hold exactly what the station produces.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sndfile.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "scenario/ExpectedTransmission.h"
+#include "tx/CwIdent.h"
+
+namespace sky {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int exitCode = -1;
+    std::string err;
+};
+
+struct Samples {
+    bool ok = false;
+    std::vector<int16_t> data;
+};
+
+class TxCommands : public ::testing::Test {
+protected:
+    TxCommands() {
+        char pattern[] = "/tmp/skyprint-txtool-XXXXXX";
+        dir_ = mkdtemp(pattern);
+    }
+    ~TxCommands() override { fs::remove_all(dir_); }
+
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+    // Runs the tool in the temp directory; stdout is dropped, stderr kept.
+    Result Run(const std::vector<std::string>& args) const {
+        const std::string binary = SKYPRINT_BINARY_DIR "/skyprint-wav";
+        const std::string errFile = (dir_ / "stderr.txt").string();
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(err, 2);
+            dup2(null, 1);
+            if (chdir(dir_.c_str()) != 0) _exit(127);
+            std::vector<char*> argv{const_cast<char*>(binary.c_str())};
+            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(binary.c_str(), argv.data());
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        Result r;
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::ifstream in(errFile);
+        std::stringstream text;
+        text << in.rdbuf();
+        r.err = text.str();
+        fs::remove(errFile);
+        return r;
+    }
+
+    // A 16-bit mono 11025 Hz WAV file, read back exactly.
+    static Samples ReadWav(const std::string& path) {
+        Samples s;
+        SF_INFO info{};
+        SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+        if (f == nullptr) return s;
+        EXPECT_EQ(info.samplerate, 11025);
+        EXPECT_EQ(info.channels, 1);
+        EXPECT_EQ(info.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+        s.data.resize(static_cast<size_t>(info.frames));
+        s.ok = sf_read_short(f, s.data.data(), info.frames) == info.frames;
+        sf_close(f);
+        return s;
+    }
+
+    std::vector<std::string> Entries() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename());
+        return names;
+    }
+
+    fs::path dir_;
+};
+
+// A sim station at this speed and frequency, set as the tool sets it.
+struct Reference {
+    Reference(int speed, float freq, const std::string& call = "") {
+        form.station().State().Callsign = call;
+        form.SetSpeed(speed);
+        form.station().State().TxFrequency = freq;
+        form.station().SetTxFrequency(freq);
+    }
+    std::vector<int16_t> Render(const std::string& text) {
+        Station& s = form.station();
+        std::vector<int16_t> out;
+        for (char c : text) {
+            SendHellChar(static_cast<uint8_t>(c), ProfileFor(s.State().SpeedIndex).fftSize,
+                         s.State().PhaseIncrement, s.Ramp(), s.Queue());
+            while (s.Queue().Level() > 0) out.push_back(s.Queue().Take());
+        }
+        return out;
+    }
+    std::vector<int16_t> Ident() {
+        const CwIdent& id = form.station().CwId();
+        const auto& b = id.CwIdBuffer();
+        return {b.begin(), b.begin() + id.CwIdBlocks() * 4096};
+    }
+    SimForm form;
+};
+
+TEST_F(TxCommands, EncodeWritesEachCharacterAsTheSynthesizerRendersIt) {
+    struct Case {
+        std::string speed, freq, text;
+    };
+    const Case cases[] = {
+        {"0", "1000", "M"}, {"1", "1234.56789", "Hi!\r\n|\x80~"}, {"2", "2700.25", "cq de qx7zz"}};
+    for (const Case& c : cases) {
+        const Result r =
+            Run({"encode", "--speed", c.speed, "--freq", c.freq, "--text", c.text, "out.wav"});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const Samples got = ReadWav(Path("out.wav"));
+        ASSERT_TRUE(got.ok);
+        Reference ref(std::stoi(c.speed), std::stof(c.freq));
+        EXPECT_EQ(got.data, ref.Render(c.text)) << c.text;
+    }
+}
+
+TEST_F(TxCommands, CwidWritesTheBlocksTheButtonQueues) {
+    struct Case {
+        std::string freq, call, sent;
+    };
+    const Case cases[] = {{"1000", "NOCALL", "NOCALL"},
+                          {"812.5", "ABCDEFGHIJKLMNOPQ", "ABCDEFGHIJKLMN"},  // 14 kept
+                          {"1000", "", ""}};
+    for (const Case& c : cases) {
+        const Result r = Run({"cwid", "--freq", c.freq, "--call", c.call, "id.wav"});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const Samples got = ReadWav(Path("id.wav"));
+        ASSERT_TRUE(got.ok);
+        Reference ref(0, std::stof(c.freq), c.sent);
+        EXPECT_EQ(got.data, ref.Ident()) << c.call;
+    }
+    EXPECT_EQ(ReadWav(Path("id.wav")).data.size(), 4u * 4096u);  // "DE " alone
+}
+
+TEST_F(TxCommands, TransmitPlaysWhatTheScenarioPlays) {
+    const Result r = Run({"transmit", "--speed", "2", "--freq", "1000", "--text", "CQ DE TEST",
+                          "--seconds", "300", "tx.wav"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const Samples got = ReadWav(Path("tx.wav"));
+    ASSERT_TRUE(got.ok);
+    // 300 s is 807.5 blocks: the block that reaches it is the 808th.
+    ASSERT_EQ(got.data.size(), 808u * 4096u);
+    EXPECT_EQ(got.data, ExpectedTransmission(2, 1000.0f, "CQ DE TEST", got.data.size()));
+}
+
+TEST_F(TxCommands, TransmitWithTuningSendsTheToneFromTheFirstRefill) {
+    const Result r = Run({"transmit", "--speed", "0", "--freq", "1500", "--text", "A", "--tune",
+                          "--seconds", "2", "tune.wav"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const Samples got = ReadWav(Path("tune.wav"));
+    ASSERT_EQ(got.data.size(), 6u * 4096u);
+    Reference ref(0, 1500.0f);
+    const double step = ref.form.station().State().PhaseIncrement;
+    for (size_t i = 0; i < got.data.size(); ++i) {
+        const int16_t expected =
+            i < 8192 ? 0 : static_cast<int16_t>(std::sin((i - 8192.0) * step) * 30000.0);
+        ASSERT_EQ(got.data[i], expected) << i;
+    }
+}
+
+TEST_F(TxCommands, TransmitWithAnIdentSendsItBeforeTheText) {
+    const Result r = Run({"transmit", "--speed", "2", "--freq", "1000", "--cwid", "QX7ZZ", "--text",
+                          "K", "--seconds", "20", "id.wav"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const Samples got = ReadWav(Path("id.wav"));
+    Reference ref(2, 1000.0f, "QX7ZZ");
+    std::vector<int16_t> expected(2 * 4096, 0);
+    for (const auto& part : {ref.Ident(), ref.Render("K")})
+        expected.insert(expected.end(), part.begin(), part.end());
+    expected.resize(54 * 4096, 0);
+    EXPECT_EQ(got.data, expected);
+}
+
+TEST_F(TxCommands, TransmitWithTheBeaconRepeatsItsText) {
+    const Result r = Run({"transmit", "--speed", "2", "--freq", "1000", "--beacon", "cq ",
+                          "--seconds", "40", "beacon.wav"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const Samples got = ReadWav(Path("beacon.wav"));
+    ASSERT_EQ(got.data.size(), 108u * 4096u);
+    Reference ref(2, 1000.0f);
+    const std::vector<int16_t> round = ref.Render("CQ ");
+    // The first refill finds nothing, its top-up loads the send box, the second sends nothing.
+    std::vector<int16_t> expected(4 * 4096, 0);
+    while (expected.size() < got.data.size())
+        expected.insert(expected.end(), round.begin(), round.end());
+    expected.resize(got.data.size());
+    EXPECT_EQ(got.data, expected);
+}
+
+TEST_F(TxCommands, BadArgumentsGiveTheUsageAndExitCode2) {
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"sing"},
+        {"encode", "--speed", "0", "--freq", "1000", "--text", "A"},
+        {"encode", "--speed", "3", "--freq", "1000", "--text", "A", "x.wav"},
+        {"encode", "--speed", "0", "--freq", "loud", "--text", "A", "x.wav"},
+        {"encode", "--speed", "0", "--freq", "-5", "--text", "A", "x.wav"},
+        {"encode", "--freq", "1000", "--text", "A", "x.wav"},
+        {"encode", "--speed", "0", "--freq", "1000", "x.wav"},
+        {"encode", "--speed", "0", "--freq", "1000", "--text", "A", "--volume", "9", "x.wav"},
+        {"encode", "--speed", "0", "--freq", "1000", "--text"},
+        {"cwid", "--freq", "1000", "x.wav"},
+        {"cwid", "--call", "QX7ZZ", "x.wav"},
+        {"cwid", "--freq", "1000", "--call", "QX7ZZ", "x.wav", "y.wav"},
+        {"transmit", "--speed", "0", "--freq", "1000", "x.wav"},
+        {"transmit", "--speed", "0", "--freq", "1000", "--seconds", "0", "x.wav"},
+        {"transmit", "--speed", "0", "--freq", "1000", "--seconds", "ten", "x.wav"},
+        {"transmit", "--speed", "0", "--freq", "1000", "--seconds", "5"},
+        {"transmit", "--speed", "0", "--freq", "1000", "--seconds", "5", "--ptt", "COM1", "x.wav"},
+        {"transmit", "--live", "--speed", "7", "--freq", "1000", "--seconds", "5"},
+        {"transmit", "--live", "--speed", "0", "--freq", "1000"},
+    };
+    for (const auto& args : cases) {
+        const Result r = Run(args);
+        std::string line;
+        for (const std::string& a : args) line += a + " ";
+        EXPECT_EQ(r.exitCode, 2) << line;
+        EXPECT_NE(r.err.find("usage: skyprint-wav"), std::string::npos) << line << r.err;
+        EXPECT_TRUE(Entries().empty()) << line;
+    }
+}
+
+TEST_F(TxCommands, AnUnwritableOutputIsNamedAndLeavesNoFile) {
+    fs::create_directory(dir_ / "taken");
+    const std::string missing = Path("missing/out.wav");
+    const std::string taken = Path("taken");
+    const std::vector<std::vector<std::string>> cases = {
+        {"encode", "--speed", "2", "--freq", "1000", "--text", "A", missing},
+        {"cwid", "--freq", "1000", "--call", "NOCALL", taken},
+        {"transmit", "--speed", "2", "--freq", "1000", "--seconds", "1", missing},
+    };
+    for (const auto& args : cases) {
+        const Result r = Run(args);
+        EXPECT_EQ(r.exitCode, 1) << args[0];
+        EXPECT_NE(r.err.find(args.back()), std::string::npos) << r.err;
+        EXPECT_EQ(Entries(), std::vector<std::string>{"taken"}) << args[0];
+        EXPECT_TRUE(fs::is_empty(dir_ / "taken"));
+    }
+}
+
+}  // namespace
+}  // namespace sky

@@ -1,0 +1,54 @@
+#pragma once
+// A sim station for the transmit tests, with block-exact virtual time.
+#include <memory>
+#include <vector>
+
+#include "platform/sim/SimForm.h"
+#include "station/SpeedProfile.h"
+#include "tx/HellSynth.h"
+#include "tx/OutputPlayback.h"
+
+namespace sky {
+
+constexpr int kBlock = OutputPlayback::kBlockSamples;
+
+struct TxTestStation {
+    explicit TxTestStation(int speed, const SimFormOptions& options = {}) : form(options) {
+        form.SetSpeed(speed);
+    }
+    Station& station() { return form.station(); }
+    StationState& state() { return station().State(); }
+    TxQueue& queue() { return station().Queue(); }
+    const std::vector<int16_t>& played() const { return form.output->Played(); }
+
+    void Start() {
+        station().Button1Click();
+        openTick = form.clock.Now();
+    }
+    // To just after the k-th block since the start has played and been refilled.
+    void RunToBlock(int64_t k) {
+        form.clock.AdvanceTo(openTick + (k * kBlock + 200) * kTicksPerSample);
+    }
+    // What SendHellChar appends for ch at this station's speed and frequency.
+    std::vector<int16_t> Rendered(char ch) {
+        auto q = std::make_unique<TxQueue>();
+        SendHellChar(static_cast<uint8_t>(ch), ProfileFor(state().SpeedIndex).fftSize,
+                     state().PhaseIncrement, station().Ramp(), *q);
+        std::vector<int16_t> out;
+        while (q->Level() > 0) out.push_back(q->Take());
+        return out;
+    }
+    // One top-up on an emptied queue; returns what it appended.
+    std::vector<int16_t> TopUp() {
+        queue().Reset();
+        station().Playback().FillOutputBlock();
+        std::vector<int16_t> out;
+        while (queue().Level() > 0) out.push_back(queue().Take());
+        return out;
+    }
+
+    SimForm form;
+    Ticks openTick = 0;
+};
+
+}  // namespace sky

@@ -1,0 +1,45 @@
+#pragma once
+// The receive display settings the offline commands take on the command line, and
+// how they reach a station: through the same controls and handlers as the operator.
+#include <set>
+#include <string>
+
+#include "platform/sim/SimControls.h"
+#include "tools/common/Options.h"
+
+namespace sky {
+
+class SimForm;
+class Station;
+
+struct DisplayOptions {
+    int speed = 0;       // --speed 0..2, item of the speed group
+    double freq = 1000;  // --freq Hz, the transmit (and Hell window) frequency
+    int window = 0;      // --window 0..2, item of the window-width group
+    int sens = 20;       // --sens 1..100, waterfall sensitivity slider
+    int threshold = 0;   // --threshold 0..100, Hell plot threshold slider
+};
+
+// The valued option names ParseDisplayOptions reads, for building an Options.
+std::set<std::string> DisplayOptionNames();
+
+// Reads and checks the display options; absent ones keep their defaults. Returns ""
+// or a message naming the bad option and its allowed range.
+std::string ParseDisplayOptions(const Options& options, DisplayOptions& out);
+
+// The controls a station was built over that the settings go through.
+struct DisplayControls {
+    SimRadioGroup* speedGroup = nullptr;   // RadioGroup3
+    SimRadioGroup* windowGroup = nullptr;  // RadioGroup2
+    SimTrackBar* sensitivity = nullptr;    // TrackBar1
+    SimTrackBar* threshold = nullptr;      // TrackBar3
+};
+
+// Applies the settings after start-up as the operator would: each control that differs
+// is set and its handler called (speed, then frequency, window width, sensitivity,
+// threshold). The frequency goes in as a waterfall click would put it.
+void ApplyDisplayOptions(const DisplayOptions& options, Station& station,
+                         const DisplayControls& controls);
+void ApplyDisplayOptions(const DisplayOptions& options, SimForm& form);
+
+}  // namespace sky

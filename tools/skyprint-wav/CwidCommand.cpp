@@ -1,0 +1,30 @@
+// skyprint-wav cwid: the Morse ident "DE <call>" as the CW I/D button queues it.
+#include "tools/skyprint-wav/Commands.h"
+#include "tools/skyprint-wav/TxToolSupport.h"
+
+namespace sky {
+
+namespace {
+constexpr const char* kUsage = "skyprint-wav cwid --freq F --call CALL OUT.wav";
+}
+
+int RunCwid(int argc, char** argv) {
+    Options options(argc, argv, 1, {"freq", "call"}, {});
+    if (!options.ok()) return TxUsageError(options.error(), kUsage);
+    SpeedAndFrequency sf;
+    std::string why;
+    if (!ReadSpeedAndFrequency(options, false, sf, why)) return TxUsageError(why, kUsage);
+    if (!options.Has("call")) return TxUsageError("--call is required", kUsage);
+    if (options.Positional().size() != 1) return TxUsageError("one output file is needed", kUsage);
+
+    SimForm form;
+    // The configuration keeps at most this many characters of a callsign.
+    form.station().State().Callsign = options.Get("call").substr(0, kCallsignMax);
+    ApplySpeedAndFrequency(form, 0, sf.freq);
+    form.station().Button3Click();
+    std::vector<int16_t> samples;
+    DrainQueue(form.station().Queue(), samples);
+    return WriteOutputFile(options.Positional()[0], samples);
+}
+
+}  // namespace sky

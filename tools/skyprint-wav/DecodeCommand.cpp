@@ -1,0 +1,267 @@
+// `decode`: a recording through the station's own capture, analysis and displays in
+// virtual time; the raster, the waterfall and, on request, every frame's spectrum out.
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/sim/SimForm.h"
+#include "tools/common/AudioFiles.h"
+#include "tools/common/DisplayOptions.h"
+#include "tools/common/Options.h"
+#include "tools/common/PngFile.h"
+#include "tools/skyprint-wav/Commands.h"
+
+namespace sky {
+
+namespace {
+
+constexpr const char* kName = "skyprint-wav decode";
+
+constexpr const char* kUsage =
+    "usage: skyprint-wav decode [--speed S] [--freq F] [--window W] [--sens P]\n"
+    "                    [--threshold P] IN --raster R.png [--waterfall W.png]\n"
+    "                    [--spectrum S.txt]\n";
+
+void DecodeUsage() {
+    std::fputs(kUsage, stdout);
+    std::fputs(
+        "  IN          any recording libsndfile reads (mixed to mono, resampled to\n"
+        "              11025 Hz)\n"
+        "  --speed     0, 1 or 2: 3, 6 or 12 characters a minute (default 0)\n"
+        "  --freq      tone frequency in Hz the Hell window sits on (default 1000)\n"
+        "  --window    0, 1 or 2: 100, 250 or 500 Hz Hell window (default 0)\n"
+        "  --sens      waterfall sensitivity 1..100 (default 20)\n"
+        "  --threshold Hell plot threshold 0..100, speed 0 only (default 0)\n"
+        "  --raster    the Hell raster as a PNG\n"
+        "  --waterfall the waterfall as a PNG\n"
+        "  --spectrum  one line per analysis frame: the 600 spectrum values\n",
+        stdout);
+}
+
+int UsageError(const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n%s(skyprint-wav decode --help tells more)\n", kName,
+                 message.c_str(), kUsage);
+    return 2;
+}
+
+volatile std::sig_atomic_t gInterrupted = 0;
+extern "C" void OnInterrupt(int) {
+    gInterrupted = 1;
+}
+
+// An output written under a side name and renamed into place only when every output
+// is complete; whatever was staged goes again on failure.
+struct Output {
+    std::string path;
+    std::string stage;
+};
+
+class Outputs {
+public:
+    ~Outputs() {
+        if (!committed_)
+            for (const Output& o : outputs_) std::remove(o.stage.c_str());
+    }
+    // Claims the side name now, so an unwritable place shows before the long work.
+    std::string Stage(const std::string& path) {
+        const std::string stage = path + ".decoding";
+        std::FILE* f = std::fopen(stage.c_str(), "wb");
+        if (f == nullptr) return "cannot write " + path;
+        std::fclose(f);
+        outputs_.push_back({path, stage});
+        return "";
+    }
+    std::string Commit() {
+        for (const Output& o : outputs_)
+            if (std::rename(o.stage.c_str(), o.path.c_str()) != 0) return "cannot write " + o.path;
+        committed_ = true;
+        return "";
+    }
+
+private:
+    std::vector<Output> outputs_;
+    bool committed_ = false;
+};
+
+// Writes SpectrumLine after every frame: 600 values, "%.9g", one line per frame.
+struct SpectrumWriter {
+    std::FILE* file = nullptr;
+    const Spectrum* spectrum = nullptr;
+    bool failed = false;
+    char line[Spectrum::kColumns * 20];
+
+    static void OnFrame(void* context) {
+        auto* w = static_cast<SpectrumWriter*>(context);
+        size_t used = 0;
+        for (int x = 0; x < Spectrum::kColumns; ++x) {
+            const int n =
+                std::snprintf(w->line + used, sizeof w->line - used, x == 0 ? "%.9g" : " %.9g",
+                              static_cast<double>(w->spectrum->SpectrumLine[x]));
+            used += static_cast<size_t>(n);
+        }
+        w->line[used++] = '\n';
+        if (std::fwrite(w->line, 1, used, w->file) != used) w->failed = true;
+    }
+};
+
+// Shows how far a long decode has come, on a terminal only.
+class Progress {
+public:
+    explicit Progress(uint32_t blocks) : blocks_(blocks) {
+        // Short recordings finish before anyone would read it.
+        shown_ = isatty(STDERR_FILENO) != 0 && blocks_ > 80;
+    }
+    void Update(uint32_t done) {
+        if (!shown_) return;
+        const int percent = static_cast<int>(100.0 * done / blocks_);
+        if (percent == last_) return;
+        last_ = percent;
+        std::fprintf(stderr, "\r%s: %3d%% of %.1f s", kName, percent, blocks_ * 4096.0 / 11025.0);
+        std::fflush(stderr);
+    }
+    ~Progress() {
+        if (shown_ && last_ >= 0) std::fprintf(stderr, "\n");
+    }
+
+private:
+    uint32_t blocks_;
+    bool shown_;
+    int last_ = -1;
+};
+
+// A fresh empty folder as the station's configuration folder: the decode never sees
+// the operator's callsign or PTT port.
+class EmptyFolder {
+public:
+    EmptyFolder() {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/skyprint-decode.XXXXXX";
+        std::vector<char> buf(pattern.begin(), pattern.end());
+        buf.push_back('\0');
+        if (mkdtemp(buf.data()) != nullptr) path_ = buf.data();
+    }
+    ~EmptyFolder() {
+        if (!path_.empty()) rmdir(path_.c_str());
+    }
+    // Without a temp folder a path that names nothing does as well.
+    std::string Path() const { return path_.empty() ? "/nonexistent/skyprint-decode" : path_; }
+
+private:
+    std::string path_;
+};
+
+}  // namespace
+
+int RunDecode(int argc, char** argv) {
+    std::set<std::string> valued = DisplayOptionNames();
+    valued.insert({"raster", "waterfall", "spectrum"});
+    Options o(argc, argv, 1, valued, {"help"});
+    if (!o.ok()) return UsageError(o.error());
+    if (o.Has("help")) {
+        DecodeUsage();
+        return 0;
+    }
+    DisplayOptions display;
+    const std::string bad = ParseDisplayOptions(o, display);
+    if (!bad.empty()) return UsageError(bad);
+    if (o.Positional().size() != 1)
+        return UsageError(o.Positional().empty() ? "no input recording given"
+                                                 : "more than one input recording given");
+    const std::string in = o.Positional()[0];
+    if (!o.Has("raster") || o.Get("raster").empty()) return UsageError("--raster R.png is needed");
+    std::vector<std::string> paths{o.Get("raster")};
+    for (const char* name : {"waterfall", "spectrum"}) {
+        if (!o.Has(name)) continue;
+        if (o.Get(name).empty()) return UsageError(std::string("--") + name + " needs a file name");
+        paths.push_back(o.Get(name));
+    }
+    for (size_t i = 0; i < paths.size(); ++i) {
+        if (paths[i] == in) return UsageError("an output would overwrite the input " + in);
+        for (size_t j = i + 1; j < paths.size(); ++j)
+            if (paths[i] == paths[j]) return UsageError("two outputs name " + paths[i]);
+    }
+
+    Recording recording = ReadRecording(in);
+    if (!recording.error.empty()) {
+        std::fprintf(stderr, "%s: %s\n", kName, recording.error.c_str());
+        return 1;
+    }
+
+    Outputs outputs;
+    for (const std::string& p : paths) {
+        const std::string error = outputs.Stage(p);
+        if (!error.empty()) {
+            std::fprintf(stderr, "%s: %s\n", kName, error.c_str());
+            return 1;
+        }
+    }
+
+    EmptyFolder config;
+    const size_t samples = recording.samples.size();
+    // The source outlives the form: closing the input at the end still reads it.
+    RecordingSource source(std::move(recording.samples));
+    SimForm form({.configDirectory = config.Path()});
+    form.input->source = &source;
+    Station& station = form.station();
+    station.FormActivate();
+    ApplyDisplayOptions(display, form);
+
+    SpectrumWriter writer;
+    if (o.Has("spectrum")) {
+        writer.file = std::fopen((o.Get("spectrum") + ".decoding").c_str(), "wb");
+        if (writer.file == nullptr) {
+            std::fprintf(stderr, "%s: cannot write %s\n", kName, o.Get("spectrum").c_str());
+            return 1;
+        }
+        writer.spectrum = &station.SpectrumData();
+        station.Analyser().SetFrameObserver(&SpectrumWriter::OnFrame, &writer);
+    }
+
+    // Every sample captured (the last block padded with silence by the source) and
+    // every captured block analysed. Small steps stop the run right after the tick
+    // that analyses the last block, before a block of padding follows it.
+    const uint32_t blocks = static_cast<uint32_t>((samples + CapturePipeline::kBlockSamples - 1) /
+                                                  CapturePipeline::kBlockSamples);
+    auto previousInt = std::signal(SIGINT, OnInterrupt);
+    auto previousTerm = std::signal(SIGTERM, OnInterrupt);
+    {
+        Progress progress(blocks);
+        while (station.Analyser().BlocksProcessed() < blocks && !gInterrupted) {
+            form.clock.AdvanceMs(10);
+            progress.Update(station.Analyser().BlocksProcessed());
+        }
+    }
+    std::signal(SIGINT, previousInt);
+    std::signal(SIGTERM, previousTerm);
+    station.Analyser().SetFrameObserver(nullptr, nullptr);
+    if (gInterrupted) {
+        if (writer.file) std::fclose(writer.file);
+        std::fprintf(stderr, "%s: interrupted; nothing written\n", kName);
+        return 1;
+    }
+
+    std::string error;
+    if (writer.file) {
+        const bool closed = std::fclose(writer.file) == 0;
+        if (writer.failed || !closed) error = "cannot write " + o.Get("spectrum");
+    }
+    if (error.empty() && !WritePng(o.Get("raster") + ".decoding", station.Raster().Image()).empty())
+        error = "cannot write " + o.Get("raster");
+    if (error.empty() && o.Has("waterfall") &&
+        !WritePng(o.Get("waterfall") + ".decoding", station.WaterfallDisplay().Image()).empty())
+        error = "cannot write " + o.Get("waterfall");
+    if (error.empty()) error = outputs.Commit();
+    if (!error.empty()) {
+        std::fprintf(stderr, "%s: %s\n", kName, error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace sky

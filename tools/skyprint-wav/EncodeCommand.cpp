@@ -1,0 +1,36 @@
+// skyprint-wav encode: a text rendered by the Hell synthesizer, one character after another.
+#include "station/SpeedProfile.h"
+#include "tools/skyprint-wav/Commands.h"
+#include "tools/skyprint-wav/TxToolSupport.h"
+#include "tx/HellSynth.h"
+
+namespace sky {
+
+namespace {
+constexpr const char* kUsage = "skyprint-wav encode --speed S --freq F --text TEXT OUT.wav";
+}
+
+int RunEncode(int argc, char** argv) {
+    Options options(argc, argv, 1, {"speed", "freq", "text"}, {});
+    if (!options.ok()) return TxUsageError(options.error(), kUsage);
+    SpeedAndFrequency sf;
+    std::string why;
+    if (!ReadSpeedAndFrequency(options, true, sf, why)) return TxUsageError(why, kUsage);
+    if (!options.Has("text")) return TxUsageError("--text is required", kUsage);
+    if (options.Positional().size() != 1) return TxUsageError("one output file is needed", kUsage);
+
+    SimForm form;
+    ApplySpeedAndFrequency(form, sf.speed, sf.freq);
+    Station& station = form.station();
+    const int n = ProfileFor(station.State().SpeedIndex).fftSize;
+    std::vector<int16_t> samples;
+    // One character at a time, drained as it goes: a long text would overrun the ring.
+    for (char c : options.Get("text")) {
+        SendHellChar(static_cast<uint8_t>(c), n, station.State().PhaseIncrement, station.Ramp(),
+                     station.Queue());
+        DrainQueue(station.Queue(), samples);
+    }
+    return WriteOutputFile(options.Positional()[0], samples);
+}
+
+}  // namespace sky

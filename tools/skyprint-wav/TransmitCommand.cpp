@@ -1,0 +1,95 @@
+// skyprint-wav transmit: a whole transmission in virtual time, written as the output
+// device played it; with --live the same transmission goes to the real devices.
+#include <cmath>
+#include <cstdio>
+
+#include "tools/skyprint-wav/Commands.h"
+#include "tools/skyprint-wav/TransmitOptions.h"
+#include "tools/skyprint-wav/TxToolSupport.h"
+#include "tx/OutputPlayback.h"
+
+namespace sky {
+
+namespace {
+
+constexpr const char* kUsage =
+    "skyprint-wav transmit [--live [--ptt PORT]] --speed S --freq F [--text TEXT]\n"
+    "                [--beacon TEXT] [--tune] [--cwid CALL] --seconds N OUT.wav";
+// The offline run keeps every played sample in memory: an hour is about 80 MB.
+constexpr double kMaxOfflineSeconds = 3600.0;
+constexpr double kMaxLiveSeconds = 86400.0;
+
+// Parses the command line; returns 0 when `out` is complete, else the usage exit code.
+int ParseTransmitOptions(int argc, char** argv, bool& live, TransmitOptions& out) {
+    Options options(argc, argv, 1, {"speed", "freq", "text", "beacon", "cwid", "seconds", "ptt"},
+                    {"tune", "live"});
+    if (!options.ok()) return TxUsageError(options.error(), kUsage);
+    live = options.Has("live");
+    SpeedAndFrequency sf;
+    std::string why;
+    if (!ReadSpeedAndFrequency(options, true, sf, why)) return TxUsageError(why, kUsage);
+    if (!options.Has("seconds")) return TxUsageError("--seconds is required", kUsage);
+    const double most = live ? kMaxLiveSeconds : kMaxOfflineSeconds;
+    const auto seconds = options.Number("seconds", 0.0, 0.0, most);
+    if (!seconds) return TxUsageError(options.error(), kUsage);
+    if (*seconds <= 0.0) return TxUsageError("--seconds must be more than 0", kUsage);
+    if (options.Has("ptt") && !live) return TxUsageError("--ptt needs --live", kUsage);
+    const size_t files = options.Positional().size();
+    if (files > 1 || (!live && files == 0))
+        return TxUsageError(live ? "at most one output file" : "one output file is needed", kUsage);
+
+    out.speed = sf.speed;
+    out.freq = sf.freq;
+    out.text = options.Get("text");
+    out.beacon = options.Has("beacon");
+    out.beaconText = options.Get("beacon");
+    out.tune = options.Has("tune");
+    out.cwid = options.Has("cwid");
+    out.cwidCall = options.Get("cwid").substr(0, kCallsignMax);
+    out.seconds = *seconds;
+    out.pttPort = options.Get("ptt");
+    out.outputPath = files == 1 ? options.Positional()[0] : "";
+    return 0;
+}
+
+// Runs the transmission on a sim station; returns what the output device played from
+// its open on, in whole blocks, the first block that reaches the duration the last.
+std::vector<int16_t> PlayOffline(const TransmitOptions& o) {
+    SimForm form;
+    Station& station = form.station();
+    // Before the speed setting, so that the ident it renders carries the callsign.
+    station.State().Callsign = o.cwidCall;
+    ApplySpeedAndFrequency(form, o.speed, o.freq);
+    form.TypeSend(o.text);
+    if (o.beacon) {
+        form.TypeInto(form.Memo6, o.beaconText);
+        station.Button2Click();
+    }
+    station.Button1Click();
+    // Both before the first refill; the ident first, since tuning locks its button.
+    if (o.cwid) station.Button3Click();
+    if (o.tune) station.Button9Click();
+
+    constexpr int kBlock = OutputPlayback::kBlockSamples;
+    const auto blocks = static_cast<size_t>(std::ceil(o.seconds * kSampleRate / kBlock));
+    const size_t wanted = blocks * kBlock;
+    // A block plays every kBlock samples of virtual time; the bound only guards the loop.
+    for (size_t step = 0; form.output->Played().size() < wanted && step < blocks + 8; ++step)
+        form.clock.AdvanceSamples(kBlock);
+    std::vector<int16_t> played = form.output->Played();
+    if (played.size() > wanted) played.resize(wanted);
+    station.Button1Click();
+    return played;
+}
+
+}  // namespace
+
+int RunTransmit(int argc, char** argv) {
+    bool live = false;
+    TransmitOptions options;
+    if (const int usage = ParseTransmitOptions(argc, argv, live, options); usage != 0) return usage;
+    if (live) return RunLiveTransmit(options);
+    return WriteOutputFile(options.outputPath, PlayOffline(options));
+}
+
+}  // namespace sky

@@ -1,0 +1,55 @@
+#include "tools/skyprint-wav/TxToolSupport.h"
+
+#include <cstdio>
+
+#include "tools/common/AudioFiles.h"
+
+namespace sky {
+
+int TxUsageError(const std::string& why, const char* usage) {
+    if (!why.empty()) std::fprintf(stderr, "skyprint-wav: %s\n", why.c_str());
+    std::fprintf(stderr, "usage: %s\n", usage);
+    return 2;
+}
+
+bool ReadSpeedAndFrequency(Options& options, bool needSpeed, SpeedAndFrequency& out,
+                           std::string& why) {
+    if (needSpeed && !options.Has("speed")) {
+        why = "--speed is required";
+        return false;
+    }
+    if (!options.Has("freq")) {
+        why = "--freq is required";
+        return false;
+    }
+    const auto speed = options.Int("speed", 0, 0, 2);
+    // Up to the Nyquist frequency of the 11025 Hz output.
+    const auto freq = options.Number("freq", 1000.0, 0.0, 5512.5);
+    if (!speed || !freq) {
+        why = options.error();
+        return false;
+    }
+    out.speed = static_cast<int>(*speed);
+    out.freq = static_cast<float>(*freq);
+    return true;
+}
+
+void ApplySpeedAndFrequency(SimForm& form, int speed, float freq) {
+    form.RadioGroup3.SetItemIndex(speed);
+    form.station().RadioGroup3Click();
+    form.station().State().TxFrequency = freq;
+    form.station().SetTxFrequency(freq);
+}
+
+void DrainQueue(TxQueue& queue, std::vector<int16_t>& into) {
+    for (uint32_t n = queue.Level(); n > 0; --n) into.push_back(queue.Take());
+}
+
+int WriteOutputFile(const std::string& path, const std::vector<int16_t>& samples) {
+    const std::string error = WriteWav(path, samples);
+    if (error.empty()) return 0;
+    std::fprintf(stderr, "skyprint-wav: %s\n", error.c_str());
+    return 1;
+}
+
+}  // namespace sky

@@ -1,0 +1,41 @@
+#include "ui/SkyprintApplication.h"
+
+#include <QMessageBox>
+#include <exception>
+
+#include "platform/qt/QtText.h"
+#include "station/Station.h"
+
+namespace sky {
+
+SkyprintApplication::SkyprintApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    setApplicationName(QStringLiteral("Skyprint"));
+    setApplicationVersion(QString::fromLatin1(kVersion).mid(1));
+    setDesktopFileName(QStringLiteral("skyprint"));
+}
+
+bool SkyprintApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+        ReportError(e.what());
+    } catch (...) {
+        // Not one of ours or the library's: shown with no text, as the loop goes on.
+        ReportError(std::string());
+    }
+    return false;
+}
+
+void SkyprintApplication::ReportError(const std::string& message) {
+    ++errors_;
+    if (reporter_) {
+        reporter_(message);
+        return;
+    }
+    QMessageBox box(QMessageBox::Critical, QString::fromLatin1(kProgramTitle), FromBytes(message),
+                    QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+}  // namespace sky

@@ -1,0 +1,296 @@
+#include "ui/Unit1.h"
+
+#include <QCloseEvent>
+#include <QFont>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRadioButton>
+#include <QStyle>
+#include <QTimer>
+
+#include "platform/qt/QtHelpViewer.h"
+#include "platform/qt/QtMessageSink.h"
+#include "platform/qt/QtTimer.h"
+#include "station/Station.h"
+#include "ui/FormBackground.h"
+
+namespace sky {
+
+namespace {
+
+QtTextBox* NewMemo(QWidget* parent, const QRect& geometry) {
+    auto* memo = new QtTextBox(parent);
+    memo->setGeometry(geometry);
+    return memo;
+}
+
+QtButton* NewButton(QWidget* parent, const QString& caption, const QRect& geometry) {
+    auto* button = new QtButton(caption, parent);
+    button->setGeometry(geometry);
+    return button;
+}
+
+}  // namespace
+
+TForm1::TForm1(const FormDependencies& deps, QWidget* parent) : QMainWindow(parent) {
+    setWindowTitle(QStringLiteral("Skyprint for Aircraft Scatter V1.3"));
+    // Set here, not taken from the desktop, so that the fixed layout fits on any machine.
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSize(8);
+    setFont(font);
+
+    auto* background = new FormBackground(this);
+    client_ = background;
+    client_->setFixedSize(kClientWidth, kClientHeight);
+    setCentralWidget(client_);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    BuildControls();
+    BuildSetupPanel();
+    BuildMenus();
+    BuildTimers(deps.makeTimer);
+    BuildStation(deps);
+    WireEvents();
+    SetTabOrder();
+    move(119, 110);
+}
+
+TForm1::~TForm1() {
+    ShutdownOnce();
+    station_.reset();
+}
+
+void TForm1::BuildControls() {
+    QWidget* c = client_;
+    Label3 = new QtLabel(QStringLiteral("700 Hz"), c, QRect(0, 0, 34, 13));
+    Label5 = new QtLabel(QStringLiteral("1506 Hz"), c, QRect(568, 0, 40, 13));
+    Image3 = new QtImageView(c, QRect(0, 16, 600, 81));
+    Image2 = new QtImageView(c, QRect(8, 104, 521, 433));
+
+    Label8 = new QtLabel(QStringLiteral("Waterfall Sens."), c, QRect(616, 8, 72, 13));
+    TrackBar1 = new QtTrackBar(c, QRect(616, 24, 121, 27), 1, 100, 20, 1);
+    Memo1 = NewMemo(c, QRect(752, 24, 33, 25));
+    Label11 = new QtLabel(QStringLiteral("Hell Plot Threshold"), c, QRect(616, 56, 89, 13));
+    TrackBar3 = new QtTrackBar(c, QRect(616, 72, 121, 29), 0, 100, 0, 100);
+    Memo2 = NewMemo(c, QRect(752, 72, 32, 25));
+
+    Panel2 = new QtPanel(c, QRect(536, 104, 185, 13), {}, QColor(0, 255, 255));
+    Panel2->setFrameStyle(QFrame::NoFrame);
+    Label4 = new QtLabel(QStringLiteral("Mouse Pointed Freq. ="), Panel2, QRect(0, 0, 107, 13));
+    Label7 = new QtLabel(QString(), Panel2, QRect(112, 0, 56, 13));
+    Label6 = new QtLabel(QStringLiteral("Hz"), Panel2, QRect(168, 0, 17, 13));
+    // The readout's caption must end before the value at 112: narrower letters here.
+    QFont narrow = font();
+    narrow.setStretch(84);
+    for (QtLabel* l : {Label4, Label7, Label6}) {
+        l->setFont(narrow);
+        l->SetCaption(l->Caption());  // refit to the narrower letters
+    }
+
+    RadioGroup3 =
+        new QtRadioGroup(c, QRect(528, 120, 129, 65), QStringLiteral("Speed"),
+                         {QStringLiteral("3   Char/min."), QStringLiteral("6   Char/min."),
+                          QStringLiteral("12 Char/min.")},
+                         0);
+    Panel3 = new QtPanel(c, QRect(664, 128, 49, 57), QStringLiteral("TX ON"), QColor(255, 0, 0));
+    Panel3->hide();
+    Panel4 =
+        new QtPanel(c, QRect(720, 128, 65, 57), QStringLiteral("Beacon ON"), QColor(0, 255, 0));
+    Panel4->hide();
+    RadioGroup2 = new QtRadioGroup(
+        c, QRect(528, 192, 129, 57), QStringLiteral("Window Width"),
+        {QStringLiteral("100Hz."), QStringLiteral("250Hz."), QStringLiteral("500Hz.")}, 0);
+
+    Button2 = NewButton(c, QStringLiteral("Beacon ON"), QRect(536, 264, 97, 25));
+    Label12 = new QtLabel(QStringLiteral("Data for Beaconing"), c, QRect(528, 296, 92, 13));
+    Memo6 = NewMemo(c, QRect(528, 312, 257, 33));
+    Label9 = new QtLabel(QStringLiteral("Sent Data"), c, QRect(528, 352, 48, 13));
+    Memo5 = NewMemo(c, QRect(528, 368, 257, 33));
+    Label10 = new QtLabel(QStringLiteral("Data to send"), c, QRect(528, 408, 61, 13));
+    Memo4 = NewMemo(c, QRect(528, 424, 257, 81));
+
+    Button1 = NewButton(c, QStringLiteral("Tx ON"), QRect(528, 512, 75, 25));
+    Button3 = NewButton(c, QStringLiteral("CW I/D"), QRect(600, 512, 75, 25));
+    Button9 = NewButton(c, QStringLiteral("Tune Up"), QRect(672, 512, 89, 25));
+}
+
+void TForm1::BuildSetupPanel() {
+    // Over the raster, hidden until the SetUp menu opens it.
+    Panel1 = new QtPanel(client_, QRect(248, 120, 169, 217));
+    Label1 = new QtLabel(QStringLiteral("SETUP OPTIONS"), Panel1, QRect(16, 8, 87, 13));
+    QPalette caption = Label1->palette();
+    caption.setColor(QPalette::Window, palette().color(QPalette::Active, QPalette::Highlight));
+    caption.setColor(QPalette::WindowText, Qt::white);
+    Label1->setPalette(caption);
+    Label1->setAutoFillBackground(true);
+    Label2 = new QtLabel(QStringLiteral("Enter Callsign"), Panel1, QRect(16, 32, 64, 13));
+    Memo3 = NewMemo(Panel1, QRect(32, 56, 81, 17));
+    RadioGroup1 =
+        new QtRadioGroup(Panel1, QRect(40, 88, 73, 89), QStringLiteral("PTT Function"),
+                         {QStringLiteral("COM 1"), QStringLiteral("COM 2"), QStringLiteral("COM 3"),
+                          QStringLiteral("COM 4"), QStringLiteral("NONE")},
+                         4);
+    BitBtn1 = NewButton(Panel1, QStringLiteral("OK"), QRect(16, 184, 65, 25));
+    BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    BitBtn2 = NewButton(Panel1, QStringLiteral("Cancel"), QRect(96, 184, 65, 25));
+    BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    Panel1->hide();
+    Panel1->raise();
+}
+
+void TForm1::BuildMenus() {
+    QMenuBar* bar = menuBar();
+    File1 = bar->addMenu(QStringLiteral("File"));
+    Exit1 = File1->addAction(QStringLiteral("Exit"));
+    SetUp1 = std::make_unique<QtMenuItem>(bar->addAction(QStringLiteral("SetUp")));
+    Help1 = bar->addMenu(QStringLiteral("Help"));
+    HelpDutch1 = Help1->addAction(QStringLiteral("Help (Dutch)"));
+    HelpEnglish1 = Help1->addAction(QStringLiteral("Help (English)"));
+    About2 = bar->addAction(QStringLiteral("About"));
+}
+
+void TForm1::BuildTimers(const TimerFactory& makeTimer) {
+    TimerFactory make = makeTimer;
+    if (!make)
+        make = [](int ms, bool enabled, std::function<void()> handler) {
+            return std::make_unique<QtTimer>(ms, enabled, std::move(handler));
+        };
+    // The handlers look the station up when they fire: it is built after its timers.
+    Timer1 = make(100, true, [this] {
+        if (station_) station_->Timer1Timer();
+    });
+    Timer2 = make(10, true, [this] {
+        if (station_) station_->Timer2Timer();
+    });
+    Timer3 = make(2, true, [this] {
+        if (station_) station_->Timer3Timer();
+    });
+    // Its interval is set each time the CW ident locks its button.
+    Timer4 = make(0, false, [this] {
+        if (station_) station_->Timer4Timer();
+    });
+}
+
+void TForm1::BuildStation(const FormDependencies& deps) {
+    FormControls c;
+    c.Button1 = Button1;
+    c.Button2 = Button2;
+    c.Button3 = Button3;
+    c.Button9 = Button9;
+    c.Panel1 = Panel1;
+    c.Panel2 = Panel2;
+    c.Panel3 = Panel3;
+    c.Panel4 = Panel4;
+    c.Label5 = Label5;
+    c.Label7 = Label7;
+    c.Memo1 = Memo1;
+    c.Memo2 = Memo2;
+    c.Memo3 = Memo3;
+    c.Memo4 = Memo4;
+    c.Memo5 = Memo5;
+    c.Memo6 = Memo6;
+    c.RadioGroup1 = RadioGroup1;
+    c.RadioGroup2 = RadioGroup2;
+    c.RadioGroup3 = RadioGroup3;
+    c.TrackBar1 = TrackBar1;
+    c.TrackBar3 = TrackBar3;
+    c.SetUp1 = SetUp1.get();
+    c.Image2 = Image2;
+    c.Image3 = Image3;
+    c.Timer1 = Timer1.get();
+    c.Timer2 = Timer2.get();
+    c.Timer3 = Timer3.get();
+    c.Timer4 = Timer4.get();
+
+    StationDevices d;
+    d.Input = deps.input;
+    d.Output = deps.output;
+    d.Serial = deps.serial;
+    d.Messages = deps.messages;
+    if (d.Messages == nullptr) {
+        ownMessages_ = std::make_unique<QtMessageSink>();
+        d.Messages = ownMessages_.get();
+    }
+    d.Help = deps.help;
+    if (d.Help == nullptr) {
+        ownHelp_ = std::make_unique<QtHelpViewer>();
+        d.Help = ownHelp_.get();
+    }
+    d.ConfigDirectory = deps.configDirectory;
+    station_ = std::make_unique<Station>(c, d);
+    Image3->SetBitmap(&station_->WaterfallDisplay().Image());
+    Image2->SetBitmap(&station_->Raster().Image());
+}
+
+void TForm1::WireEvents() {
+    Station* s = station_.get();
+    connect(Button1, &QPushButton::clicked, this, [s] { s->Button1Click(); });
+    connect(Button2, &QPushButton::clicked, this, [s] { s->Button2Click(); });
+    connect(Button3, &QPushButton::clicked, this, [s] { s->Button3Click(); });
+    connect(Button9, &QPushButton::clicked, this, [s] { s->Button9Click(); });
+    connect(BitBtn1, &QPushButton::clicked, this, [s] { s->BitBtn1Click(); });
+    connect(BitBtn2, &QPushButton::clicked, this, [s] { s->BitBtn2Click(); });
+    RadioGroup3->OnClick([s] { s->RadioGroup3Click(); });
+    RadioGroup2->OnClick([s] { s->RadioGroup2Click(); });
+    TrackBar1->OnChange([s] { s->TrackBar1Change(); });
+    TrackBar3->OnChange([s] { s->TrackBar3Change(); });
+    Image3->OnMouseMove([s](int x) { s->Image3MouseMove(x); });
+    Image3->OnMouseUp([s](int x) { s->Image3MouseUp(x); });
+    static_cast<FormBackground*>(client_)->OnMouseMove([s] { s->FormMouseMove(); });
+    Memo4->SetKeyFilter([s](char& key) { s->Memo4KeyPress(key); });
+    Memo6->SetKeyFilter([s](char& key) { s->Memo6KeyPress(key); });
+
+    connect(Exit1, &QAction::triggered, this, [this] { close(); });
+    connect(SetUp1->action(), &QAction::triggered, this, [s] { s->SetUp1Click(); });
+    connect(HelpDutch1, &QAction::triggered, this, [s] { s->HelpDutch1Click(); });
+    connect(HelpEnglish1, &QAction::triggered, this, [s] { s->HelpEnglish1Click(); });
+    connect(About2, &QAction::triggered, this, [s] { s->About2Click(); });
+}
+
+void TForm1::SetTabOrder() {
+    std::vector<QWidget*> order{Button1, Button3, Button9, Memo4};
+    for (int i = 0; i < RadioGroup1->count(); ++i) order.push_back(RadioGroup1->item(i));
+    order.insert(order.end(), {BitBtn1, BitBtn2, Memo3, TrackBar1, Memo5, TrackBar3});
+    for (int i = 0; i < RadioGroup3->count(); ++i) order.push_back(RadioGroup3->item(i));
+    order.insert(order.end(), {Memo1, Memo2, Memo6, Button2});
+    for (int i = 0; i < RadioGroup2->count(); ++i) order.push_back(RadioGroup2->item(i));
+    for (size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+}
+
+bool TForm1::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate) StartOnFirstActivation();
+    return QMainWindow::event(e);
+}
+
+void TForm1::showEvent(QShowEvent* e) {
+    QMainWindow::showEvent(e);
+    // Not every platform or window manager activates a window it shows: being shown is
+    // enough to start.
+    StartOnFirstActivation();
+}
+
+void TForm1::StartOnFirstActivation() {
+    if (station_->Activated() || activationQueued_) return;
+    activationQueued_ = true;
+    // Outside the event that asked for it: the start-up may show a modal warning.
+    QTimer::singleShot(0, this, [this] {
+        activationQueued_ = false;
+        // A window closed before it got here must not open its devices again.
+        if (shutdowns_ == 0 && !station_->Activated()) station_->FormActivate();
+    });
+}
+
+void TForm1::closeEvent(QCloseEvent* e) {
+    ShutdownOnce();
+    e->accept();
+}
+
+void TForm1::ShutdownOnce() {
+    if (shutdowns_ > 0 || !station_) return;
+    ++shutdowns_;
+    station_->Shutdown();
+}
+
+}  // namespace sky

@@ -1,0 +1,98 @@
+#pragma once
+// The main window: lays out every control, wires each event to its handler in the
+// station, and owns the station. Nothing here decides anything about the radio.
+#include <QMainWindow>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/Controls.h"
+#include "platform/SerialPort.h"
+#include "platform/SoundDevice.h"
+#include "platform/qt/QtButton.h"
+#include "platform/qt/QtImageView.h"
+#include "platform/qt/QtLabel.h"
+#include "platform/qt/QtMenuItem.h"
+#include "platform/qt/QtPanel.h"
+#include "platform/qt/QtRadioGroup.h"
+#include "platform/qt/QtTextBox.h"
+#include "platform/qt/QtTrackBar.h"
+
+class QAction;
+class QMenu;
+
+namespace sky {
+
+class Station;
+
+// Builds one of the window's timers: interval (ms), enabled at creation, tick handler.
+using TimerFactory =
+    std::function<std::unique_ptr<Timer>(int intervalMs, bool enabled, std::function<void()>)>;
+
+// What the window needs from outside. The devices are required; the rest have defaults.
+struct FormDependencies {
+    SoundInput* input = nullptr;
+    SoundOutput* output = nullptr;
+    SerialPort* serial = nullptr;
+    MessageSink* messages = nullptr;  // nullptr: message boxes
+    HelpViewer* help = nullptr;       // nullptr: the desktop's web page viewer
+    std::string configDirectory;      // "" = working directory
+    TimerFactory makeTimer;           // empty: QTimers
+};
+
+// The client area below the menu bar, in which every control is placed.
+constexpr int kClientWidth = 800;
+constexpr int kClientHeight = 552;
+
+class TForm1 : public QMainWindow {
+public:
+    explicit TForm1(const FormDependencies& deps, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    Station& station() { return *station_; }
+    QWidget* client() const { return client_; }
+    // Times the station was shut down (closing by any route shuts it down once).
+    int shutdowns() const { return shutdowns_; }
+
+    // Controls, by their names on the form.
+    QtLabel *Label3, *Label5, *Label8, *Label11, *Label12, *Label9, *Label10;
+    QtImageView *Image3, *Image2;
+    QtTrackBar *TrackBar1, *TrackBar3;
+    QtTextBox *Memo1, *Memo2, *Memo3, *Memo4, *Memo5, *Memo6;
+    QtPanel *Panel1, *Panel2, *Panel3, *Panel4;
+    QtLabel *Label4, *Label7, *Label6;  // in Panel2
+    QtLabel *Label1, *Label2;           // in Panel1
+    QtRadioGroup *RadioGroup1, *RadioGroup2, *RadioGroup3;
+    QtButton *Button1, *Button2, *Button3, *Button9, *BitBtn1, *BitBtn2;
+
+    QMenu *File1, *Help1;
+    QAction *Exit1, *HelpDutch1, *HelpEnglish1, *About2;
+    std::unique_ptr<QtMenuItem> SetUp1;
+
+    std::unique_ptr<Timer> Timer1, Timer2, Timer3, Timer4;
+
+protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildControls();
+    void BuildSetupPanel();
+    void BuildMenus();
+    void BuildTimers(const TimerFactory& makeTimer);
+    void BuildStation(const FormDependencies& deps);
+    void WireEvents();
+    void SetTabOrder();
+    void StartOnFirstActivation();
+    void ShutdownOnce();
+
+    QWidget* client_ = nullptr;
+    std::unique_ptr<MessageSink> ownMessages_;
+    std::unique_ptr<HelpViewer> ownHelp_;
+    bool activationQueued_ = false;
+    int shutdowns_ = 0;
+    std::unique_ptr<Station> station_;  // last: goes first, before all it points to
+};
+
+}  // namespace sky
