@@ -21,35 +21,7 @@ SimForm::SimForm(const SimFormOptions& options) : clock(ClockFor(options, ownClo
     Timer3 = std::make_unique<SimTimer>(clock, 2, true);
     Timer4 = std::make_unique<SimTimer>(clock, 1000, false);
 
-    FormControls c;
-    c.Button1 = &Button1;
-    c.Button2 = &Button2;
-    c.Button3 = &Button3;
-    c.Button9 = &Button9;
-    c.Panel1 = &Panel1;
-    c.Panel2 = &Panel2;
-    c.Panel3 = &Panel3;
-    c.Panel4 = &Panel4;
-    c.Label5 = &Label5;
-    c.Label7 = &Label7;
-    c.Memo1 = &Memo1;
-    c.Memo2 = &Memo2;
-    c.Memo3 = &Memo3;
-    c.Memo4 = &Memo4;
-    c.Memo5 = &Memo5;
-    c.Memo6 = &Memo6;
-    c.RadioGroup1 = &RadioGroup1;
-    c.RadioGroup2 = &RadioGroup2;
-    c.RadioGroup3 = &RadioGroup3;
-    c.TrackBar1 = &TrackBar1;
-    c.TrackBar3 = &TrackBar3;
-    c.SetUp1 = &SetUp1;
-    c.Image2 = &Image2;
-    c.Image3 = &Image3;
-    c.Timer1 = Timer1.get();
-    c.Timer2 = Timer2.get();
-    c.Timer3 = Timer3.get();
-    c.Timer4 = Timer4.get();
+    const FormControls c = Controls(Timer1.get(), Timer2.get(), Timer3.get(), Timer4.get());
 
     StationDevices d;
     d.Input = input.get();

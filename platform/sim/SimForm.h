@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/sim/SimControlSet.h"
 #include "platform/sim/SimControls.h"
 #include "platform/sim/SimDevices.h"
 #include "platform/sim/VirtualClock.h"
@@ -18,7 +19,7 @@ struct SimFormOptions {
     VirtualClock* sharedClock = nullptr;  // several stations on one clock
 };
 
-class SimForm {
+class SimForm : public SimControlSet {
     // First member: the clock reference below may point into it.
     std::unique_ptr<VirtualClock> ownClock_;
 
@@ -28,18 +29,6 @@ public:
 
     VirtualClock& clock;
     SimEventLog log;
-    SimFocus focus;
-
-    SimButton Button1{"Tx ON"}, Button2{"Beacon ON"}, Button3{"CW I/D"}, Button9{"Tune Up"};
-    SimPanel Panel1{false}, Panel2{true}, Panel3{false}, Panel4{false};
-    SimLabel Label5{"1506 Hz", 568}, Label7{"", 112};
-    SimTextBox Memo1{focus}, Memo2{focus}, Memo3{focus}, Memo4{focus}, Memo5{focus}, Memo6{focus};
-    SimRadioGroup RadioGroup1{{"COM 1", "COM 2", "COM 3", "COM 4", "NONE"}, 4};
-    SimRadioGroup RadioGroup2{{"100Hz.", "250Hz.", "500Hz."}, 0};
-    SimRadioGroup RadioGroup3{{"3   Char/min.", "6   Char/min.", "12 Char/min."}, 0};
-    SimTrackBar TrackBar1{1, 100, 20}, TrackBar3{0, 100, 0};
-    SimMenuItem SetUp1;
-    SimImage Image2{521, 433}, Image3{600, 81};
     std::unique_ptr<SimTimer> Timer1, Timer2, Timer3, Timer4;
 
     std::unique_ptr<SimSoundInput> input;

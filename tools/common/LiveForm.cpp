@@ -1,0 +1,48 @@
+#include "tools/common/LiveForm.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace sky {
+
+void StderrMessageSink::Warning(const std::string& text, const std::string& title) {
+    warnings.push_back(text);
+    if (!quiet) std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
+}
+
+void StderrMessageSink::Information(const std::string& text, const std::string&) {
+    if (!quiet) std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+bool StderrMessageSink::Warned(const std::string& text) const {
+    return std::find(warnings.begin(), warnings.end(), text) != warnings.end();
+}
+
+LiveForm::LiveForm(const std::string& configDirectory) {
+    timer1_ = clock.MakeTimer(100, true);
+    timer2_ = clock.MakeTimer(10, true);
+    timer3_ = clock.MakeTimer(2, true);
+    timer4_ = clock.MakeTimer(1000, false);
+    StationDevices d;
+    d.Input = &input;
+    d.Output = &output;
+    d.Serial = &serial;
+    d.Messages = &messages;
+    d.Help = &help_;
+    d.ConfigDirectory = configDirectory;
+    station_ = std::make_unique<Station>(
+        Controls(timer1_.get(), timer2_.get(), timer3_.get(), timer4_.get()), d);
+    Station* s = station_.get();
+    timer1_->SetHandler([s] { s->Timer1Timer(); });
+    timer2_->SetHandler([s] { s->Timer2Timer(); });
+    timer3_->SetHandler([s] { s->Timer3Timer(); });
+    timer4_->SetHandler([s] { s->Timer4Timer(); });
+}
+
+LiveForm::~LiveForm() {
+    // Unkey and close while everything the station points to still exists.
+    station_->Shutdown();
+    station_.reset();
+}
+
+}  // namespace sky

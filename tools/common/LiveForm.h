@@ -1,0 +1,54 @@
+#pragma once
+// A whole station on the real sound card, the real clock and, when asked, a real serial
+// port, without a window: the controls are in-memory, the timers run on a RealTimeClock
+// on the calling thread. Used by the live commands of skyprint-wav.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/portaudio/PortAudioDevices.h"
+#include "platform/posix/PosixSerialPort.h"
+#include "platform/posix/RealTimeClock.h"
+#include "platform/sim/SimControlSet.h"
+#include "platform/sim/SimControls.h"
+#include "station/Station.h"
+
+namespace sky {
+
+// Warnings go to stderr at once; everything is also kept for the caller.
+class StderrMessageSink : public MessageSink {
+public:
+    void Warning(const std::string& text, const std::string& title) override;
+    void Information(const std::string& text, const std::string& title) override;
+    bool Warned(const std::string& text) const;
+    bool quiet = false;  // keep, but do not print
+    std::vector<std::string> warnings;
+};
+
+class NoHelpViewer : public HelpViewer {
+public:
+    void OpenPage(const std::string&) override {}
+};
+
+class LiveForm : public SimControlSet {
+public:
+    // configDirectory: where SKEDTONE.INI is looked for (FormActivate only).
+    explicit LiveForm(const std::string& configDirectory);
+    ~LiveForm();
+    LiveForm(const LiveForm&) = delete;
+    LiveForm& operator=(const LiveForm&) = delete;
+
+    Station& station() { return *station_; }
+    RealTimeClock clock;
+    PortAudioInput input;
+    PortAudioOutput output;
+    PosixSerialPort serial;
+    StderrMessageSink messages;
+
+private:
+    NoHelpViewer help_;
+    std::unique_ptr<ClockTimer> timer1_, timer2_, timer3_, timer4_;
+    std::unique_ptr<Station> station_;
+};
+
+}  // namespace sky

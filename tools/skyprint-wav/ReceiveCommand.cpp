@@ -1,0 +1,97 @@
+// skyprint-wav receive: records from the sound card through the station's own capture
+// pipeline for a while and writes the displays (and the raw recording).
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "tools/common/AudioFiles.h"
+#include "tools/common/DisplayOptions.h"
+#include "tools/common/LiveForm.h"
+#include "tools/common/Options.h"
+#include "tools/common/PngFile.h"
+#include "tools/skyprint-wav/Commands.h"
+
+namespace sky {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: skyprint-wav receive --seconds N --raster R.png [--waterfall W.png]\n"
+    "                [--record REC.wav] [--speed S] [--freq F] [--window W] [--sens P]\n"
+    "                [--threshold P]\n";
+
+int UsageError(const std::string& why) {
+    std::fprintf(stderr, "skyprint-wav receive: %s\n%s", why.c_str(), kUsage);
+    return 2;
+}
+
+}  // namespace
+
+int RunReceive(int argc, char** argv) {
+    std::set<std::string> valued = DisplayOptionNames();
+    valued.insert({"seconds", "raster", "waterfall", "record"});
+    Options options(argc, argv, 1, valued, {});
+    if (!options.ok()) return UsageError(options.error());
+    if (!options.Positional().empty()) return UsageError("unexpected " + options.Positional()[0]);
+    if (!options.Has("seconds")) return UsageError("--seconds is required");
+    if (!options.Has("raster")) return UsageError("--raster is required");
+    const auto seconds = options.Number("seconds", 0.0, 0.0, 86400.0);
+    if (!seconds || *seconds <= 0.0) return UsageError("--seconds must be from 0 to 86400, not 0");
+    DisplayOptions display;
+    if (const std::string why = ParseDisplayOptions(options, display); !why.empty())
+        return UsageError(why);
+
+    // The operator's SKEDTONE.INI plays no part here: no port is keyed while receiving.
+    LiveForm form("/nonexistent-skyprint-receive");
+    form.messages.quiet = true;
+    Station& station = form.station();
+    station.FormActivate();
+    if (form.messages.Warned("Cannot Open Audio Input Device")) {
+        std::fprintf(stderr, "skyprint-wav receive: cannot open the audio input device\n");
+        return 1;
+    }
+    ApplyDisplayOptions(display, station,
+                        {&form.RadioGroup3, &form.RadioGroup2, &form.TrackBar1, &form.TrackBar3});
+
+    RealTimeClock::StopOnSignals();
+    std::vector<int16_t> recording;
+    const bool keep = options.Has("record");
+    uint32_t copied = station.Capture().BlocksCaptured();
+    const auto copyNew = [&] {
+        // Asked after every timer tick, so the ring of eight never laps this.
+        for (; copied != station.Capture().BlocksCaptured(); ++copied)
+            if (keep) {
+                const int16_t* slot = station.Capture().Slot(copied);
+                recording.insert(recording.end(), slot, slot + CapturePipeline::kBlockSamples);
+            }
+    };
+    const auto end = form.clock.Now() + std::chrono::duration_cast<RealTimeClock::Clock::duration>(
+                                            std::chrono::duration<double>(*seconds));
+    form.clock.RunUntil([&] {
+        copyNew();
+        return form.clock.Now() >= end;
+    });
+    // Let the analysis catch up with what was captured (a tick per block).
+    const auto settle = form.clock.Now() + std::chrono::seconds(4);
+    form.clock.RunUntil([&] {
+        return station.Analyser().BlocksProcessed() == station.Capture().BlocksCaptured() ||
+               form.clock.Now() >= settle;
+    });
+    copyNew();
+    station.Shutdown();
+
+    std::string error = WritePng(options.Get("raster"), station.Raster().Image());
+    if (error.empty() && options.Has("waterfall"))
+        error = WritePng(options.Get("waterfall"), station.WaterfallDisplay().Image());
+    if (error.empty() && keep) error = WriteWav(options.Get("record"), recording);
+    if (!error.empty()) {
+        std::fprintf(stderr, "skyprint-wav receive: %s\n", error.c_str());
+        return 1;
+    }
+    std::fprintf(stderr, "received %u blocks (%.1f s)\n", copied,
+                 copied * CapturePipeline::kBlockSamples / 11025.0);
+    return 0;
+}
+
+}  // namespace sky
