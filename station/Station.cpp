@@ -36,9 +36,11 @@ Station::Station(const FormControls& controls, const StationDevices& devices)
 }
 
 void Station::FormActivate() {
-    if (activated_) return;
+    if (activated_ || shutDown_) return;
     activated_ = true;
     config_.Load();
+    // A warning box of the load may have let the window close meanwhile.
+    if (shutDown_) return;
     FillRampTable(ramp_);
     FillGrayMap(grays_);
     state_.FirstActivation = true;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QWidget>
 #include <cerrno>
@@ -51,6 +52,8 @@ void SignalCloser::Drain() {
     while (read(g_pipe[0], bytes, sizeof bytes) > 0) {
     }
     if (window_ != nullptr) window_->close();
+    // A message box still open (a start-up warning, say) must not keep the program alive.
+    if (window_ == nullptr || !window_->isVisible()) QCoreApplication::quit();
 }
 
 }  // namespace sky

@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QTimer>
+#include <stdexcept>
 
 #include "platform/qt/QtHelpViewer.h"
 #include "platform/qt/QtMessageSink.h"
@@ -174,6 +175,9 @@ void TForm1::BuildTimers(const TimerFactory& makeTimer) {
 }
 
 void TForm1::BuildStation(const FormDependencies& deps) {
+    if (deps.input == nullptr || deps.output == nullptr || deps.serial == nullptr)
+        throw std::invalid_argument(
+            "the window needs a sound input, a sound output and a serial port");
     FormControls c;
     c.Button1 = Button1;
     c.Button2 = Button2;

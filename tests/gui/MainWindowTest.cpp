@@ -390,3 +390,19 @@ TEST_F(ConfiguredWindowTest, SetupOpensWithTheSavedSettings) {
 
 }  // namespace
 }  // namespace sky::test
+
+namespace sky::test {
+namespace {
+
+TEST(MainWindowDependencies, AMissingDeviceIsRefusedUpFront) {
+    VirtualClock clock;
+    SimSoundOutput output(clock);
+    SimSerialPort serial;
+    FormDependencies deps;
+    deps.output = &output;
+    deps.serial = &serial;
+    EXPECT_THROW(TForm1 form(deps), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace sky::test
