@@ -1,5 +1,7 @@
 #include "platform/portaudio/PortAudioTrampoline.h"
 
+#include <pa_linux_alsa.h>
+
 namespace sky {
 
 PaStream* OpenDefaultStream(bool input, int rate, PaStreamCallback* callback, void* device) {
@@ -14,7 +16,12 @@ PaStream* OpenDefaultStream(bool input, int rate, PaStreamCallback* callback, vo
     PaStream* stream = nullptr;
     const PaError err = Pa_OpenStream(&stream, input ? &p : nullptr, input ? nullptr : &p, rate,
                                       paFramesPerBufferUnspecified, paNoFlag, callback, device);
-    return err == paNoError ? stream : nullptr;
+    if (err != paNoError) return nullptr;
+    // A callback that runs late loses audio: ask for real-time scheduling of PortAudio's
+    // callback thread where the system grants it (it quietly stays normal where not).
+    const PaHostApiInfo* api = Pa_GetHostApiInfo(Pa_GetDeviceInfo(id)->hostApi);
+    if (api != nullptr && api->type == paALSA) PaAlsa_EnableRealtimeScheduling(stream, 1);
+    return stream;
 }
 
 }  // namespace sky

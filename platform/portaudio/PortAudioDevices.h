@@ -8,8 +8,24 @@
 // Stop or Reset come on the calling thread, before Stop or Reset returns. The callback
 // only copies samples and reports completions: it takes no lock and allocates nothing.
 //
-// Each open starts PortAudio (PortAudioSystem) and each close stops it again, so an
-// open after a sound server or card has come or gone sees the devices as they are now.
+// Each open starts PortAudio (PortAudioSystem, about 60 ms) and each close stops it
+// again, so an open after a sound server or card has come or gone sees the devices as
+// they are now. The client must outlive the open device: Close (or the destructor)
+// reports the buffers it still holds.
+//
+//   sky::PortAudioOutput out;                 // the station's OutputPlayback is a client
+//   if (out.Open(11025, &client)) {
+//       out.Write(0, block0, 4096);           // plays at once
+//       out.Write(1, block1, 4096);           // right behind it
+//       ...                                   // client.OutputBlockDone(i): refill, Write(i)
+//       out.Close();                          // returns what is still queued
+//   }
+//   sky::PortAudioInput in;                   // CapturePipeline is a client
+//   if (in.Open(11025, &client)) {
+//       for (int i = 0; i < 8; ++i) in.AddBuffer(i, buf[i], 4096);
+//       in.Start();                           // client.InputBufferDone(i): copy, AddBuffer(i)
+//       in.Close();
+//   }
 #include <optional>
 
 #include "platform/SoundDevice.h"

@@ -38,6 +38,7 @@ void PortAudioInput::AddBuffer(int index, int16_t* data, int samples) {
 
 void PortAudioInput::Start() {
     if (!open_ || running_) return;
+    stats_.ForgetLastStart();
     running_ = Pa_StartStream(stream_) == paNoError;
 }
 
@@ -104,7 +105,7 @@ void PortAudioInput::OnCallback(const int16_t* in, unsigned long frames, bool ov
             if (client_) client_->InputBufferDone(index);
         }
     }
-    stats_.Record(frames, SteadyNs() - start, left, completed, overflow);
+    stats_.Record(start, SteadyNs() - start, frames, left, completed, overflow);
 }
 
 }  // namespace sky

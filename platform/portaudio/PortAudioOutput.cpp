@@ -31,7 +31,9 @@ bool PortAudioOutput::Open(int rate, Client* client) {
 void PortAudioOutput::Write(int index, const int16_t* data, int samples) {
     if (!open_ || data == nullptr || samples <= 0) return;
     if (!queued_.Push({index, data, samples})) return;
-    if (!running_) running_ = Pa_StartStream(stream_) == paNoError;
+    if (running_) return;
+    stats_.ForgetLastStart();
+    running_ = Pa_StartStream(stream_) == paNoError;
 }
 
 void PortAudioOutput::Reset() {
@@ -83,7 +85,7 @@ void PortAudioOutput::OnCallback(int16_t* out, unsigned long frames, bool underf
     }
     // Silence only while no block is queued.
     if (left > 0) std::memset(out, 0, left * sizeof(int16_t));
-    stats_.Record(frames, SteadyNs() - start, left, completed, underflow);
+    stats_.Record(start, SteadyNs() - start, frames, left, completed, underflow);
 }
 
 }  // namespace sky

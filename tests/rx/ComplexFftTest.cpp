@@ -49,7 +49,7 @@ TEST(ComplexFft, MatchesAPlainDftOnRandomData) {
         // Single precision with the twiddle advanced by recurrence: a few parts in a
         // million overall; a wrong sign, order or twiddle is off by order one.
         EXPECT_LT(std::sqrt(error / norm), 2e-5);
-        EXPECT_LT(worst, 1e-3 * std::sqrt(static_cast<double>(n)));
+        EXPECT_LT(worst, 5e-5 * std::sqrt(static_cast<double>(n)));
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Reading received Hell back out of a raster picture and comparing it with the glyphs
 // that were sent. Shared by the link scenario and the offline tool's tests.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -65,33 +66,45 @@ struct Comparison {
     std::string picture;
 };
 
-// Finds the time offset at which the received frames agree best with the glyphs,
-// then checks every frame there. Dark is level 128 or more. The analysis window spans
-// eight frames, so a dark run may end up to three frames late; otherwise a frame is
-// dark exactly where a glyph pixel is set, and nothing is printed before or after.
+// Checks the received frames against the glyphs at every time offset and keeps the
+// offset with the fewest faults. Dark is level 128 or more. The analysis window spans
+// eight frames, so a strong tone darkens a few frames around each run of set glyph
+// pixels; a dark frame within three frames of a set pixel is accepted for that.
+// Otherwise a frame is dark exactly where a glyph pixel is set, and nothing is
+// printed before or after the text.
 inline Comparison Compare(const std::vector<int>& got, const std::vector<bool>& want) {
-    Comparison r;
-    for (size_t o = 0; o + want.size() <= got.size(); ++o) {
-        size_t agree = 0;
-        for (size_t j = 0; j < want.size(); ++j) agree += (got[o + j] >= 128) == want[j] ? 1 : 0;
-        if (agree > r.agree) {
-            r.agree = agree;
-            r.offset = o;
+    const size_t n = got.size();
+    auto check = [&](size_t offset, std::string* picture) {
+        // set[i]: a glyph pixel is set at frame i; within[i]: set pixels in frames < i.
+        std::vector<int> set(n, 0), within(n + 1, 0);
+        for (size_t j = 0; j < want.size() && offset + j < n; ++j) set[offset + j] = want[j];
+        for (size_t i = 0; i < n; ++i) within[i + 1] = within[i] + set[i];
+        Comparison r;
+        r.offset = offset;
+        for (size_t i = 0; i < n; ++i) {
+            const bool dark = got[i] >= 128;
+            const size_t from = i >= 3 ? i - 3 : 0, to = std::min(n, i + 4);
+            const bool near = within[to] - within[from] - set[i] > 0;
+            if (set[i] ? !dark : (dark && !near)) ++r.wrong;
+            if (i >= offset && i < offset + want.size() && dark == want[i - offset]) ++r.agree;
+            if (picture) {
+                *picture += set[i] ? '#' : '.';
+                *picture += dark ? '#' : '.';
+                *picture += (i % 28 == 27) ? '\n' : ' ';
+            }
         }
-    }
-    auto wanted = [&](size_t i) {
-        return i >= r.offset && i < r.offset + want.size() && want[i - r.offset];
+        return r;
     };
-    for (size_t i = 0; i < got.size(); ++i) {
-        const bool dark = got[i] >= 128;
-        bool late = false;
-        for (size_t k = 1; k <= 3 && k <= i; ++k) late = late || wanted(i - k);
-        if (wanted(i) ? !dark : (dark && !late)) ++r.wrong;
-        r.picture += wanted(i) ? '#' : '.';
-        r.picture += dark ? '#' : '.';
-        r.picture += (i % 28 == 27) ? '\n' : ' ';
+    Comparison best;
+    best.wrong = -1;
+    for (size_t o = 0; o + want.size() <= n; ++o) {
+        const Comparison r = check(o, nullptr);
+        if (best.wrong < 0 || r.wrong < best.wrong ||
+            (r.wrong == best.wrong && r.agree > best.agree))
+            best = r;
     }
-    return r;
+    if (best.wrong >= 0) check(best.offset, &best.picture);
+    return best;
 }
 
 }  // namespace sky::hellread

@@ -185,10 +185,11 @@ TEST(SpectrumAnalyser, OneLoudSampleMarksEightFramesAndTheRowsOfTheirBlocks) {
 }
 
 TEST(SpectrumAnalyser, Speed2LeavesTheColumnsItDoesNotShow) {
-    FedStation s;
+    // Declared before the station, which still reads it while closing its input.
     std::mt19937 rng(7);
     std::vector<int16_t> noise(1 << 16);
     for (int16_t& v : noise) v = static_cast<int16_t>(static_cast<int>(rng() % 20001) - 10000);
+    FedStation s;
     s.signal = [&](int64_t t) { return noise[static_cast<size_t>(t) % noise.size()]; };
     s.Start(0);
     ASSERT_TRUE(s.AnalyseBlocks(2));

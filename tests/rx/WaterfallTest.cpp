@@ -108,20 +108,22 @@ TEST_F(WaterfallRow, Speed2PaintsColumns1To512AndLeavesTheRest) {
     EXPECT_EQ(At(0), kRed);
 }
 
-TEST_F(WaterfallRow, ScrollMovesEveryRowUpOne) {
+TEST_F(WaterfallRow, ScrollMovesEveryRowUpOneAndKeepsTheBottomRowUntilPainted) {
     state.MarkerX = -1000;
     spectrum.SpectrumLine.fill(10.0f);
     waterfall.PaintWaterfallRow();
     waterfall.ScrollWaterfall();
     EXPECT_EQ(waterfall.Image().Pixel(300, kBottom - 1), LevelColour(40));
-    EXPECT_EQ(At(300), LevelColour(40));  // kept until the next frame paints it
-    for (int i = 0; i < 80; ++i) waterfall.ScrollWaterfall();
-    EXPECT_EQ(waterfall.Image().Pixel(300, 0), LevelColour(40));
-    waterfall.ScrollWaterfall();
-    EXPECT_EQ(waterfall.Image().Pixel(300, 0), LevelColour(40));  // from the repeated row
+    EXPECT_EQ(At(300), LevelColour(40));
     spectrum.SpectrumLine.fill(0.0f);
     waterfall.PaintWaterfallRow();
-    for (int i = 0; i < 81; ++i) waterfall.ScrollWaterfall();
+    waterfall.ScrollWaterfall();
+    EXPECT_EQ(waterfall.Image().Pixel(300, kBottom - 2), LevelColour(40));
+    EXPECT_EQ(waterfall.Image().Pixel(300, kBottom - 1), kWhite);
+    EXPECT_EQ(waterfall.Image().Pixel(300, kBottom - 3), kWhite);
+    for (int i = 0; i < 78; ++i) waterfall.ScrollWaterfall();
+    EXPECT_EQ(waterfall.Image().Pixel(300, 0), LevelColour(40));
+    waterfall.ScrollWaterfall();  // the top row is lost
     EXPECT_EQ(waterfall.Image().Pixel(300, 0), kWhite);
 }
 

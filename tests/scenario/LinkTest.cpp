@@ -54,7 +54,7 @@ TEST(Link, BsRasterPrintsTheTextThatASends) {
         const char* text;
     };
     // At 1000 Hz, the frequency both stations start on.
-    for (const Case c : {Case{2, "CQ"}, Case{1, "DE"}}) {
+    for (const Case c : {Case{2, "CQ"}, Case{1, "E"}, Case{0, "K"}}) {
         SCOPED_TRACE(c.text);
         Link link;
         link.a.SetSpeed(c.speed);
@@ -65,10 +65,9 @@ TEST(Link, BsRasterPrintsTheTextThatASends) {
         const std::vector<int> got = link.Received(copyFaults);
         EXPECT_EQ(copyFaults, 0);
         const std::vector<bool> want = hellread::GlyphFrames(c.text);
-        ASSERT_GT(got.size(), want.size());
+        ASSERT_GT(got.size(), want.size() + 8);
         const hellread::Comparison r = hellread::Compare(got, want);
         EXPECT_EQ(r.wrong, 0) << "sent|received per frame, a glyph column a line:\n" << r.picture;
-        EXPECT_GT(r.agree, want.size() * 8 / 10);
     }
 }
 

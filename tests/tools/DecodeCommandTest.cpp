@@ -97,14 +97,14 @@ void ExpectRasterReads(const std::string& png, size_t frames, const std::string&
                              lineColumns, hellRow, copyFaults);
     EXPECT_EQ(copyFaults, 0);
     const std::vector<bool> want = hellread::GlyphFrames(text);
-    ASSERT_GT(got.size(), want.size());
+    ASSERT_GT(got.size(), want.size() + 8);
     const hellread::Comparison r = hellread::Compare(got, want);
     EXPECT_EQ(r.wrong, 0) << "sent|received per frame, a glyph column a line:\n" << r.picture;
-    EXPECT_GT(r.agree, want.size() * 8 / 10);
 }
 
 TEST_F(Decode, EncodedTextComesOutReadableWithOneSpectrumLinePerFrame) {
-    const std::string wav = Encode("CQ DE", 2);
+    // Blank columns around the text leave room for the analysis delay.
+    const std::string wav = Encode(" CQ DE ", 2);
     const Result r = Run({"decode", "--speed", "2", wav, "--raster", Path("R.png"), "--waterfall",
                           Path("W.png"), "--spectrum", Path("S.txt")});
     ASSERT_EQ(r.code, 0) << r.err;

@@ -1,0 +1,100 @@
+// Two processes on one sound server: `receive` listens on the null sink's monitor while
+// `transmit --live` plays into the sink. What the receiver prints must be what the same
+// transmission, simulated and decoded offline, prints.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "e2e/BandFrames.h"
+#include "e2e/ChildProcess.h"
+
+namespace sky::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kTool = SKYPRINT_BINARY_DIR "/skyprint-wav";
+constexpr const char* kText = "CQ CQ DE PA3XYZ";
+constexpr double kFrameSeconds = 256.0 / 11025.0;  // speed 2: 16 frames a block
+
+TEST(SoundServerLink, ReceiverPrintsWhatTheLiveTransmitterSends) {
+    if (!SoundServerPresent())
+        GTEST_SKIP() << "no private sound server: run through ./test, or start "
+                        "scripts/sound-server and set SKYPRINT_SOUND_SERVER=1";
+    TempDir dir;
+    ASSERT_FALSE(dir.path().empty());
+
+    ChildProcess receiver(
+        {{kTool, "receive", "--speed", "2", "--seconds", "26", "--raster", "R.png"},
+         dir.path(),
+         {},
+         "",
+         dir / "receive.err"});
+    ASSERT_TRUE(receiver.Started());
+    // On the air only once the receiver records, so the whole transmission is heard.
+    ASSERT_TRUE(PollUntil([&] { return !ServerStreams("source-outputs", dir / "pactl").empty(); },
+                          10s, 50ms))
+        << ReadText(dir / "receive.err");
+
+    const auto onAir = std::chrono::steady_clock::now();
+    const RunResult live = RunToEnd({{kTool, "transmit", "--live", "--speed", "2", "--freq", "1000",
+                                      "--text", kText, "--seconds", "20"},
+                                     dir.path(),
+                                     {},
+                                     "",
+                                     ""},
+                                    dir / "live", 40s);
+    const double liveSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - onAir).count();
+    ASSERT_TRUE(live.finished);
+    EXPECT_EQ(live.exitCode, 0) << live.err;
+    EXPECT_GT(liveSeconds, 19.5);
+
+    ASSERT_TRUE(receiver.WaitFor(40s));
+    const std::string received = ReadText(dir / "receive.err");
+    ASSERT_EQ(receiver.ExitCode(), 0) << received;
+    EXPECT_NE(received.find("received"), std::string::npos) << received;
+
+    const RunResult sim = RunToEnd({{kTool, "transmit", "--speed", "2", "--freq", "1000", "--text",
+                                     kText, "--seconds", "20", "sim.wav"},
+                                    dir.path(),
+                                    {},
+                                    "",
+                                    ""},
+                                   dir / "sim");
+    ASSERT_EQ(sim.exitCode, 0) << sim.err;
+    const RunResult decoded = RunToEnd(
+        {{kTool, "decode", "--speed", "2", "sim.wav", "--raster", "S.png"}, dir.path(), {}, "", ""},
+        dir / "decode");
+    ASSERT_EQ(decoded.exitCode, 0) << decoded.err;
+
+    const QImage live_raster(QString::fromStdString(dir / "R.png"));
+    const QImage sim_raster(QString::fromStdString(dir / "S.png"));
+    const std::vector<int> got = BandLevels(live_raster);
+    const std::vector<int> want = BandLevels(sim_raster);
+    ASSERT_FALSE(got.empty()) << "R.png is not a raster";
+    ASSERT_FALSE(want.empty()) << "S.png is not a raster";
+
+    // The whole band either way: the two runs started their displays at other moments.
+    const Alignment global = AlignBands(want, got, static_cast<int>(want.size()));
+    // "CQ CQ" and more: far more than a stray trace.
+    ASSERT_GT(global.referenceDark, 300);
+    const Alignment a = FollowSlips(want, got, global);
+    std::printf(
+        "[ figures  ] shift %d frames (%.2f s, %.1f glyph columns); at that shift: %d of "
+        "%d glyph frames dark in both (%.1f %%); following %d slip(s): %d of %d "
+        "(%.1f %%)\n",
+        global.shift, global.shift * kFrameSeconds, global.shift / 28.0, global.common,
+        global.glyph, 100.0 * global.Match(), a.slips, a.common, a.glyph, 100.0 * a.Match());
+    ::testing::Test::RecordProperty("shift_frames", global.shift);
+    ::testing::Test::RecordProperty("match_permille", static_cast<int>(1000 * a.Match()));
+    ::testing::Test::RecordProperty("slips", a.slips);
+    EXPECT_GE(a.Match(), 0.95) << "dark in either " << a.glyph << ", in both " << a.common
+                               << ", slips " << a.slips;
+}
+
+}  // namespace
+}  // namespace sky::e2e
