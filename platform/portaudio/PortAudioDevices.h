@@ -36,7 +36,10 @@
 namespace sky {
 
 // Latency asked of both streams: PortAudio's default low latency glitches under load.
-constexpr double kPortAudioLatencySeconds = 0.1;
+// 0.1 s still let short gaps of silence into playback on a busy two-core machine (the
+// callback waited up to 300 ms); 0.2 s played through the same load without a gap. The
+// refill deadline is unchanged by it: a block still has a whole block time to be refilled.
+constexpr double kPortAudioLatencySeconds = 0.2;
 
 class PortAudioInput : public SoundInput {
 public:
