@@ -13,8 +13,8 @@
 int main(int argc, char** argv) {
     sky::SkyprintApplication app(argc, argv);
     try {
-        // The sound system outlives the devices, and the devices the window.
-        sky::PortAudioSystem audio;
+        // The devices outlive the window. Each open starts the sound system afresh, so a
+        // card or sound server that comes later is found at the next return to receive.
         sky::PortAudioInput input;
         sky::PortAudioOutput output;
         sky::PosixSerialPort serial;
