@@ -2,9 +2,16 @@
 // Two rasters of the same transmission, taken at different moments, compared frame by
 // frame: the current line's band unrolled into one level per analysis frame, then slid
 // against the other until the glyphs fall on each other.
+//
+// Live audio reaches the analysis at an arbitrary moment within a frame (256 samples at
+// speed 2), so every edge of a received glyph may sit up to one frame later than in the
+// reference: received frame i + shift is right when it shows reference frame i or
+// reference frame i - 1. Inside a run of dark or light frames both are the same, so only
+// edges move, and a glyph pixel (two frames) can neither vanish nor appear.
 #include <QImage>
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace sky::e2e {
@@ -26,95 +33,154 @@ inline bool Dark(int level) {
 }
 
 struct Alignment {
-    int shift = 0;   // frame i of the reference lies at frame i + shift of the other
-    int glyph = 0;   // frames dark in either raster
-    int common = 0;  // frames dark in both
+    int shift = 0;  // frame i of the reference lies at frame i + shift of the other
+    int glyph = 0;  // frames where either raster prints something
+    int right = 0;  // of which the other shows what the reference does (edges ±1)
+    int exact = 0;  // of which the other shows exactly reference frame i
+    int slips = 0;  // times the shift moved along the band
     int referenceDark = 0;
-    int slips = 0;  // times the shift moved by a frame or more along the band
-    double Match() const { return glyph == 0 ? 0.0 : static_cast<double>(common) / glyph; }
+    std::vector<int> columnShift;  // per glyph column of the reference
+    double Match() const { return glyph == 0 ? 0.0 : static_cast<double>(right) / glyph; }
+    double ExactMatch() const { return glyph == 0 ? 0.0 : static_cast<double>(exact) / glyph; }
 };
 
-// The shift within ±maxShift frames at which the most dark frames coincide; a dark
-// frame of either raster that falls on a light one (or off the other's band) counts
-// against the match.
-inline Alignment AlignBands(const std::vector<int>& reference, const std::vector<int>& other,
-                            int maxShift) {
-    const int n = static_cast<int>(reference.size());
-    const int m = static_cast<int>(other.size());
-    const int otherDark = static_cast<int>(std::count_if(other.begin(), other.end(), Dark));
-    const int referenceDark =
-        static_cast<int>(std::count_if(reference.begin(), reference.end(), Dark));
-    Alignment best;
-    best.glyph = -1;
-    for (int s = -maxShift; s <= maxShift; ++s) {
-        int common = 0;
-        for (int i = std::max(0, -s); i < n && i + s < m; ++i)
-            if (Dark(reference[i]) && Dark(other[i + s])) ++common;
-        const int glyph = referenceDark + otherDark - common;
-        const Alignment a{s, glyph, common, referenceDark, 0};
-        if (best.glyph < 0 || a.Match() > best.Match()) best = a;
+class BandComparison {
+public:
+    BandComparison(const std::vector<int>& reference, const std::vector<int>& other)
+        : ref_(reference), other_(other) {
+        const int n = static_cast<int>(ref_.size());
+        printed_.assign(n + 1, false);
+        for (int i = 0; i <= n; ++i)
+            if (RefDark(i) || RefDark(i - 1)) {
+                printed_[i] = true;
+                printedAt_.push_back(i);
+            }
+        for (int j = 0; j < static_cast<int>(other_.size()); ++j)
+            if (Dark(other_[j])) otherDarkAt_.push_back(j);
     }
-    return best;
-}
 
-// Live audio may lose or gain a few milliseconds on the way (an underrun, an overrun),
-// which moves everything after it by a frame. Starting from a global alignment, each
-// glyph column of the reference may sit up to `drift` frames off it; a change of that
-// offset costs `penalty` disagreeing frames per frame moved, so it only changes where
-// the glyphs that follow really moved.
-inline Alignment FollowSlips(const std::vector<int>& reference, const std::vector<int>& other,
-                             const Alignment& global, int drift = 3, int penalty = 6) {
-    const int n = static_cast<int>(reference.size());
-    const int m = static_cast<int>(other.size());
-    const int columns = n / 28;
-    const int ways = 2 * drift + 1;
-    auto otherDark = [&](int j) { return j >= 0 && j < m && Dark(other[j]); };
-    // cost[c][k]: the fewest disagreements up to column c with offset k - drift there.
-    std::vector<std::vector<int>> cost(columns, std::vector<int>(ways, 0));
-    std::vector<std::vector<int>> from(columns, std::vector<int>(ways, 0));
-    for (int c = 0; c < columns; ++c)
-        for (int k = 0; k < ways; ++k) {
-            int wrong = 0;
-            for (int i = c * 28; i < c * 28 + 28; ++i)
-                if (Dark(reference[i]) != otherDark(i + global.shift + k - drift)) ++wrong;
-            int before = 0;
-            if (c > 0) {
-                before = -1;
-                for (int p = 0; p < ways; ++p) {
-                    const int total = cost[c - 1][p] + penalty * std::abs(k - p);
-                    if (before < 0 || total < before) {
-                        before = total;
-                        from[c][k] = p;
+    // The best single shift within ±maxShift frames, then, from it, the best path of
+    // shifts along the band: each glyph column of the reference may lie up to `drift`
+    // frames off the single shift (live audio may lose or gain a few milliseconds on
+    // the way, which moves everything after it), and every frame the path moves costs
+    // `penalty` wrong frames, so it moves only where the glyphs that follow did.
+    Alignment Align(int maxShift, int drift = 3, int penalty = 6) const {
+        int best = 0;
+        double bestMatch = -1;
+        for (int s = -maxShift; s <= maxShift; ++s) {
+            int glyph = 0, wrong = 0;
+            for (int i : printedAt_) {
+                ++glyph;
+                if (!Right(i, s)) ++wrong;
+            }
+            for (int j : otherDarkAt_)
+                if (!Printed(j - s)) {
+                    ++glyph;
+                    ++wrong;
+                }
+            const double match = glyph == 0 ? 0.0 : 1.0 - static_cast<double>(wrong) / glyph;
+            if (match > bestMatch) {
+                bestMatch = match;
+                best = s;
+            }
+        }
+        return Follow(best, drift, penalty);
+    }
+
+    // For a failure message: a glyph column a line, bottom frame first, each frame as
+    // reference|other ('#' dark), only the lines where either prints anything.
+    std::string Picture(const Alignment& a) const {
+        std::string picture;
+        for (int c = 0; c < static_cast<int>(a.columnShift.size()); ++c) {
+            std::string line;
+            bool any = false;
+            for (int i = c * 28; i < c * 28 + 28; ++i) {
+                const bool r = RefDark(i), o = OtherDark(i + a.columnShift[c]);
+                any = any || r || o;
+                line += r ? '#' : '.';
+                line += o ? '#' : '.';
+                line += ' ';
+            }
+            if (any) picture += line + "\n";
+        }
+        return picture;
+    }
+
+private:
+    bool RefDark(int i) const {
+        return i >= 0 && i < static_cast<int>(ref_.size()) && Dark(ref_[i]);
+    }
+    bool OtherDark(int j) const {
+        return j >= 0 && j < static_cast<int>(other_.size()) && Dark(other_[j]);
+    }
+    bool Printed(int i) const {
+        return i >= 0 && i < static_cast<int>(printed_.size()) && printed_[i];
+    }
+    bool Right(int i, int shift) const {
+        const bool o = OtherDark(i + shift);
+        return o == RefDark(i) || o == RefDark(i - 1);
+    }
+
+    Alignment Follow(int shift, int drift, int penalty) const {
+        const int columns = static_cast<int>(ref_.size()) / 28;
+        const int ways = 2 * drift + 1;
+        // cost[c][k]: the fewest wrong frames up to column c with shift + k - drift there.
+        std::vector<std::vector<int>> cost(columns, std::vector<int>(ways, 0));
+        std::vector<std::vector<int>> from(columns, std::vector<int>(ways, 0));
+        for (int c = 0; c < columns; ++c)
+            for (int k = 0; k < ways; ++k) {
+                int wrong = 0;
+                for (int i = c * 28; i < c * 28 + 28; ++i)
+                    if (!Right(i, shift + k - drift)) ++wrong;
+                int before = 0;
+                if (c > 0) {
+                    before = -1;
+                    for (int p = 0; p < ways; ++p) {
+                        const int total = cost[c - 1][p] + penalty * std::abs(k - p);
+                        if (before < 0 || total < before) {
+                            before = total;
+                            from[c][k] = p;
+                        }
                     }
                 }
+                cost[c][k] = before + wrong;
             }
-            cost[c][k] = before + wrong;
-        }
-    Alignment a = global;
-    if (columns == 0) return a;
-    std::vector<int> offset(columns);
-    offset[columns - 1] =
-        static_cast<int>(std::min_element(cost[columns - 1].begin(), cost[columns - 1].end()) -
-                         cost[columns - 1].begin());
-    for (int c = columns - 1; c > 0; --c) offset[c - 1] = from[c][offset[c]];
+        Alignment a;
+        a.shift = shift;
+        a.columnShift.assign(columns, shift);
+        if (columns == 0) return a;
+        std::vector<int> k(columns);
+        k[columns - 1] =
+            static_cast<int>(std::min_element(cost[columns - 1].begin(), cost[columns - 1].end()) -
+                             cost[columns - 1].begin());
+        for (int c = columns - 1; c > 0; --c) k[c - 1] = from[c][k[c]];
 
-    std::vector<bool> seen(m, false);
-    a.glyph = 0;
-    a.common = 0;
-    a.slips = 0;
-    for (int c = 0; c < columns; ++c) {
-        if (c > 0 && offset[c] != offset[c - 1]) ++a.slips;
-        for (int i = c * 28; i < c * 28 + 28; ++i) {
-            const int j = i + global.shift + offset[c] - drift;
-            if (j >= 0 && j < m) seen[j] = true;
-            const bool r = Dark(reference[i]), o = otherDark(j);
-            if (r || o) ++a.glyph;
-            if (r && o) ++a.common;
+        std::vector<bool> seen(other_.size(), false);
+        for (int c = 0; c < columns; ++c) {
+            const int s = shift + k[c] - drift;
+            a.columnShift[c] = s;
+            if (c > 0 && s != a.columnShift[c - 1]) ++a.slips;
+            for (int i = c * 28; i < c * 28 + 28; ++i) {
+                const int j = i + s;
+                if (j >= 0 && j < static_cast<int>(other_.size())) seen[j] = true;
+                if (RefDark(i)) ++a.referenceDark;
+                if (!RefDark(i) && !RefDark(i - 1) && !OtherDark(j)) continue;
+                ++a.glyph;
+                if (Right(i, s)) ++a.right;
+                if (OtherDark(j) == RefDark(i)) ++a.exact;
+            }
         }
+        // Whatever the other prints off the reference's band is wrong.
+        for (int j : otherDarkAt_)
+            if (!seen[j]) ++a.glyph;
+        return a;
     }
-    for (int j = 0; j < m; ++j)
-        if (!seen[j] && Dark(other[j])) ++a.glyph;
-    return a;
-}
+
+    const std::vector<int>& ref_;
+    const std::vector<int>& other_;
+    std::vector<bool> printed_;     // reference frame i or i - 1 is dark
+    std::vector<int> printedAt_;    // where printed_ holds
+    std::vector<int> otherDarkAt_;  // dark frames of the other
+};
 
 }  // namespace sky::e2e

@@ -78,22 +78,23 @@ TEST(SoundServerLink, ReceiverPrintsWhatTheLiveTransmitterSends) {
     ASSERT_FALSE(got.empty()) << "R.png is not a raster";
     ASSERT_FALSE(want.empty()) << "S.png is not a raster";
 
-    // The whole band either way: the two runs started their displays at other moments.
-    const Alignment global = AlignBands(want, got, static_cast<int>(want.size()));
+    // Any shift along the whole band: the two runs started their displays at other moments.
+    const BandComparison bands(want, got);
+    const Alignment a = bands.Align(static_cast<int>(want.size()));
     // "CQ CQ" and more: far more than a stray trace.
-    ASSERT_GT(global.referenceDark, 300);
-    const Alignment a = FollowSlips(want, got, global);
+    ASSERT_GT(a.referenceDark, 300);
     std::printf(
-        "[ figures  ] shift %d frames (%.2f s, %.1f glyph columns); at that shift: %d of "
-        "%d glyph frames dark in both (%.1f %%); following %d slip(s): %d of %d "
+        "[ figures  ] shift %d frames (%.2f s, %.1f glyph columns), %d slip(s); "
+        "%d glyph frames: %d right with edges within a frame (%.1f %%), %d exactly "
         "(%.1f %%)\n",
-        global.shift, global.shift * kFrameSeconds, global.shift / 28.0, global.common,
-        global.glyph, 100.0 * global.Match(), a.slips, a.common, a.glyph, 100.0 * a.Match());
-    ::testing::Test::RecordProperty("shift_frames", global.shift);
-    ::testing::Test::RecordProperty("match_permille", static_cast<int>(1000 * a.Match()));
+        a.shift, a.shift * kFrameSeconds, a.shift / 28.0, a.slips, a.glyph, a.right,
+        100.0 * a.Match(), a.exact, 100.0 * a.ExactMatch());
+    ::testing::Test::RecordProperty("shift_frames", a.shift);
     ::testing::Test::RecordProperty("slips", a.slips);
-    EXPECT_GE(a.Match(), 0.95) << "dark in either " << a.glyph << ", in both " << a.common
-                               << ", slips " << a.slips;
+    ::testing::Test::RecordProperty("match_permille", static_cast<int>(1000 * a.Match()));
+    ::testing::Test::RecordProperty("exact_permille", static_cast<int>(1000 * a.ExactMatch()));
+    EXPECT_GE(a.Match(), 0.95) << "simulated|received per frame, a glyph column a line:\n"
+                               << bands.Picture(a);
 }
 
 }  // namespace

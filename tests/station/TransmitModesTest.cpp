@@ -86,6 +86,8 @@ TEST_F(Modes, TuningSurvivesTransmitOffAndStartsTheNextTransmission) {
 TEST_F(Modes, ASpeedSettingStopsTuningButLeavesTheCaption) {
     station().Button1Click();
     station().Button9Click();
+    PlayBlocks(3);
+    ASSERT_GT(state().TunePhase, 0.0);
     station().Button1Click();
     form.SetSpeed(1);
     EXPECT_FALSE(state().TuneActive);
@@ -110,9 +112,9 @@ TEST_F(Modes, TextTypedWhileReceivingGoesFirstAndLeftoversAreDropped) {
     PlayBlocks(1);  // the first refill is silent; its top-up takes the first letter
     EXPECT_EQ(form.Memo5.Text(), "A");
     EXPECT_EQ(form.Memo4.Text(), "B");
+    ASSERT_EQ(station().Queue().ReadCount(), 0u);
     std::vector<int16_t> queued;
-    for (uint32_t i = 0, n = station().Queue().Level(); i < n; ++i)
-        queued.push_back(station().Queue().Take());
+    while (station().Queue().Level() > 0) queued.push_back(station().Queue().Take());
     EXPECT_EQ(queued, Rendered('A'));
 
     station().Button1Click();

@@ -1,5 +1,7 @@
 #pragma once
 // A sim station for the transmit tests, with block-exact virtual time.
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <vector>
 
@@ -11,6 +13,19 @@
 namespace sky {
 
 constexpr int kBlock = OutputPlayback::kBlockSamples;
+
+// Everything waiting in the queue. A level beyond the ring means the read counter
+// passed the write counter: that fails the test instead of draining four billion samples.
+inline std::vector<int16_t> Drain(TxQueue& q) {
+    std::vector<int16_t> out;
+    if (q.Level() > TxQueue::kSize) {
+        ADD_FAILURE() << "read counter " << q.ReadCount() << " passed write counter "
+                      << q.WriteCount();
+        return out;
+    }
+    while (q.Level() > 0) out.push_back(q.Take());
+    return out;
+}
 
 struct TxTestStation {
     explicit TxTestStation(int speed, const SimFormOptions& options = {}) : form(options) {
@@ -34,17 +49,13 @@ struct TxTestStation {
         auto q = std::make_unique<TxQueue>();
         SendHellChar(static_cast<uint8_t>(ch), ProfileFor(state().SpeedIndex).fftSize,
                      state().PhaseIncrement, station().Ramp(), *q);
-        std::vector<int16_t> out;
-        while (q->Level() > 0) out.push_back(q->Take());
-        return out;
+        return Drain(*q);
     }
     // One top-up on an emptied queue; returns what it appended.
     std::vector<int16_t> TopUp() {
         queue().Reset();
         station().Playback().FillOutputBlock();
-        std::vector<int16_t> out;
-        while (queue().Level() > 0) out.push_back(queue().Take());
-        return out;
+        return Drain(queue());
     }
 
     SimForm form;
