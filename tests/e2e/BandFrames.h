@@ -60,28 +60,35 @@ public:
     }
 
     // The best single shift within ±maxShift frames, then, from it, the best path of
-    // shifts along the band: each glyph column of the reference may lie up to `drift`
-    // frames off the single shift (live audio may lose or gain a few milliseconds on
-    // the way, which moves everything after it), and every frame the path moves costs
-    // `penalty` wrong frames, so it moves only where the glyphs that follow did.
-    Alignment Align(int maxShift, int drift = 3, int penalty = 6) const {
-        int best = 0;
-        double bestMatch = -1;
+    // shifts along the band. Live audio may lose or gain time on the way (a playback
+    // underrun plays silence, an overrun drops input), which moves everything after it:
+    // each glyph column of the reference may lie up to `drift` frames off the single
+    // shift, and each change of shift costs `penalty` wrong frames, so the path moves
+    // only where the glyphs that follow really moved.
+    Alignment Align(int maxShift, int drift, int penalty = 12) const {
+        // Ties (a whole frame of slack at every edge) go to the shift that is exact most often.
+        int best = 0, bestWrong = -1, bestGlyph = 1, bestInexact = 0;
         for (int s = -maxShift; s <= maxShift; ++s) {
-            int glyph = 0, wrong = 0;
+            int glyph = 0, wrong = 0, inexact = 0;
             for (int i : printedAt_) {
                 ++glyph;
                 if (!Right(i, s)) ++wrong;
+                if (OtherDark(i + s) != RefDark(i)) ++inexact;
             }
             for (int j : otherDarkAt_)
                 if (!Printed(j - s)) {
                     ++glyph;
                     ++wrong;
+                    ++inexact;
                 }
-            const double match = glyph == 0 ? 0.0 : 1.0 - static_cast<double>(wrong) / glyph;
-            if (match > bestMatch) {
-                bestMatch = match;
+            // wrong / glyph < bestWrong / bestGlyph, without rounding.
+            const long lhs = static_cast<long>(wrong) * bestGlyph;
+            const long rhs = static_cast<long>(bestWrong) * glyph;
+            if (bestWrong < 0 || lhs < rhs || (lhs == rhs && inexact < bestInexact)) {
                 best = s;
+                bestWrong = wrong;
+                bestGlyph = glyph;
+                bestInexact = inexact;
             }
         }
         return Follow(best, drift, penalty);
@@ -129,18 +136,22 @@ private:
         std::vector<std::vector<int>> from(columns, std::vector<int>(ways, 0));
         for (int c = 0; c < columns; ++c)
             for (int k = 0; k < ways; ++k) {
+                // Wrong frames first; among equals the path that is exact most often.
                 int wrong = 0;
-                for (int i = c * 28; i < c * 28 + 28; ++i)
-                    if (!Right(i, shift + k - drift)) ++wrong;
+                for (int i = c * 28; i < c * 28 + 28; ++i) {
+                    const int j = i + shift + k - drift;
+                    if (!Right(i, shift + k - drift)) wrong += kWrong;
+                    if (OtherDark(j) != RefDark(i)) ++wrong;
+                }
                 int before = 0;
+                from[c][k] = k;
                 if (c > 0) {
-                    before = -1;
-                    for (int p = 0; p < ways; ++p) {
-                        const int total = cost[c - 1][p] + penalty * std::abs(k - p);
-                        if (before < 0 || total < before) {
-                            before = total;
-                            from[c][k] = p;
-                        }
+                    // Staying costs nothing; a slip of any size costs the same.
+                    const auto cheapest = std::min_element(cost[c - 1].begin(), cost[c - 1].end());
+                    before = cost[c - 1][k];
+                    if (*cheapest + kWrong * penalty < before) {
+                        before = *cheapest + kWrong * penalty;
+                        from[c][k] = static_cast<int>(cheapest - cost[c - 1].begin());
                     }
                 }
                 cost[c][k] = before + wrong;
@@ -162,12 +173,19 @@ private:
             if (c > 0 && s != a.columnShift[c - 1]) ++a.slips;
             for (int i = c * 28; i < c * 28 + 28; ++i) {
                 const int j = i + s;
-                if (j >= 0 && j < static_cast<int>(other_.size())) seen[j] = true;
-                if (RefDark(i)) ++a.referenceDark;
-                if (!RefDark(i) && !RefDark(i - 1) && !OtherDark(j)) continue;
+                // A frame of the other counts once: after a slip back (audio lost) the
+                // reference frames that lie on it again find nothing there.
+                bool o = false;
+                if (j >= 0 && j < static_cast<int>(other_.size()) && !seen[j]) {
+                    seen[j] = true;
+                    o = Dark(other_[j]);
+                }
+                const bool r = RefDark(i), before = RefDark(i - 1);
+                if (r) ++a.referenceDark;
+                if (!r && !before && !o) continue;
                 ++a.glyph;
-                if (Right(i, s)) ++a.right;
-                if (OtherDark(j) == RefDark(i)) ++a.exact;
+                if (o == r || o == before) ++a.right;
+                if (o == r) ++a.exact;
             }
         }
         // Whatever the other prints off the reference's band is wrong.
@@ -175,6 +193,9 @@ private:
             if (!seen[j]) ++a.glyph;
         return a;
     }
+
+    // More than all frames of a band: a wrong frame outweighs any number of inexact ones.
+    static constexpr int kWrong = 8192;
 
     const std::vector<int>& ref_;
     const std::vector<int>& other_;

@@ -57,7 +57,7 @@ private:
     std::string path_;
 };
 
-struct ChildSpec {
+struct ChildCommand {
     std::vector<std::string> argv;  // argv[0]: a path, or a name looked up in PATH
     std::string directory;          // "" = the test's own
     // Changes to the test's environment: a value sets the variable, nullopt removes it.
@@ -68,24 +68,24 @@ struct ChildSpec {
 
 class ChildProcess {
 public:
-    explicit ChildProcess(const ChildSpec& spec) {
+    explicit ChildProcess(const ChildCommand& command) {
         // Everything the child needs is built here: between fork and exec only
         // async-signal-safe calls, since the test may have threads of its own.
-        const std::string program = Resolve(spec.argv.at(0));
+        const std::string program = Resolve(command.argv.at(0));
         std::vector<std::string> env;
         for (char** e = environ; *e != nullptr; ++e) {
             const std::string entry = *e;
-            if (spec.env.count(entry.substr(0, entry.find('='))) == 0) env.push_back(entry);
+            if (command.env.count(entry.substr(0, entry.find('='))) == 0) env.push_back(entry);
         }
-        for (const auto& [name, value] : spec.env)
+        for (const auto& [name, value] : command.env)
             if (value) env.push_back(name + "=" + *value);
         std::vector<char*> argv, envp;
-        for (const std::string& a : spec.argv) argv.push_back(const_cast<char*>(a.c_str()));
+        for (const std::string& a : command.argv) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
         envp.push_back(nullptr);
-        const std::string out = spec.stdoutPath.empty() ? "/dev/null" : spec.stdoutPath;
-        const std::string err = spec.stderrPath.empty() ? "/dev/null" : spec.stderrPath;
+        const std::string out = command.stdoutPath.empty() ? "/dev/null" : command.stdoutPath;
+        const std::string err = command.stderrPath.empty() ? "/dev/null" : command.stderrPath;
 
         pid_ = fork();
         if (pid_ == 0) {
@@ -96,7 +96,9 @@ public:
             dup2(in, 0);
             dup2(o, 1);
             dup2(e, 2);
-            if (!spec.directory.empty() && chdir(spec.directory.c_str()) != 0) _exit(126);
+            for (const int fd : {o, e, in})
+                if (fd > 2) close(fd);
+            if (!command.directory.empty() && chdir(command.directory.c_str()) != 0) _exit(126);
             execve(program.c_str(), argv.data(), envp.data());
             _exit(127);
         }
@@ -156,20 +158,20 @@ struct RunResult {
 };
 
 // Runs a short command to its end and keeps what it printed.
-inline RunResult RunToEnd(ChildSpec spec, const std::string& scratch,
+inline RunResult RunToEnd(ChildCommand command, const std::string& scratch,
                           std::chrono::milliseconds limit = std::chrono::seconds(60)) {
-    spec.stdoutPath = scratch + ".out";
-    spec.stderrPath = scratch + ".err";
+    command.stdoutPath = scratch + ".out";
+    command.stderrPath = scratch + ".err";
     RunResult r;
     {
-        ChildProcess child(spec);
+        ChildProcess child(command);
         r.finished = child.WaitFor(limit);
         r.exitCode = r.finished ? child.ExitCode() : -1;
     }
-    r.out = ReadText(spec.stdoutPath);
-    r.err = ReadText(spec.stderrPath);
-    std::remove(spec.stdoutPath.c_str());
-    std::remove(spec.stderrPath.c_str());
+    r.out = ReadText(command.stdoutPath);
+    r.err = ReadText(command.stderrPath);
+    std::remove(command.stdoutPath.c_str());
+    std::remove(command.stderrPath.c_str());
     return r;
 }
 

@@ -18,7 +18,13 @@ using namespace std::chrono_literals;
 
 const std::string kTool = SKYPRINT_BINARY_DIR "/skyprint-wav";
 constexpr const char* kText = "CQ CQ DE PA3XYZ";
+// At speed 2 the tone of "CQ CQ" ends 18.5 s after the output opens and "D" starts at
+// 22.0 s: both transmissions end in the silence of the space between, so audio that
+// comes through up to 3 s late (underruns on a busy machine) still shows all of it.
+constexpr const char* kTransmitSeconds = "21.5";
+constexpr const char* kReceiveSeconds = "28";
 constexpr double kFrameSeconds = 256.0 / 11025.0;  // speed 2: 16 frames a block
+constexpr int kMostLate = 130;                     // frames, 3 s
 
 TEST(SoundServerLink, ReceiverPrintsWhatTheLiveTransmitterSends) {
     if (!SoundServerPresent())
@@ -28,7 +34,7 @@ TEST(SoundServerLink, ReceiverPrintsWhatTheLiveTransmitterSends) {
     ASSERT_FALSE(dir.path().empty());
 
     ChildProcess receiver(
-        {{kTool, "receive", "--speed", "2", "--seconds", "26", "--raster", "R.png"},
+        {{kTool, "receive", "--speed", "2", "--seconds", kReceiveSeconds, "--raster", "R.png"},
          dir.path(),
          {},
          "",
@@ -41,7 +47,7 @@ TEST(SoundServerLink, ReceiverPrintsWhatTheLiveTransmitterSends) {
 
     const auto onAir = std::chrono::steady_clock::now();
     const RunResult live = RunToEnd({{kTool, "transmit", "--live", "--speed", "2", "--freq", "1000",
-                                      "--text", kText, "--seconds", "20"},
+                                      "--text", kText, "--seconds", kTransmitSeconds},
                                      dir.path(),
                                      {},
                                      "",
@@ -51,7 +57,7 @@ TEST(SoundServerLink, ReceiverPrintsWhatTheLiveTransmitterSends) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - onAir).count();
     ASSERT_TRUE(live.finished);
     EXPECT_EQ(live.exitCode, 0) << live.err;
-    EXPECT_GT(liveSeconds, 19.5);
+    EXPECT_GT(liveSeconds, 21.0);
 
     ASSERT_TRUE(receiver.WaitFor(40s));
     const std::string received = ReadText(dir / "receive.err");
@@ -59,7 +65,7 @@ TEST(SoundServerLink, ReceiverPrintsWhatTheLiveTransmitterSends) {
     EXPECT_NE(received.find("received"), std::string::npos) << received;
 
     const RunResult sim = RunToEnd({{kTool, "transmit", "--speed", "2", "--freq", "1000", "--text",
-                                     kText, "--seconds", "20", "sim.wav"},
+                                     kText, "--seconds", kTransmitSeconds, "sim.wav"},
                                     dir.path(),
                                     {},
                                     "",
@@ -71,16 +77,14 @@ TEST(SoundServerLink, ReceiverPrintsWhatTheLiveTransmitterSends) {
         dir / "decode");
     ASSERT_EQ(decoded.exitCode, 0) << decoded.err;
 
-    const QImage live_raster(QString::fromStdString(dir / "R.png"));
-    const QImage sim_raster(QString::fromStdString(dir / "S.png"));
-    const std::vector<int> got = BandLevels(live_raster);
-    const std::vector<int> want = BandLevels(sim_raster);
+    const std::vector<int> got = BandLevels(QImage(QString::fromStdString(dir / "R.png")));
+    const std::vector<int> want = BandLevels(QImage(QString::fromStdString(dir / "S.png")));
     ASSERT_FALSE(got.empty()) << "R.png is not a raster";
     ASSERT_FALSE(want.empty()) << "S.png is not a raster";
 
     // Any shift along the whole band: the two runs started their displays at other moments.
     const BandComparison bands(want, got);
-    const Alignment a = bands.Align(static_cast<int>(want.size()));
+    const Alignment a = bands.Align(static_cast<int>(want.size()), kMostLate);
     // "CQ CQ" and more: far more than a stray trace.
     ASSERT_GT(a.referenceDark, 300);
     std::printf(

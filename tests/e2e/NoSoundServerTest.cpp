@@ -35,14 +35,14 @@ TEST(SoundServerMissing, LiveCommandsReportTheDeviceAndWriteNothing) {
         SCOPED_TRACE(c.args[0]);
         TempDir work, nowhere("skyprint-nopulse"), logs;
         ASSERT_FALSE(work.path().empty() || nowhere.path().empty() || logs.path().empty());
-        ChildSpec spec{{kTool}, work.path(), {}, "", ""};
-        spec.argv.insert(spec.argv.end(), c.args.begin(), c.args.end());
+        ChildCommand command{{kTool}, work.path(), {}, "", ""};
+        command.argv.insert(command.argv.end(), c.args.begin(), c.args.end());
         // Only the child loses the server: a socket that is not there, an empty runtime
         // folder with no server of its own to find.
-        spec.env = {{"PULSE_SERVER", "unix:" + (nowhere / "native")},
-                    {"PULSE_RUNTIME_PATH", nowhere.path()},
-                    {"PULSE_COOKIE", nowhere / "cookie"}};
-        const RunResult r = RunToEnd(spec, logs / "tool", 30s);
+        command.env = {{"PULSE_SERVER", "unix:" + (nowhere / "native")},
+                       {"PULSE_RUNTIME_PATH", nowhere.path()},
+                       {"PULSE_COOKIE", nowhere / "cookie"}};
+        const RunResult r = RunToEnd(command, logs / "tool", 30s);
         ASSERT_TRUE(r.finished);
         EXPECT_EQ(r.exitCode, 1) << r.err;  // -1 would be a crash
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;

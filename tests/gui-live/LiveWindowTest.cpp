@@ -24,8 +24,8 @@ namespace sky::live {
 namespace {
 
 using namespace std::chrono_literals;
+using e2e::ChildCommand;
 using e2e::ChildProcess;
-using e2e::ChildSpec;
 using e2e::ReadText;
 using e2e::ServerStreams;
 using e2e::SoundServerPresent;
@@ -190,16 +190,16 @@ TEST(GuiLiveSoundServer, WithoutAServerTheWindowWarnsAndKeepsWorking) {
     char self[4096] = {};
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     ASSERT_GT(n, 0);
-    ChildSpec spec{{std::string(self, static_cast<size_t>(n))},
-                   "",
-                   {},
-                   logs / "child.out",
-                   logs / "child.err"};
-    spec.env = {{kRoleVariable, kNoServerRole},
-                {"PULSE_SERVER", "unix:" + (nowhere / "native")},
-                {"PULSE_RUNTIME_PATH", nowhere.path()},
-                {"PULSE_COOKIE", nowhere / "cookie"}};
-    ChildProcess child(spec);
+    ChildCommand command{{std::string(self, static_cast<size_t>(n))},
+                         "",
+                         {},
+                         logs / "child.out",
+                         logs / "child.err"};
+    command.env = {{kRoleVariable, kNoServerRole},
+                   {"PULSE_SERVER", "unix:" + (nowhere / "native")},
+                   {"PULSE_RUNTIME_PATH", nowhere.path()},
+                   {"PULSE_COOKIE", nowhere / "cookie"}};
+    ChildProcess child(command);
     ASSERT_TRUE(child.Started());
     ASSERT_TRUE(child.WaitFor(60s));
     const std::string out = ReadText(logs / "child.out") + ReadText(logs / "child.err");
