@@ -23,6 +23,11 @@ extern char** environ;
 
 namespace sky::e2e {
 
+// Why a sound test skips: it needs the private server that the test command starts.
+constexpr const char* kNoSoundServer =
+    "no private sound server: run through ./test, or start scripts/sound-server and set "
+    "SKYPRINT_SOUND_SERVER=1";
+
 // The test command starts a private sound server and says so in this variable.
 inline bool SoundServerPresent() {
     const char* v = std::getenv("SKYPRINT_SOUND_SERVER");

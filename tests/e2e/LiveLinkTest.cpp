@@ -27,9 +27,7 @@ constexpr double kFrameSeconds = 256.0 / 11025.0;  // speed 2: 16 frames a block
 constexpr int kMostLate = 130;                     // frames, 3 s
 
 TEST(SoundServerLink, ReceiverPrintsWhatTheLiveTransmitterSends) {
-    if (!SoundServerPresent())
-        GTEST_SKIP() << "no private sound server: run through ./test, or start "
-                        "scripts/sound-server and set SKYPRINT_SOUND_SERVER=1";
+    if (!SoundServerPresent()) GTEST_SKIP() << kNoSoundServer;
     TempDir dir;
     ASSERT_FALSE(dir.path().empty());
 

@@ -18,9 +18,7 @@ using namespace std::chrono_literals;
 const std::string kTool = SKYPRINT_BINARY_DIR "/skyprint-wav";
 
 TEST(SoundServerLiveStop, SignalEndsTheTransmissionWithinASecond) {
-    if (!SoundServerPresent())
-        GTEST_SKIP() << "no private sound server: run through ./test, or start "
-                        "scripts/sound-server and set SKYPRINT_SOUND_SERVER=1";
+    if (!SoundServerPresent()) GTEST_SKIP() << kNoSoundServer;
     for (const int sig : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(strsignal(sig));
         TempDir dir;

@@ -17,9 +17,7 @@ const std::string kTool = SKYPRINT_BINARY_DIR "/skyprint-wav";
 
 TEST(SoundServerMissing, LiveCommandsReportTheDeviceAndWriteNothing) {
     if (!SoundServerPresent())
-        GTEST_SKIP() << "no private sound server: run through ./test, or start "
-                        "scripts/sound-server and set SKYPRINT_SOUND_SERVER=1 (without it "
-                        "a sound card of this machine might answer)";
+        GTEST_SKIP() << kNoSoundServer << " (without it a sound card of this machine might answer)";
     struct Case {
         std::vector<std::string> args;
         const char* message;
