@@ -54,7 +54,8 @@ bool ClockTimer::Due(TimePoint* at) const {
 
 void ClockTimer::Fire() {
     // Set before the handler runs, so that switching off and on inside it wins.
-    due_ = RealTimeClock::Clock::now() + std::chrono::milliseconds(interval_);
+    began_ = RealTimeClock::Clock::now();
+    due_ = began_ + std::chrono::milliseconds(interval_);
     ++fired_;
     if (handler_) handler_();
 }

@@ -37,6 +37,8 @@ public:
     int Interval() const override { return interval_; }
     void SetInterval(int ms) override;
     int64_t Fired() const { return fired_; }
+    // When the running or the last tick began: its next tick is due an interval after.
+    std::chrono::steady_clock::time_point TickBegan() const { return began_; }
 
 private:
     friend class RealTimeClock;
@@ -48,6 +50,7 @@ private:
     int interval_;
     bool enabled_;
     TimePoint due_;
+    TimePoint began_{};
     std::function<void()> handler_;
     int64_t fired_ = 0;
 };

@@ -34,17 +34,20 @@ TEST(RealTimeClock, TicksKeepAFullIntervalAfterTheirStartOrTheRestart) {
     RealTimeClock clock;
     std::vector<Clock::time_point> plainTicks, workStarts, workEnds, workerTicks;
     bool inHandler = false, overlapped = false;
+    // Taken before the timers start, and each tick's time as its timer saw it begin, so
+    // that every bound below is exact whatever the machine's load.
+    const Clock::time_point start = Clock::now();
     auto plain = clock.MakeTimer(15, true);
     plain->SetHandler([&] {
         overlapped |= inHandler;
-        plainTicks.push_back(Clock::now());
+        plainTicks.push_back(plain->TickBegan());
     });
     // A handler that does work switches its timer off and on again around it.
     ClockTimer* self = nullptr;
     auto worker = clock.MakeTimer(20, true, [&] {
         overlapped |= inHandler;
         inHandler = true;
-        workerTicks.push_back(Clock::now());
+        workerTicks.push_back(self->TickBegan());
         self->SetEnabled(false);
         workStarts.push_back(Clock::now());
         std::this_thread::sleep_for(milliseconds(30));
@@ -53,7 +56,6 @@ TEST(RealTimeClock, TicksKeepAFullIntervalAfterTheirStartOrTheRestart) {
         inHandler = false;
     });
     self = worker.get();
-    const Clock::time_point start = Clock::now();
     clock.RunUntil([&] { return workerTicks.size() >= 3; });
 
     EXPECT_FALSE(overlapped);
@@ -69,12 +71,14 @@ TEST(RealTimeClock, TicksKeepAFullIntervalAfterTheirStartOrTheRestart) {
 TEST(RealTimeClock, EnablingAgainStartsAFullIntervalFromNow) {
     RealTimeClock clock;
     Clock::time_point restarted, ticked;
-    auto target = clock.MakeTimer(40, true, [&] { ticked = Clock::now(); });
+    ClockTimer* targetTimer = nullptr;
+    auto target = clock.MakeTimer(40, true, [&] { ticked = targetTimer->TickBegan(); });
+    targetTimer = target.get();
     auto toggler = clock.MakeTimer(15, true);
     toggler->SetHandler([&] {
+        restarted = Clock::now();  // before the restart, so the bound below is exact
         target->SetEnabled(false);
         target->SetEnabled(true);
-        restarted = Clock::now();
         toggler->SetEnabled(false);
     });
     clock.RunUntil([&] { return target->Fired() > 0; });
