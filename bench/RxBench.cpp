@@ -8,9 +8,9 @@
 #include <random>
 #include <vector>
 
-#include "platform/sim/SimForm.h"
+#include "harness/SimForm.h"
 #include "rx/ComplexFft.h"
-#include "station/SpeedProfile.h"
+#include "base/SpeedProfile.h"
 
 namespace sky {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "platform/sim/SimForm.h"
-#include "station/SignalTables.h"
+#include "harness/SimForm.h"
+#include "base/SignalTables.h"
 #include "tx/CwIdent.h"
 #include "tx/HellSynth.h"
 

@@ -1,11 +1,11 @@
 #include "config/Configuration.h"
 
+#include "base/ProgramInfo.h"
 #include "config/ConfigTokens.h"
 
 namespace sky {
 
 namespace {
-constexpr const char* kTitle = "QX7ZZ Skyprint Program";
 constexpr const char* kMissingText =
     "No Configuration File !\nRun Set Up if you want to\n use program to  Transmit";
 constexpr TokenLimits kStartupTokens{3, {kCallsignMax, kPortNameMax, kPortNameMax}};
@@ -31,7 +31,7 @@ std::string Configuration::FilePath() const {
 void Configuration::Load() {
     const TokenRead read = ReadConfigTokens(FilePath(), kStartupTokens);
     if (read.status == ReadStatus::Missing) {
-        messages_.Warning(kMissingText, kTitle);
+        messages_.Warning(kMissingText, kProgramTitle);
         state_.Callsign.clear();
         state_.PttPort = "NONE";
         controls_.RadioGroup1->SetItemIndex(4);
@@ -41,7 +41,7 @@ void Configuration::Load() {
         // The file is there but cannot be read: say which, and run without a port.
         messages_.Warning("Cannot read the configuration file " + FilePath() + ": " + read.reason +
                               "\nThe station runs without callsign and PTT port.",
-                          kTitle);
+                          kProgramTitle);
         state_.Callsign.clear();
         state_.PttPort = "NONE";
         return;
@@ -78,12 +78,12 @@ void Configuration::BitBtn1Click() {
 
     const std::string error = SaveLines(FilePath(), memo.Text());
     if (!error.empty()) {
-        messages_.Warning("Cannot write " + FilePath() + ": " + error, kTitle);
+        messages_.Warning("Cannot write " + FilePath() + ": " + error, kProgramTitle);
         return;
     }
     const TokenRead back = ReadConfigTokens(FilePath(), kReadBackTokens);
     if (back.status != ReadStatus::Ok) {
-        messages_.Warning("Cannot read back " + FilePath() + ": " + back.reason, kTitle);
+        messages_.Warning("Cannot read back " + FilePath() + ": " + back.reason, kProgramTitle);
         return;
     }
     state_.Callsign = back.tokens[0];

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "config/ConfigTokens.h"
-#include "platform/sim/SimForm.h"
+#include "harness/SimForm.h"
 
 namespace {
 std::string Dir() {

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/sim/SimForm.h"
+#include "harness/SimForm.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;

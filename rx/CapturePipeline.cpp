@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/ProgramInfo.h"
+
 namespace sky {
 
 CapturePipeline::CapturePipeline(StationState& state, SoundInput& device, MessageSink& messages,
@@ -11,7 +13,7 @@ CapturePipeline::CapturePipeline(StationState& state, SoundInput& device, Messag
 void CapturePipeline::OpenAudioInput(int rate) {
     if (open_) return;
     if (!device_.Open(rate, this)) {
-        messages_.Warning("Cannot Open Audio Input Device", "QX7ZZ Skyprint Program");
+        messages_.Warning("Cannot Open Audio Input Device", kProgramTitle);
         return;
     }
     open_ = true;

@@ -1,8 +1,8 @@
 #pragma once
 // The Hell raster: one four-pixel plot per analysis frame, 28 frames per glyph column.
-#include "rx/Bitmap.h"
+#include "base/Bitmap.h"
 #include "rx/Spectrum.h"
-#include "station/SignalTables.h"
+#include "base/SignalTables.h"
 #include "station/StationState.h"
 
 namespace sky {

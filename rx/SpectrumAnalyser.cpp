@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "station/SignalTables.h"
-#include "station/SpeedProfile.h"
+#include "base/SignalTables.h"
+#include "base/SpeedProfile.h"
 
 namespace sky {
 

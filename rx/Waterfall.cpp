@@ -1,6 +1,6 @@
 #include "rx/Waterfall.h"
 
-#include "station/SpeedProfile.h"
+#include "base/SpeedProfile.h"
 
 namespace sky {
 

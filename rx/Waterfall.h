@@ -1,8 +1,8 @@
 #pragma once
 // The scrolling spectrum picture with its frequency markers.
-#include "rx/Bitmap.h"
+#include "base/Bitmap.h"
 #include "rx/Spectrum.h"
-#include "station/SignalTables.h"
+#include "base/SignalTables.h"
 #include "station/StationState.h"
 
 namespace sky {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "station/SpeedProfile.h"
+#include "base/SpeedProfile.h"
 
 namespace sky {
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "base/ProgramInfo.h"
 #include "config/Configuration.h"
 #include "platform/Controls.h"
 #include "platform/SerialPort.h"
@@ -14,7 +15,7 @@
 #include "rx/Spectrum.h"
 #include "rx/SpectrumAnalyser.h"
 #include "rx/Waterfall.h"
-#include "station/SignalTables.h"
+#include "base/SignalTables.h"
 #include "station/StationState.h"
 #include "tx/CwIdent.h"
 #include "tx/OutputPlayback.h"
@@ -64,9 +65,6 @@ struct StationDevices {
     HelpViewer* Help = nullptr;
     std::string ConfigDirectory;  // "" = working directory
 };
-
-constexpr const char* kProgramTitle = "QX7ZZ Skyprint Program";
-constexpr const char* kVersion = "V1.3";
 
 class Station {
 public:

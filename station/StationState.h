@@ -3,12 +3,9 @@
 #include <atomic>
 #include <string>
 
-namespace sky {
+#include "base/Constants.h"
 
-constexpr int kSampleRate = 11025;
-constexpr int kCallsignMax = 14;
-// Wide enough for a device path such as /dev/ttyUSB0 named in the configuration file.
-constexpr int kPortNameMax = 63;
+namespace sky {
 
 struct StationState {
     int SpeedIndex = 0;

@@ -109,7 +109,7 @@ void CwIdent::BuildCwId(float frequency, const std::string& callsign, const Ramp
                 if (n - s <= 100)
                     v = (s == n) ? 0.0f : v * ramp[static_cast<std::size_t>(n - s - 1)];
                 buffer_[static_cast<std::size_t>(p++)] =
-                    static_cast<int16_t>(static_cast<double>(v) * 30000.0);
+                    static_cast<int16_t>(static_cast<double>(v) * kToneAmplitude);
             }
             p += kDotSamples;  // the gap after every element
         }

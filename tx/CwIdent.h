@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "station/SignalTables.h"
+#include "base/SignalTables.h"
 #include "tx/TxQueue.h"
 
 namespace sky {

@@ -2,7 +2,7 @@
 // Renders one character as Hell tone columns into the transmit queue.
 #include <cstdint>
 
-#include "station/SignalTables.h"
+#include "base/SignalTables.h"
 #include "tx/TxQueue.h"
 
 namespace sky {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "base/ProgramInfo.h"
+
 namespace sky {
 
 OutputPlayback::OutputPlayback(StationState& state, TxQueue& queue, SoundOutput& device,
@@ -16,7 +18,7 @@ OutputPlayback::OutputPlayback(StationState& state, TxQueue& queue, SoundOutput&
 void OutputPlayback::OpenAudioOutput(int rate) {
     if (open_) return;
     if (!device_.Open(rate, this)) {
-        messages_.Warning("Cannot Open Audio Output Device", "QX7ZZ Skyprint Program");
+        messages_.Warning("Cannot Open Audio Output Device", kProgramTitle);
         return;
     }
     open_ = true;
@@ -65,7 +67,7 @@ void OutputPlayback::FillOutputBlock() {
         for (int16_t& s : block) {
             const double t = state_.TunePhase;
             state_.TunePhase = t + 1.0;
-            s = static_cast<int16_t>(std::sin(t * step) * 30000.0);
+            s = static_cast<int16_t>(std::sin(t * step) * kToneAmplitude);
         }
     } else {
         const uint32_t level = queue_.Level();

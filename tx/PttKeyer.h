@@ -25,8 +25,4 @@ private:
     MessageSink& messages_;
 };
 
-// "COM1".."COM9" -> /dev/ttyS0../dev/ttyS8; "/dev/..." as it stands; anything else -> ""
-// (no device), so a stray name in the file can never open an ordinary file.
-std::string SerialDevicePath(const std::string& portName);
-
 }  // namespace sky

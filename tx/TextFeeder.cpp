@@ -1,6 +1,6 @@
 #include "tx/TextFeeder.h"
 
-#include "station/SpeedProfile.h"
+#include "base/SpeedProfile.h"
 #include "tx/HellSynth.h"
 
 namespace sky {

@@ -1,7 +1,7 @@
 #pragma once
 // Moves the send box's first character into the sent box and onto the air.
 #include "platform/Controls.h"
-#include "station/SignalTables.h"
+#include "base/SignalTables.h"
 #include "station/StationState.h"
 #include "tx/TxQueue.h"
 

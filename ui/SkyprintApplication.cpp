@@ -4,13 +4,13 @@
 #include <exception>
 
 #include "platform/qt/QtText.h"
-#include "station/Station.h"
+#include "base/ProgramInfo.h"
 
 namespace sky {
 
 SkyprintApplication::SkyprintApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("Skyprint"));
-    setApplicationVersion(QString::fromLatin1(kVersion).mid(1));
+    setApplicationVersion(QStringLiteral(SKYPRINT_VERSION));
     setDesktopFileName(QStringLiteral("skyprint"));
 }
 

@@ -13,6 +13,7 @@
 #include "platform/qt/QtHelpViewer.h"
 #include "platform/qt/QtMessageSink.h"
 #include "platform/qt/QtTimer.h"
+#include "base/ProgramInfo.h"
 #include "station/Station.h"
 #include "ui/FormBackground.h"
 
@@ -35,7 +36,7 @@ QtButton* NewButton(QWidget* parent, const QString& caption, const QRect& geomet
 }  // namespace
 
 TForm1::TForm1(const FormDependencies& deps, QWidget* parent) : QMainWindow(parent) {
-    setWindowTitle(QStringLiteral("Skyprint for Aircraft Scatter V1.3"));
+    setWindowTitle(QString::fromUtf8(kWindowTitle));
     // Set here, not taken from the desktop, so that the fixed layout fits on any machine.
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setStyleHint(QFont::SansSerif);

@@ -5,7 +5,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "tx/PttKeyer.h"
+#include "platform/posix/SerialDevicePath.h"
 
 namespace sky {
 

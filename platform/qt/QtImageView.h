@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "platform/Controls.h"
-#include "rx/Bitmap.h"
+#include "base/Bitmap.h"
 
 namespace sky {
 

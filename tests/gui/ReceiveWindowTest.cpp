@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "station/SignalTables.h"
-#include "station/SpeedProfile.h"
+#include "base/SignalTables.h"
+#include "base/SpeedProfile.h"
 #include "tests/gui/FormRig.h"
 #include "tx/HellSynth.h"
 #include "tx/TxQueue.h"

@@ -1,6 +1,7 @@
 // The serial PTT port on a pseudo-terminal; the machine's own serial devices are never
 // touched.
 #include "platform/posix/PosixSerialPort.h"
+#include "platform/posix/SerialDevicePath.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace sky {
 namespace {
@@ -80,6 +82,25 @@ TEST(PosixSerialPort, RefusesWhatIsNoSerialDevice) {
         EXPECT_FALSE(port.Open(name)) << '"' << name << '"';
         EXPECT_FALSE(port.IsOpen()) << '"' << name << '"';
     }
+}
+
+TEST(SerialDevicePath, MapsPortNamesToDevices) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"COM1", "/dev/ttyS0"},
+        {"COM4", "/dev/ttyS3"},
+        {"COM9", "/dev/ttyS8"},
+        {"/dev/ttyUSB0", "/dev/ttyUSB0"},
+        {"/dev/serial/by-id/usb-FTDI", "/dev/serial/by-id/usb-FTDI"},
+        {"COM0", ""},
+        {"COM10", ""},
+        {"com1", ""},
+        {"NONE", ""},
+        {"", ""},
+        {"ttyS0", ""},
+        {"/etc/passwd", ""},
+        {"/dev/../etc/passwd", ""},
+    };
+    for (const auto& [name, path] : cases) EXPECT_EQ(SerialDevicePath(name), path) << name;
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/sim/SimForm.h"
+#include "harness/SimForm.h"
 
 namespace sky::rxtest {
 

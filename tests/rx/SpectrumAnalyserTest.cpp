@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "rx/RxTestSupport.h"
-#include "station/SpeedProfile.h"
+#include "base/SpeedProfile.h"
 
 namespace sky {
 namespace {

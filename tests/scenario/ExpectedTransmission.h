@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/sim/SimForm.h"
-#include "station/SpeedProfile.h"
+#include "harness/SimForm.h"
+#include "base/SpeedProfile.h"
 #include "tx/HellSynth.h"
 
 namespace sky {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sim/SimForm.h"
+#include "harness/SimForm.h"
 #include "rx/HellReading.h"
 
 namespace sky {

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <random>
 
-#include "platform/sim/SimForm.h"
+#include "harness/SimForm.h"
 
 namespace sky {
 namespace {

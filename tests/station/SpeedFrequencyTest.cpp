@@ -3,9 +3,9 @@
 
 #include <cmath>
 
-#include "platform/sim/SimForm.h"
-#include "station/SignalTables.h"
-#include "station/SpeedProfile.h"
+#include "harness/SimForm.h"
+#include "base/SignalTables.h"
+#include "base/SpeedProfile.h"
 
 namespace sky {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/sim/SimForm.h"
+#include "harness/SimForm.h"
 
 namespace sky {
 namespace {

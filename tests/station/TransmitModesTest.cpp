@@ -4,7 +4,7 @@
 #include <cmath>
 #include <set>
 
-#include "platform/sim/SimForm.h"
+#include "harness/SimForm.h"
 #include "tx/HellSynth.h"
 #include "tx/OutputPlayback.h"
 

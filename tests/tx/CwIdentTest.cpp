@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/sim/SimForm.h"
-#include "station/SignalTables.h"
+#include "harness/SimForm.h"
+#include "base/SignalTables.h"
 #include "tx/CwIdent.h"
 
 namespace sky {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "station/SignalTables.h"
+#include "base/SignalTables.h"
 #include "tx/HellFont.h"
 #include "tx/HellSynth.h"
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/sim/SimForm.h"
+#include "harness/SimForm.h"
 #include "tx/PttKeyer.h"
 
 namespace sky {
@@ -146,25 +146,6 @@ TEST(PttNone, NoPortNoWarningNoKeying) {
     form.station().Button1Click();
     EXPECT_EQ(form.serial.Opens(), 0);
     EXPECT_EQ(form.messages.Count("Cannot open COM Port"), 0);
-}
-
-TEST(SerialDevicePath, MapsPortNamesToDevices) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"COM1", "/dev/ttyS0"},
-        {"COM4", "/dev/ttyS3"},
-        {"COM9", "/dev/ttyS8"},
-        {"/dev/ttyUSB0", "/dev/ttyUSB0"},
-        {"/dev/serial/by-id/usb-FTDI", "/dev/serial/by-id/usb-FTDI"},
-        {"COM0", ""},
-        {"COM10", ""},
-        {"com1", ""},
-        {"NONE", ""},
-        {"", ""},
-        {"ttyS0", ""},
-        {"/etc/passwd", ""},
-        {"/dev/../etc/passwd", ""},
-    };
-    for (const auto& [name, path] : cases) EXPECT_EQ(SerialDevicePath(name), path) << name;
 }
 
 }  // namespace

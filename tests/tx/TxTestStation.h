@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/sim/SimForm.h"
-#include "station/SpeedProfile.h"
+#include "harness/SimForm.h"
+#include "base/SpeedProfile.h"
 #include "tx/HellSynth.h"
 #include "tx/OutputPlayback.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/sim/SimForm.h"
+#include "harness/SimForm.h"
 #include "station/Station.h"
 
 namespace sky {

@@ -9,7 +9,7 @@
 #include "platform/portaudio/PortAudioDevices.h"
 #include "platform/posix/PosixSerialPort.h"
 #include "platform/posix/RealTimeClock.h"
-#include "platform/sim/SimControlSet.h"
+#include "harness/SimControlSet.h"
 #include "platform/sim/SimControls.h"
 #include "station/Station.h"
 

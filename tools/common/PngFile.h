@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "rx/Bitmap.h"
+#include "base/Bitmap.h"
 
 namespace sky {
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/sim/SimForm.h"
+#include "harness/SimForm.h"
 #include "tools/common/AudioFiles.h"
 #include "tools/common/DisplayOptions.h"
 #include "tools/common/Options.h"

@@ -1,5 +1,5 @@
 // skyprint-wav encode: a text rendered by the Hell synthesizer, one character after another.
-#include "station/SpeedProfile.h"
+#include "base/SpeedProfile.h"
 #include "tools/skyprint-wav/Commands.h"
 #include "tools/skyprint-wav/TxToolSupport.h"
 #include "tx/HellSynth.h"

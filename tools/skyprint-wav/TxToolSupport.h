@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sim/SimForm.h"
+#include "harness/SimForm.h"
 #include "tools/common/Options.h"
 #include "tx/TxQueue.h"
 

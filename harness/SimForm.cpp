@@ -1,4 +1,4 @@
-#include "platform/sim/SimForm.h"
+#include "harness/SimForm.h"
 
 namespace sky {
 

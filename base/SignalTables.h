@@ -3,9 +3,9 @@
 #include <array>
 #include <cstdint>
 
-namespace sky {
+#include "base/Constants.h"
 
-constexpr double kTwoPi = 6.2831852;  // the program's own value of 2*pi, kept everywhere
+namespace sky {
 
 // Raised-cosine edge: entry i = (1 - cos((i+1) * 2pi * 0.005)) / 2, rising to exactly 1.0.
 using RampTable = std::array<float, 100>;

@@ -1,4 +1,4 @@
-#include "platform/sim/SimControlSet.h"
+#include "harness/SimControlSet.h"
 
 namespace sky {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/sim/SimControlSet.h"
+#include "harness/SimControlSet.h"
 #include "platform/sim/SimControls.h"
 #include "platform/sim/SimDevices.h"
 #include "platform/sim/VirtualClock.h"

@@ -1,4 +1,4 @@
-#include "station/SignalTables.h"
+#include "base/SignalTables.h"
 
 #include <cmath>
 

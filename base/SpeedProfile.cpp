@@ -1,4 +1,4 @@
-#include "station/SpeedProfile.h"
+#include "base/SpeedProfile.h"
 
 #include <cstddef>
 

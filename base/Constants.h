@@ -1,0 +1,17 @@
+#pragma once
+// Numbers every part of the station agrees on.
+
+namespace sky {
+
+// Samples per second in both directions: 16-bit signed mono PCM.
+constexpr int kSampleRate = 11025;
+// Generated tones swing to this amplitude.
+constexpr double kToneAmplitude = 30000.0;
+// The program's own value of 2*pi, kept everywhere so that every phase comes out the same.
+constexpr double kTwoPi = 6.2831852;
+// Longest callsign kept from the configuration file or the setup panel.
+constexpr int kCallsignMax = 14;
+// Longest PTT port name: wide enough for a device path such as /dev/ttyUSB0.
+constexpr int kPortNameMax = 63;
+
+}  // namespace sky

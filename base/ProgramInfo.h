@@ -1,0 +1,20 @@
+#pragma once
+// The program's name and version as the window, the about box and the warnings show
+// them. The version number itself comes from the build (the project version in
+// CMakeLists.txt), so that it is written down once.
+
+#ifndef SKYPRINT_VERSION
+#error "SKYPRINT_VERSION comes from the build: configure with CMake"
+#endif
+
+namespace sky {
+
+constexpr const char* kVersion = "V" SKYPRINT_VERSION;
+constexpr const char* kWindowTitle = "Skyprint for Aircraft Scatter V" SKYPRINT_VERSION;
+// Every warning box carries this title...
+constexpr const char* kProgramTitle = "QX7ZZ Skyprint Program";
+// ...except the serial-port warning, whose different title operators know from the
+// program's sister and is kept as it always was.
+constexpr const char* kSerialWarningTitle = "QX7ZZ Skyscan Program";
+
+}  // namespace sky
