@@ -1,5 +1,6 @@
 #include "config/Configuration.h"
 
+#include "base/Constants.h"
 #include "base/ProgramInfo.h"
 #include "config/ConfigTokens.h"
 
@@ -13,13 +14,8 @@ constexpr TokenLimits kReadBackTokens{2, {kCallsignMax, kPortNameMax, 0}};
 constexpr const char* kPortNames[5] = {"COM1", "COM2", "COM3", "COM4", "NONE"};
 }  // namespace
 
-Configuration::Configuration(StationState& state, PttKeyer& ptt, MessageSink& messages,
-                             SetupControls controls, std::string directory)
-    : state_(state),
-      ptt_(ptt),
-      messages_(messages),
-      controls_(controls),
-      directory_(std::move(directory)) {}
+Configuration::Configuration(MessageSink& messages, SetupControls controls, std::string directory)
+    : messages_(messages), controls_(controls), directory_(std::move(directory)) {}
 
 std::string Configuration::FilePath() const {
     if (directory_.empty()) return kConfigFileName;
@@ -32,8 +28,8 @@ void Configuration::Load() {
     const TokenRead read = ReadConfigTokens(FilePath(), kStartupTokens);
     if (read.status == ReadStatus::Missing) {
         messages_.Warning(kMissingText, kProgramTitle);
-        state_.Callsign.clear();
-        state_.PttPort = "NONE";
+        callsign_.clear();
+        pttPort_ = "NONE";
         controls_.RadioGroup1->SetItemIndex(4);
         return;
     }
@@ -42,26 +38,29 @@ void Configuration::Load() {
         messages_.Warning("Cannot read the configuration file " + FilePath() + ": " + read.reason +
                               "\nThe station runs without callsign and PTT port.",
                           kProgramTitle);
-        state_.Callsign.clear();
-        state_.PttPort = "NONE";
+        callsign_.clear();
+        pttPort_ = "NONE";
         return;
     }
-    state_.Callsign = read.tokens[0];
-    state_.PttPort = read.tokens[1];
-    if (state_.PttPort != "NONE") ptt_.OpenPttPort();
+    callsign_ = read.tokens[0];
+    pttPort_ = read.tokens[1];
+}
+
+void Configuration::SetCallsign(const std::string& callsign) {
+    callsign_ = callsign.substr(0, kCallsignMax);
 }
 
 void Configuration::SetUp1Click() {
     controls_.Panel1->SetEnabled(true);
     controls_.Panel1->SetVisible(true);
     controls_.Memo3->Clear();
-    controls_.Memo3->SetSelTextBuf(state_.Callsign);
+    controls_.Memo3->SetSelTextBuf(callsign_);
     controls_.Memo3->SetFocus();
     for (int i = 0; i < 5; ++i)
-        if (state_.PttPort == kPortNames[i]) controls_.RadioGroup1->SetItemIndex(i);
+        if (pttPort_ == kPortNames[i]) controls_.RadioGroup1->SetItemIndex(i);
 }
 
-void Configuration::BitBtn1Click() {
+bool Configuration::BitBtn1Click() {
     controls_.Panel1->SetEnabled(false);
     controls_.Panel1->SetVisible(false);
     TextBox& memo = *controls_.Memo3;
@@ -79,17 +78,16 @@ void Configuration::BitBtn1Click() {
     const std::string error = SaveLines(FilePath(), memo.Text());
     if (!error.empty()) {
         messages_.Warning("Cannot write " + FilePath() + ": " + error, kProgramTitle);
-        return;
+        return false;
     }
     const TokenRead back = ReadConfigTokens(FilePath(), kReadBackTokens);
     if (back.status != ReadStatus::Ok) {
         messages_.Warning("Cannot read back " + FilePath() + ": " + back.reason, kProgramTitle);
-        return;
+        return false;
     }
-    state_.Callsign = back.tokens[0];
-    state_.PttPort = back.tokens[1];
-    if (state_.PttPort != "NONE") ptt_.Reopen();
-    controls_.Memo4->SetFocus();
+    callsign_ = back.tokens[0];
+    pttPort_ = back.tokens[1];
+    return true;
 }
 
 void Configuration::BitBtn2Click() {

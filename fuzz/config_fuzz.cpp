@@ -33,17 +33,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::fwrite(data, 1, size, f);
         std::fclose(f);
     }
-    // One station for the whole run: the load is what is under test, and it runs
-    // again on each input as it does at start-up.
-    static sky::SimForm form({.configDirectory = Dir()});
-    form.messages.messages.clear();
-    form.station().State().PttPortOpen = false;
-    form.serial.Close();
-    form.station().Config().Load();
-    form.station().SetTxFrequency(1000.0f);
-    const sky::StationState& s = form.station().State();
-    if (s.Callsign.size() > sky::kCallsignMax || s.PttPort.size() > sky::kPortNameMax) std::abort();
-    if (s.Callsign != tokens[0]) std::abort();
+    // A station started over this file, as the program starts: load, open the port,
+    // set the speed and 1000 Hz, render the ident.
+    sky::SimForm form({.configDirectory = Dir()});
+    form.station().FormActivate();
+    const sky::Station& s = form.station();
+    if (s.Callsign().size() > sky::kCallsignMax || s.PttPort().size() > sky::kPortNameMax)
+        std::abort();
+    if (s.Callsign() != tokens[0]) std::abort();
     // The ident carries the loaded callsign and always fits its buffer.
     if (form.station().CwId().CwIdBlocks() < 1 || form.station().CwId().CwIdBlocks() > 31)
         std::abort();

@@ -6,9 +6,8 @@
 
 namespace sky {
 
-CapturePipeline::CapturePipeline(StationState& state, SoundInput& device, MessageSink& messages,
-                                 Timer& timer3)
-    : state_(state), device_(device), messages_(messages), timer3_(timer3) {}
+CapturePipeline::CapturePipeline(SoundInput& device, MessageSink& messages, Timer& timer3)
+    : device_(device), messages_(messages), timer3_(timer3) {}
 
 void CapturePipeline::OpenAudioInput(int rate) {
     if (open_) return;
@@ -48,7 +47,7 @@ void CapturePipeline::ClearCompletedQueue() {
 }
 
 void CapturePipeline::WaveInProc(int bufferIndex) {
-    state_.CaptureStarted = true;
+    captureStarted_ = true;
     completed_.Push(bufferIndex);
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 // Records the sound input without pause into a ring of eight 4096-sample blocks.
 #include <array>
+#include <atomic>
 #include <cstdint>
 
 #include "platform/Controls.h"
 #include "platform/SoundDevice.h"
 #include "rx/CompletedQueue.h"
-#include "station/StationState.h"
 
 namespace sky {
 
@@ -15,7 +15,7 @@ public:
     static constexpr int kBuffers = 8;
     static constexpr int kBlockSamples = 4096;
 
-    CapturePipeline(StationState& state, SoundInput& device, MessageSink& messages, Timer& timer3);
+    CapturePipeline(SoundInput& device, MessageSink& messages, Timer& timer3);
 
     void OpenAudioInput(int rate);
     void CloseAudioInput();
@@ -30,6 +30,9 @@ public:
     void WaveInProc(int bufferIndex);
     void InputBufferDone(int index) override { WaveInProc(index); }
 
+    // Set by the first filled buffer since the last speed setting.
+    bool CaptureStarted() const { return captureStarted_.load(); }
+    void ClearCaptureStarted() { captureStarted_ = false; }
     void ResetBlocksCaptured() { blocksCaptured_ = 0; }
     uint32_t BlocksCaptured() const { return blocksCaptured_; }
     // Block k since the last speed setting lies in slot k mod 8.
@@ -39,7 +42,6 @@ public:
     bool IsOpen() const { return open_; }
 
 private:
-    StationState& state_;
     SoundInput& device_;
     MessageSink& messages_;
     Timer& timer3_;
@@ -48,6 +50,8 @@ private:
     // The device buffers: one fixed 65536-byte block cut into eight, so an open can
     // never fail to allocate.
     std::array<int16_t, kBuffers * kBlockSamples> deviceBlock_{};
+    // Written by the input callback on the driver thread.
+    std::atomic<bool> captureStarted_{false};
     uint32_t blocksCaptured_ = 0;
     bool open_ = false;
 };

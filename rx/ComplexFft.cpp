@@ -1,11 +1,14 @@
 #include "rx/ComplexFft.h"
 
 #include <cmath>
+#include <stdexcept>
 #include <utility>
 
 namespace sky {
 
 void ComplexFft(ComplexF* x, int n) {
+    // Any other size would scramble the order or run past the buffer without a word.
+    if (!IsFftSize(n)) throw std::invalid_argument("FFT size must be a power of two in 2..4096");
     // Bit-reversed order first.
     for (int i = 0, j = 0; i < n; ++i) {
         if (i < j) std::swap(x[i], x[j]);

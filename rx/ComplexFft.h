@@ -7,7 +7,16 @@ struct ComplexF {
     float im;
 };
 
-// n a power of two (1024, 2048 or 4096 here).
+// The sizes the transform takes: powers of two from 2 to 4096 (the station uses 1024,
+// 2048 and 4096).
+constexpr int kMinFftSize = 2;
+constexpr int kMaxFftSize = 4096;
+constexpr bool IsFftSize(int n) {
+    return n >= kMinFftSize && n <= kMaxFftSize && (n & (n - 1)) == 0;
+}
+
+// Transforms buffer[0..n). Any n that IsFftSize refuses is a programming error: throws
+// std::invalid_argument and leaves the buffer untouched. Never allocates for a valid n.
 void ComplexFft(ComplexF* buffer, int n);
 
 }  // namespace sky

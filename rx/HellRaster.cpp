@@ -1,42 +1,33 @@
 #include "rx/HellRaster.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "base/SpeedProfile.h"
 
 namespace sky {
 
-HellRaster::HellRaster(StationState& state, const Spectrum& spectrum, const GrayMap& grays)
-    : state_(state), spectrum_(spectrum), grays_(grays), bitmap_(kWidth, kHeight) {}
+HellRaster::HellRaster(const ReceiveSettings& settings, const Spectrum& spectrum,
+                       const GrayMap& grays)
+    : settings_(settings), spectrum_(spectrum), grays_(grays), bitmap_(kWidth, kHeight) {}
 
 void HellRaster::InitRasterGeometry(int width, int height) {
     width_ = width;
     height_ = height;
 }
 
-void HellRaster::ApplyWindowWidth(int itemIndex) {
-    switch (itemIndex) {
-        case 0:
-            state_.HalfWidth = 40;
-            break;
-        case 1:
-            state_.HalfWidth = 100;
-            break;
-        case 2:
-            state_.HalfWidth = 200;
-            break;
-        default:
-            break;
-    }
+void HellRaster::RestartBand() {
+    hellRow_ = 27;
+    lineColumns_ = 0;
 }
 
 void HellRaster::WindowColumns(int& first, int& last) const {
-    const SpeedProfile& p = ProfileFor(state_.SpeedIndex);
-    const int d = WindowHalfWidth(state_.SpeedIndex, state_.HalfWidth);
+    const SpeedProfile& p = ProfileFor(settings_.SpeedIndex);
+    const int d = WindowHalfWidth(settings_.SpeedIndex, settings_.HalfWidth);
     // Only the columns this speed paints, so neither stale nor missing columns count,
     // and a window hanging over either edge still sees the signal inside it.
-    first = std::max(state_.MarkerX - d, p.firstColumn);
-    last = std::min(state_.MarkerX + d, p.lastColumn);
+    first = std::max(settings_.MarkerX - d, p.firstColumn);
+    last = std::min(settings_.MarkerX + d, p.lastColumn);
 }
 
 void HellRaster::PlotHellPixel() {
@@ -49,28 +40,28 @@ void HellRaster::PlotHellPixel() {
         if (v > e) e = v;
     }
     double product = 0.0;
-    if (state_.SpeedIndex == 0) {
-        const float diff = e - state_.Threshold;
-        product = static_cast<double>(state_.Sensitivity) * diff;
+    if (settings_.SpeedIndex == 0) {
+        const float diff = e - settings_.Threshold;
+        product = static_cast<double>(settings_.Sensitivity) * diff;
     } else {
-        product = static_cast<double>(state_.Sensitivity) * e;
+        product = static_cast<double>(settings_.Sensitivity) * e;
     }
     const uint32_t colour = GrayFor(grays_, product);
     const int W = width_;
-    const int upper = height_ - 56 + state_.HellRow;
-    const int lower = height_ - 28 + state_.HellRow;
+    const int upper = height_ - 56 + hellRow_;
+    const int lower = height_ - 28 + hellRow_;
     bitmap_.SetPixel(W - 4, upper, colour);
     bitmap_.SetPixel(W - 3, upper, colour);
     bitmap_.SetPixel(W - 2, lower, colour);
     bitmap_.SetPixel(W - 1, lower, colour);
 
-    state_.HellRow = state_.HellRow - 1;
-    if (state_.HellRow >= 0) return;
-    state_.HellRow = 27;
+    hellRow_ = hellRow_ - 1;
+    if (hellRow_ >= 0) return;
+    hellRow_ = 27;
     ShiftHellBand();
-    state_.LineColumns = state_.LineColumns + 1;
-    if (state_.LineColumns >= (W - 1) / 2) {
-        state_.LineColumns = 0;
+    lineColumns_ = lineColumns_ + 1;
+    if (lineColumns_ >= (W - 1) / 2) {
+        lineColumns_ = 0;
         ScrollHellRaster();
         ClearHellBand();
     }

@@ -1,9 +1,9 @@
 #pragma once
 // The Hell raster: one four-pixel plot per analysis frame, 28 frames per glyph column.
 #include "base/Bitmap.h"
-#include "rx/Spectrum.h"
 #include "base/SignalTables.h"
-#include "station/StationState.h"
+#include "rx/ReceiveSettings.h"
+#include "rx/Spectrum.h"
 
 namespace sky {
 
@@ -12,11 +12,14 @@ public:
     static constexpr int kWidth = 521;
     static constexpr int kHeight = 433;
 
-    HellRaster(StationState& state, const Spectrum& spectrum, const GrayMap& grays);
+    // Hell window half-widths of the "Window Width" items 100, 250 and 500 Hz.
+    static constexpr int kHalfWidths[3] = {40, 100, 200};
+
+    HellRaster(const ReceiveSettings& settings, const Spectrum& spectrum, const GrayMap& grays);
 
     void InitRasterGeometry(int width, int height);
-    // HalfWidth from the "Window Width" item; other items leave it.
-    void ApplyWindowWidth(int itemIndex);
+    // The next plot goes to the top row of the band's rightmost column, on a new line.
+    void RestartBand();
     void PlotHellPixel();
     void ShiftHellBand();
     void ScrollHellRaster();
@@ -26,14 +29,18 @@ public:
 
     Bitmap& Image() { return bitmap_; }
     const Bitmap& Image() const { return bitmap_; }
+    int HellRow() const { return hellRow_; }
+    int LineColumns() const { return lineColumns_; }
 
 private:
-    StationState& state_;
+    const ReceiveSettings& settings_;
     const Spectrum& spectrum_;
     const GrayMap& grays_;
     Bitmap bitmap_;
     int width_ = kWidth;
     int height_ = kHeight;
+    int hellRow_ = 27;     // row of the next plot within the glyph column, top = 27
+    int lineColumns_ = 0;  // glyph columns plotted on the current line
 };
 
 }  // namespace sky

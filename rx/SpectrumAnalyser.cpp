@@ -2,16 +2,17 @@
 
 #include <cmath>
 #include <cstring>
+#include <stdexcept>
 
 #include "base/SignalTables.h"
 #include "base/SpeedProfile.h"
 
 namespace sky {
 
-SpectrumAnalyser::SpectrumAnalyser(StationState& state, const CapturePipeline& capture,
+SpectrumAnalyser::SpectrumAnalyser(const ReceiveSettings& settings, const CapturePipeline& capture,
                                    Spectrum& spectrum, Waterfall& waterfall, HellRaster& raster,
                                    Timer& timer1)
-    : state_(state),
+    : settings_(settings),
       capture_(capture),
       spectrum_(spectrum),
       waterfall_(waterfall),
@@ -19,7 +20,11 @@ SpectrumAnalyser::SpectrumAnalyser(StationState& state, const CapturePipeline& c
       timer1_(timer1) {}
 
 void SpectrumAnalyser::BuildHannTable(int n) {
-    if (n < 2 || n > kMaxFft) return;
+    static_assert(kMaxFft == kMaxFftSize, "the analyser's buffers hold the largest transform");
+    // Refused before the table is touched: a size the transform would refuse later, on
+    // the timer's path, is a fault of the caller here.
+    if (!IsFftSize(n))
+        throw std::invalid_argument("Hann table size must be a power of two in 2..4096");
     for (int m = 0; m <= n - 2; ++m)
         hann_[static_cast<size_t>(m)] =
             static_cast<float>((1.0 - std::cos(kTwoPi * (m + 1) / n)) * 0.5 * (1.0 / 32768.0));
@@ -27,8 +32,8 @@ void SpectrumAnalyser::BuildHannTable(int n) {
 }
 
 void SpectrumAnalyser::Timer1Timer() {
-    if (!state_.CaptureStarted.load()) return;
-    const SpeedProfile& p = ProfileFor(state_.SpeedIndex);
+    if (!capture_.CaptureStarted()) return;
+    const SpeedProfile& p = ProfileFor(settings_.SpeedIndex);
     const int n = p.fftSize;
     const int h = p.hop;
     if (capture_.BlocksCaptured() - blocksProcessed_ < 1u) return;

@@ -7,9 +7,9 @@
 #include "rx/CapturePipeline.h"
 #include "rx/ComplexFft.h"
 #include "rx/HellRaster.h"
+#include "rx/ReceiveSettings.h"
 #include "rx/Spectrum.h"
 #include "rx/Waterfall.h"
-#include "station/StationState.h"
 
 namespace sky {
 
@@ -17,9 +17,11 @@ class SpectrumAnalyser {
 public:
     static constexpr int kMaxFft = 4096;
 
-    SpectrumAnalyser(StationState& state, const CapturePipeline& capture, Spectrum& spectrum,
-                     Waterfall& waterfall, HellRaster& raster, Timer& timer1);
+    SpectrumAnalyser(const ReceiveSettings& settings, const CapturePipeline& capture,
+                     Spectrum& spectrum, Waterfall& waterfall, HellRaster& raster, Timer& timer1);
 
+    // n: a power of two in 2..kMaxFft (IsFftSize); any other n throws
+    // std::invalid_argument and leaves the table as it was.
     void BuildHannTable(int n);
     // One captured block per tick.
     void Timer1Timer();
@@ -38,7 +40,7 @@ public:
     const std::array<int32_t, kMaxFft>& AnalysisWindow() const { return window_; }
 
 private:
-    StationState& state_;
+    const ReceiveSettings& settings_;
     const CapturePipeline& capture_;
     Spectrum& spectrum_;
     Waterfall& waterfall_;

@@ -1,11 +1,13 @@
 #include "rx/Waterfall.h"
 
+#include <cstddef>
+
 #include "base/SpeedProfile.h"
 
 namespace sky {
 
-Waterfall::Waterfall(const StationState& state, Spectrum& spectrum, const GrayMap& grays)
-    : state_(state), spectrum_(spectrum), grays_(grays), bitmap_(kWidth, kHeight) {}
+Waterfall::Waterfall(const ReceiveSettings& settings, Spectrum& spectrum, const GrayMap& grays)
+    : settings_(settings), spectrum_(spectrum), grays_(grays), bitmap_(kWidth, kHeight) {}
 
 void Waterfall::InitWaterfallGeometry(int width, int height) {
     source_ = {0, 1, width, height};
@@ -24,13 +26,13 @@ void Waterfall::PaintWaterfallRow() {
         spectrum_.OverloadFlag = false;
         return;
     }
-    const SpeedProfile& p = ProfileFor(state_.SpeedIndex);
-    const double gain = state_.Sensitivity;
+    const SpeedProfile& p = ProfileFor(settings_.SpeedIndex);
+    const double gain = settings_.Sensitivity;
     for (int x = p.firstColumn; x <= p.lastColumn; ++x)
         bitmap_.SetPixel(x, y,
                          GrayFor(grays_, spectrum_.SpectrumLine[static_cast<size_t>(x)] * gain));
-    const int marker = state_.MarkerX;
-    const int d = WindowHalfWidth(state_.SpeedIndex, state_.HalfWidth);
+    const int marker = settings_.MarkerX;
+    const int d = WindowHalfWidth(settings_.SpeedIndex, settings_.HalfWidth);
     bitmap_.SetPixel(marker, y, kCyan);
     bitmap_.SetPixel(marker - d, y, kRed);
     bitmap_.SetPixel(marker + d, y, kRed);

@@ -1,9 +1,9 @@
 #pragma once
 // The scrolling spectrum picture with its frequency markers.
 #include "base/Bitmap.h"
-#include "rx/Spectrum.h"
 #include "base/SignalTables.h"
-#include "station/StationState.h"
+#include "rx/ReceiveSettings.h"
+#include "rx/Spectrum.h"
 
 namespace sky {
 
@@ -14,7 +14,7 @@ public:
     static constexpr uint32_t kCyan = 0x00FFFF00;
     static constexpr uint32_t kRed = 0x000000FF;
 
-    Waterfall(const StationState& state, Spectrum& spectrum, const GrayMap& grays);
+    Waterfall(const ReceiveSettings& settings, Spectrum& spectrum, const GrayMap& grays);
 
     // Takes the scroll rectangles from the image control's size at start-up.
     void InitWaterfallGeometry(int width, int height);
@@ -25,7 +25,7 @@ public:
     const Bitmap& Image() const { return bitmap_; }
 
 private:
-    const StationState& state_;
+    const ReceiveSettings& settings_;
     Spectrum& spectrum_;
     const GrayMap& grays_;
     Bitmap bitmap_;

@@ -18,15 +18,16 @@ Station::Station(const FormControls& controls, const StationDevices& devices)
       d_(devices),
       queue_(std::make_unique<TxQueue>()),
       cwid_(std::make_unique<CwIdent>()),
-      capture_(state_, *devices.Input, *devices.Messages, *controls.Timer3),
-      waterfall_(state_, spectrum_, grays_),
-      raster_(state_, spectrum_, grays_),
-      analyser_(state_, capture_, spectrum_, waterfall_, raster_, *controls.Timer1),
-      feeder_(state_, *controls.Memo4, *controls.Memo5, *controls.Memo6, clipboard_, *queue_,
-              ramp_),
-      playback_(state_, *queue_, *devices.Output, *devices.Messages, *controls.Timer2, feeder_),
-      ptt_(state_, *devices.Serial, *devices.Messages),
-      config_(state_, ptt_, *devices.Messages,
+      capture_(*devices.Input, *devices.Messages, *controls.Timer3),
+      waterfall_(state_.Receive, spectrum_, grays_),
+      raster_(state_.Receive, spectrum_, grays_),
+      analyser_(state_.Receive, capture_, spectrum_, waterfall_, raster_, *controls.Timer1),
+      feeder_(state_.Transmit, *controls.Memo4, *controls.Memo5, *controls.Memo6, clipboard_,
+              *queue_, ramp_),
+      playback_(state_.Transmit, *queue_, *devices.Output, *devices.Messages, *controls.Timer2,
+                feeder_),
+      ptt_(*devices.Serial, *devices.Messages),
+      config_(*devices.Messages,
               SetupControls{controls.Panel1, controls.Memo3, controls.RadioGroup1, controls.Memo4},
               devices.ConfigDirectory) {
     // The tables are pure functions of nothing; filling them here means no path,
@@ -39,6 +40,7 @@ void Station::FormActivate() {
     if (activated_ || shutDown_) return;
     activated_ = true;
     config_.Load();
+    if (config_.PttPort() != "NONE") ptt_.OpenPttPort(config_.PttPort());
     // A warning box of the load may have let the window close meanwhile.
     if (shutDown_) return;
     FillRampTable(ramp_);
@@ -46,22 +48,23 @@ void Station::FormActivate() {
     state_.FirstActivation = true;
     state_.AudioInputRunning = false;
     ApplySpeedSetting();
-    raster_.ApplyWindowWidth(c_.RadioGroup2->ItemIndex());
+    RadioGroup2Click();
     capture_.OpenAudioInput(kSampleRate);
     state_.AudioInputRunning = true;
-    state_.BeaconActive = false;
-    state_.LineColumns = 0;
+    state_.Transmit.BeaconActive = false;
     waterfall_.InitWaterfallGeometry(c_.Image3->Width(), c_.Image3->Height());
     raster_.InitRasterGeometry(c_.Image2->Width(), c_.Image2->Height());
-    state_.HellRow = 27;
+    raster_.RestartBand();
 }
 
 void Station::ApplySpeedSetting() {
     if (state_.AudioInputRunning) capture_.StopInput();
 
     const int item = c_.RadioGroup3->ItemIndex();
-    state_.SpeedIndex = (item >= 0 && item <= 2) ? item : 0;
-    const SpeedProfile& profile = ProfileFor(state_.SpeedIndex);
+    const int speed = (item >= 0 && item <= 2) ? item : 0;
+    state_.Receive.SpeedIndex = speed;
+    state_.Transmit.SpeedIndex = speed;
+    const SpeedProfile& profile = ProfileFor(speed);
     c_.Label5->SetCaption(profile.upperLabel);
     c_.Label5->SetLeft(profile.upperLabelLeft);
     c_.Image3->SetWidth(profile.imageWidth);
@@ -69,27 +72,26 @@ void Station::ApplySpeedSetting() {
     capture_.ClearCompletedQueue();
     capture_.ResetBlocksCaptured();
     analyser_.ResetBlocksProcessed();
-    state_.TxActive = false;
+    state_.Transmit.TxActive = false;
     analyser_.BuildHannTable(profile.fftSize);
 
     const int sens = c_.TrackBar1->Position();
-    state_.Sensitivity = static_cast<float>(sens * sens * 0.01);
+    state_.Receive.Sensitivity = static_cast<float>(sens * sens * 0.01);
     ShowNumber(*c_.Memo1, sens);
     const int threshold = c_.TrackBar3->Position();
-    state_.Threshold = static_cast<float>(threshold);
+    state_.Receive.Threshold = static_cast<float>(threshold);
     ShowNumber(*c_.Memo2, threshold);
 
     if (state_.FirstActivation) {
-        state_.TxFrequency = 1000.0f;
         SetTxFrequency(1000.0f);
         state_.FirstActivation = false;
     } else {
         SetTxFrequency(state_.TxFrequency);
     }
 
-    state_.TuneActive = false;
+    state_.Transmit.TuneActive = false;
     playback_.ResetBlocks();
-    state_.CaptureStarted = false;
+    capture_.ClearCaptureStarted();
     c_.Button1->SetEnabled(true);
     c_.Button3->SetEnabled(false);
     c_.Button9->SetEnabled(false);
@@ -102,14 +104,42 @@ void Station::ApplySpeedSetting() {
 }
 
 void Station::SetTxFrequency(float f) {
-    state_.MarkerX = MarkerFor(state_.SpeedIndex, f);
-    cwid_->BuildCwId(state_.TxFrequency, state_.Callsign, ramp_);
-    state_.PhaseIncrement =
-        static_cast<float>(static_cast<double>(state_.TxFrequency) * kTwoPi * (1.0 / kSampleRate));
+    state_.TxFrequency = f;
+    state_.Receive.MarkerX = MarkerFor(state_.Receive.SpeedIndex, f);
+    cwid_->BuildCwId(f, config_.Callsign(), ramp_);
+    state_.Transmit.PhaseIncrement =
+        static_cast<float>(static_cast<double>(f) * kTwoPi * (1.0 / kSampleRate));
+}
+
+void Station::SetCallsign(const std::string& callsign) {
+    config_.SetCallsign(callsign);
+    cwid_->BuildCwId(state_.TxFrequency, config_.Callsign(), ramp_);
+}
+
+void Station::SetSpeed(int itemIndex) {
+    c_.RadioGroup3->SetItemIndex(itemIndex);
+    RadioGroup3Click();
+}
+
+void Station::SetWindowWidth(int itemIndex) {
+    c_.RadioGroup2->SetItemIndex(itemIndex);
+    RadioGroup2Click();
+}
+
+bool Station::UsePttPort(const std::string& port) {
+    ptt_.Reopen(port);
+    return ptt_.PttPortOpen();
+}
+
+void Station::BitBtn1Click() {
+    // A failed write or read-back leaves the port as it was (the warning said why).
+    if (!config_.BitBtn1Click()) return;
+    if (config_.PttPort() != "NONE") ptt_.Reopen(config_.PttPort());
+    c_.Memo4->SetFocus();
 }
 
 void Station::StartTransmit() {
-    state_.TxActive = true;
+    state_.Transmit.TxActive = true;
     c_.Memo4->SetFocus();
     c_.Timer2->SetEnabled(true);
     c_.Timer1->SetEnabled(false);
@@ -124,11 +154,11 @@ void Station::StartTransmit() {
     // into a block the device still holds.
     playback_.ResetBlocks();
     playback_.OpenAudioOutput(kSampleRate);
-    if (state_.PttPortOpen) ptt_.SetPtt(true);
+    ptt_.SetPtt(true);
 }
 
 void Station::StopTransmit() {
-    state_.TxActive = false;
+    state_.Transmit.TxActive = false;
     c_.Memo4->SetFocus();
     playback_.CloseAudioOutput();
     c_.Timer2->SetEnabled(false);
@@ -141,7 +171,7 @@ void Station::StopTransmit() {
     c_.RadioGroup3->SetEnabled(true);
     capture_.ClearCompletedQueue();
     capture_.OpenAudioInput(kSampleRate);
-    if (state_.PttPortOpen) ptt_.SetPtt(false);
+    ptt_.SetPtt(false);
 }
 
 void Station::Button1Click() {
@@ -160,12 +190,12 @@ void Station::Button9Click() {
     const std::string caption = c_.Button9->Caption();
     if (caption == "Tune Up") {
         c_.Button9->SetCaption("Tune Up Cancel");
-        state_.TunePhase = 0.0;
-        state_.TuneActive = true;
+        playback_.RestartTune();
+        state_.Transmit.TuneActive = true;
         c_.Button3->SetEnabled(false);
     } else if (caption == "Tune Up Cancel") {
         c_.Button9->SetCaption("Tune Up");
-        state_.TuneActive = false;
+        state_.Transmit.TuneActive = false;
         c_.Button3->SetEnabled(true);
     }
     c_.Memo4->SetFocus();
@@ -174,11 +204,11 @@ void Station::Button9Click() {
 void Station::Button2Click() {
     if (c_.Button2->Caption() == "Beacon ON") {
         c_.Button2->SetCaption("Beacon OFF");
-        state_.BeaconActive = true;
+        state_.Transmit.BeaconActive = true;
         c_.Panel4->SetVisible(true);
     } else {
         c_.Button2->SetCaption("Beacon ON");
-        state_.BeaconActive = false;
+        state_.Transmit.BeaconActive = false;
         c_.Panel4->SetVisible(false);
     }
     c_.Memo4->SetFocus();
@@ -208,33 +238,34 @@ void Station::Timer4Timer() {
 
 void Station::TrackBar1Change() {
     const int p = c_.TrackBar1->Position();
-    state_.Sensitivity = static_cast<float>(p * p * 0.01);
+    state_.Receive.Sensitivity = static_cast<float>(p * p * 0.01);
     ShowNumber(*c_.Memo1, p);
     c_.Memo4->SetFocus();
 }
 
 void Station::TrackBar3Change() {
     const int p = c_.TrackBar3->Position();
-    state_.Threshold = static_cast<float>(p);
+    state_.Receive.Threshold = static_cast<float>(p);
     ShowNumber(*c_.Memo2, p);
     c_.Memo4->SetFocus();
 }
 
 void Station::RadioGroup2Click() {
-    raster_.ApplyWindowWidth(c_.RadioGroup2->ItemIndex());
+    // Only the three items set a width; anything else leaves it.
+    const int item = c_.RadioGroup2->ItemIndex();
+    if (item >= 0 && item <= 2) state_.Receive.HalfWidth = HellRaster::kHalfWidths[item];
 }
 
 void Station::Image3MouseMove(int x) {
     char text[32];
     std::snprintf(text, sizeof text, "%8.3f",
-                  static_cast<double>(HoverFrequency(state_.SpeedIndex, x)));
+                  static_cast<double>(HoverFrequency(state_.Receive.SpeedIndex, x)));
     c_.Label7->SetCaption(text);
     c_.Panel2->SetVisible(true);
 }
 
 void Station::Image3MouseUp(int x) {
-    state_.TxFrequency = ClickFrequency(state_.SpeedIndex, x);
-    SetTxFrequency(state_.TxFrequency);
+    SetTxFrequency(ClickFrequency(state_.Receive.SpeedIndex, x));
 }
 
 void Station::FormMouseMove() {
@@ -276,7 +307,7 @@ void Station::Shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
     // Unkey before anything else: a stuck transmitter is the worst way to end.
-    state_.TxActive = false;
+    state_.Transmit.TxActive = false;
     ptt_.Release();
     c_.Timer1->SetEnabled(false);
     c_.Timer2->SetEnabled(false);

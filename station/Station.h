@@ -1,11 +1,11 @@
 #pragma once
-// Developers: read CONTRIBUTING.md at the top of the tree before changing anything.
 // The station: owns the state and every pipeline, and carries the window's event
 // handlers. The window (or a SimForm) only wires events to these handlers.
 #include <memory>
 #include <string>
 
 #include "base/ProgramInfo.h"
+#include "base/SignalTables.h"
 #include "config/Configuration.h"
 #include "platform/Controls.h"
 #include "platform/SerialPort.h"
@@ -15,7 +15,6 @@
 #include "rx/Spectrum.h"
 #include "rx/SpectrumAnalyser.h"
 #include "rx/Waterfall.h"
-#include "base/SignalTables.h"
 #include "station/StationState.h"
 #include "tx/CwIdent.h"
 #include "tx/OutputPlayback.h"
@@ -78,6 +77,7 @@ public:
     void RadioGroup3Click() { ApplySpeedSetting(); }
     void StartTransmit();
     void StopTransmit();
+    // Tunes to f: the markers, the Hell tone and the CW ident all follow.
     void SetTxFrequency(float f);
 
     void Button1Click();  // transmit toggle
@@ -100,7 +100,7 @@ public:
     void Memo6KeyPress(char& key);
 
     void SetUp1Click() { config_.SetUp1Click(); }
-    void BitBtn1Click() { config_.BitBtn1Click(); }
+    void BitBtn1Click();  // setup OK
     void BitBtn2Click() { config_.BitBtn2Click(); }
     void About2Click();
     void HelpEnglish1Click();
@@ -109,22 +109,45 @@ public:
     // Program end by any route: unkey first, then close the devices. Safe to repeat.
     void Shutdown();
 
-    StationState& State() { return state_; }
+    // What the offline tool and the tests ask of the station, as the operator would.
+    // Each keeps everything that depends on it consistent.
+    void SetCallsign(const std::string& callsign);  // cut to kCallsignMax; the ident follows
+    void SetSpeed(int itemIndex);                   // a choice in the "Speed" group
+    void SetWindowWidth(int itemIndex);             // a choice in the "Window Width" group
+    // Keys through this port from now on instead of the configured one; false (after
+    // the warning) when it cannot be opened.
+    bool UsePttPort(const std::string& port);
+
+    // What the station shows and holds, read-only.
     const StationState& State() const { return state_; }
-    TxQueue& Queue() { return *queue_; }
+    const std::string& Callsign() const { return config_.Callsign(); }
+    const std::string& PttPort() const { return config_.PttPort(); }
+    bool PttPortOpen() const { return ptt_.PttPortOpen(); }
+    const Configuration& Config() const { return config_; }
+    const Bitmap& RasterImage() const { return raster_.Image(); }
+    const Bitmap& WaterfallImage() const { return waterfall_.Image(); }
+    const Spectrum& SpectrumData() const { return spectrum_; }
+    uint32_t BlocksCaptured() const { return capture_.BlocksCaptured(); }
+    uint32_t BlocksProcessed() const { return analyser_.BlocksProcessed(); }
+    // Captured block k since the last speed setting (valid while k is among the last 8).
+    const int16_t* CapturedBlock(uint32_t k) const { return capture_.Slot(k); }
     const CwIdent& CwId() const { return *cwid_; }
+    const RampTable& Ramp() const { return ramp_; }
+    bool Activated() const { return activated_; }
+    // Called after every analysis frame (the offline tool writes the spectra from it).
+    void SetFrameObserver(SpectrumAnalyser::FrameObserver observer, void* context) {
+        analyser_.SetFrameObserver(observer, context);
+    }
+
+    // The pipelines themselves, for tests and benchmarks that drive one by hand.
+    TxQueue& Queue() { return *queue_; }
     CapturePipeline& Capture() { return capture_; }
     SpectrumAnalyser& Analyser() { return analyser_; }
-    Spectrum& SpectrumData() { return spectrum_; }
     Waterfall& WaterfallDisplay() { return waterfall_; }
     HellRaster& Raster() { return raster_; }
     OutputPlayback& Playback() { return playback_; }
-    PttKeyer& Ptt() { return ptt_; }
-    Configuration& Config() { return config_; }
-    const RampTable& Ramp() const { return ramp_; }
-    const GrayMap& Grays() const { return grays_; }
+    Spectrum& SpectrumData() { return spectrum_; }
     Clipboard& FeederClipboard() { return clipboard_; }
-    bool Activated() const { return activated_; }
 
 private:
     FormControls c_;

@@ -27,7 +27,8 @@ void SendHellChar(uint8_t ch, int fftSize, float phaseIncrement, const RampTable
             const bool riseHere = (column & HellRowMask[static_cast<std::size_t>(r - 1)]) == 0;
             const bool fallHere = (column & HellRowMask[static_cast<std::size_t>(r + 1)]) == 0;
             for (int k = 0; k < pixel; ++k) {
-                float x = static_cast<float>(std::sin(static_cast<double>(a) * step) * kToneAmplitude);
+                float x =
+                    static_cast<float>(std::sin(static_cast<double>(a) * step) * kToneAmplitude);
                 ++a;
                 if (riseHere && k < 99) x = x * ramp[static_cast<std::size_t>(k)];
                 const int fromEnd = pixel - 1 - k;

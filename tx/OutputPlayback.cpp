@@ -6,9 +6,10 @@
 
 namespace sky {
 
-OutputPlayback::OutputPlayback(StationState& state, TxQueue& queue, SoundOutput& device,
-                               MessageSink& messages, Timer& timer2, TextFeeder& feeder)
-    : state_(state),
+OutputPlayback::OutputPlayback(const TransmitSettings& settings, TxQueue& queue,
+                               SoundOutput& device, MessageSink& messages, Timer& timer2,
+                               TextFeeder& feeder)
+    : settings_(settings),
       queue_(queue),
       device_(device),
       messages_(messages),
@@ -41,7 +42,7 @@ void OutputPlayback::CloseAudioOutput() {
 }
 
 void OutputPlayback::WaveOutProc(int blockIndex) {
-    if (!state_.TxActive.load()) return;
+    if (!settings_.TxActive.load()) return;
     if (blockIndex == 0 || blockIndex == 1) blockDone_[static_cast<size_t>(blockIndex)] = true;
 }
 
@@ -62,11 +63,11 @@ void OutputPlayback::Timer2Timer() {
 void OutputPlayback::FillOutputBlock() {
     const int b = current_;
     auto& block = blocks_[static_cast<size_t>(b)];
-    if (state_.TuneActive) {
-        const double step = state_.PhaseIncrement;
+    if (settings_.TuneActive) {
+        const double step = settings_.PhaseIncrement;
         for (int16_t& s : block) {
-            const double t = state_.TunePhase;
-            state_.TunePhase = t + 1.0;
+            const double t = tunePhase_;
+            tunePhase_ = t + 1.0;
             s = static_cast<int16_t>(std::sin(t * step) * kToneAmplitude);
         }
     } else {

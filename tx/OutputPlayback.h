@@ -6,8 +6,8 @@
 
 #include "platform/Controls.h"
 #include "platform/SoundDevice.h"
-#include "station/StationState.h"
 #include "tx/TextFeeder.h"
+#include "tx/TransmitSettings.h"
 #include "tx/TxQueue.h"
 
 namespace sky {
@@ -17,8 +17,8 @@ public:
     static constexpr int kBlockSamples = 4096;
     static constexpr uint32_t kTopUpLevel = 24576;
 
-    OutputPlayback(StationState& state, TxQueue& queue, SoundOutput& device, MessageSink& messages,
-                   Timer& timer2, TextFeeder& feeder);
+    OutputPlayback(const TransmitSettings& settings, TxQueue& queue, SoundOutput& device,
+                   MessageSink& messages, Timer& timer2, TextFeeder& feeder);
 
     void OpenAudioOutput(int rate);
     void PrimeOutputBuffers();
@@ -30,13 +30,18 @@ public:
     void FillOutputBlock();
     // Both BlockDone flags false, CurrentOutputBlock 0.
     void ResetBlocks();
+    // The tuning tone starts again from phase 0.
+    void RestartTune() { tunePhase_ = 0.0; }
 
     int CurrentOutputBlock() const { return current_; }
+    double TunePhase() const { return tunePhase_; }
+    // Lets tests start the tone far into a long tuning run.
+    void SetTunePhase(double phase) { tunePhase_ = phase; }
     bool BlockDone(int i) const { return blockDone_[static_cast<std::size_t>(i)].load(); }
     bool IsOpen() const { return open_; }
 
 private:
-    StationState& state_;
+    const TransmitSettings& settings_;
     TxQueue& queue_;
     SoundOutput& device_;
     MessageSink& messages_;
@@ -45,6 +50,8 @@ private:
     std::array<std::array<int16_t, kBlockSamples>, 2> blocks_{};
     std::array<std::atomic<bool>, 2> blockDone_{};
     int current_ = 0;
+    // Counts tuning-tone samples; a double keeps counting exactly far past 2^24.
+    double tunePhase_ = 0.0;
     bool open_ = false;
 };
 

@@ -4,35 +4,34 @@
 
 namespace sky {
 
-PttKeyer::PttKeyer(StationState& state, SerialPort& port, MessageSink& messages)
-    : state_(state), port_(port), messages_(messages) {}
+PttKeyer::PttKeyer(SerialPort& port, MessageSink& messages) : port_(port), messages_(messages) {}
 
-void PttKeyer::OpenPttPort() {
-    if (!port_.Open(state_.PttPort)) {
+void PttKeyer::OpenPttPort(const std::string& name) {
+    if (!port_.Open(name)) {
         messages_.Warning("Cannot open COM Port", kSerialWarningTitle);
         return;
     }
     port_.SetDtrRts(false);
-    state_.PttPortOpen = true;
+    portOpen_ = true;
 }
 
 void PttKeyer::SetPtt(bool on) {
-    if (state_.PttPortOpen) port_.SetDtrRts(on);
+    if (portOpen_) port_.SetDtrRts(on);
 }
 
-void PttKeyer::Reopen() {
-    if (state_.PttPortOpen) {
-        state_.PttPortOpen = false;
+void PttKeyer::Reopen(const std::string& name) {
+    if (portOpen_) {
+        portOpen_ = false;
         port_.Close();
     }
-    OpenPttPort();
+    OpenPttPort(name);
 }
 
 void PttKeyer::Release() {
-    if (!state_.PttPortOpen) return;
+    if (!portOpen_) return;
     port_.SetDtrRts(false);
     port_.Close();
-    state_.PttPortOpen = false;
+    portOpen_ = false;
 }
 
 }  // namespace sky

@@ -5,10 +5,10 @@
 
 namespace sky {
 
-TextFeeder::TextFeeder(const StationState& state, TextBox& sendBox, TextBox& sentBox,
+TextFeeder::TextFeeder(const TransmitSettings& settings, TextBox& sendBox, TextBox& sentBox,
                        TextBox& beaconBox, Clipboard& clipboard, TxQueue& queue,
                        const RampTable& ramp)
-    : state_(state),
+    : settings_(settings),
       sendBox_(sendBox),
       sentBox_(sentBox),
       beaconBox_(beaconBox),
@@ -24,17 +24,17 @@ void TextFeeder::FeedNextCharacter() {
     sendBox_.CutToClipboard(clipboard_);
     sendBox_.SetSelStart(sendBox_.GetTextLen());
 
-    const int n = ProfileFor(state_.SpeedIndex).fftSize;
+    const int n = ProfileFor(settings_.SpeedIndex).fftSize;
     if (ch != '\0') {
-        SendHellChar(static_cast<uint8_t>(ch), n, state_.PhaseIncrement, ramp_, queue_);
+        SendHellChar(static_cast<uint8_t>(ch), n, settings_.PhaseIncrement, ramp_, queue_);
         sentBox_.PasteFromClipboard(clipboard_);
-    } else if (state_.BeaconActive && beaconBox_.GetTextLen() > 0) {
+    } else if (settings_.BeaconActive && beaconBox_.GetTextLen() > 0) {
         beaconBox_.SelectAll();
         beaconBox_.CopyToClipboard(clipboard_);
         sendBox_.PasteFromClipboard(clipboard_);
     } else {
         // Nothing to send (or an empty beacon box): a space keeps the queue from draining.
-        SendHellChar(0x20, n, state_.PhaseIncrement, ramp_, queue_);
+        SendHellChar(0x20, n, settings_.PhaseIncrement, ramp_, queue_);
     }
 }
 

@@ -32,10 +32,10 @@ TEST(Capture, FirstCompletionPushesOneAndThePumpCopiesBuffer0IntoSlot0) {
     s.signal = [](int64_t t) { return static_cast<int16_t>(t % 30011 - 15000); };
     s.Start();
     s.form.clock.AdvanceTo(kBlockTicks - 1);
-    EXPECT_FALSE(s.state().CaptureStarted);
+    EXPECT_FALSE(s.capture().CaptureStarted());
     EXPECT_TRUE(s.capture().Completed().Empty());
     s.form.clock.AdvanceTo(kBlockTicks);  // about 371.5 ms after the start
-    EXPECT_TRUE(s.state().CaptureStarted);
+    EXPECT_TRUE(s.capture().CaptureStarted());
     EXPECT_EQ(s.capture().Completed().Count(), 1);
     EXPECT_EQ(s.capture().Completed().Entry(0), 1);
     EXPECT_EQ(s.capture().BlocksCaptured(), 0u);
@@ -87,7 +87,7 @@ TEST(Capture, CompletionsFromTheCloseAtTransmitStartNeverReachTheRing) {
     for (uint32_t k = 0; k < 8; ++k) ring[k] = SlotCopy(s.capture(), k);
 
     s.station().Button1Click();  // transmit
-    ASSERT_TRUE(s.state().TxActive);
+    ASSERT_TRUE(s.state().Transmit.TxActive);
     EXPECT_FALSE(s.form.input->IsOpen());
     EXPECT_EQ(s.capture().Completed().Count(), 8);
     EXPECT_EQ(s.capture().Completed().Entry(0), 3);  // the buffer being filled first
@@ -142,7 +142,7 @@ TEST(Capture, AfterASpeedSettingTheRingFillsFromSlot0WhateverTheBufferOrder) {
     EXPECT_EQ(s.form.input->Held(), (std::vector<int>{4, 5, 6, 7, 0, 1, 2, 3}));
     EXPECT_TRUE(s.capture().Completed().Empty());
     EXPECT_EQ(s.capture().BlocksCaptured(), 0u);
-    EXPECT_FALSE(s.state().CaptureStarted);
+    EXPECT_FALSE(s.capture().CaptureStarted());
 
     s.form.Timer3->SetEnabled(false);  // hold the pump to look at the completion
     s.form.clock.AdvanceTo(restartTicks + kBlockTicks);
@@ -173,7 +173,7 @@ TEST(Capture, NoInputDeviceWarnsLeavesTheDisplaysStillAndIsTriedAtEachReturn) {
     EXPECT_EQ(s.form.Image2.Changes() + s.form.Image3.Changes(), 0);
 
     s.station().Button1Click();  // transmitting is unaffected
-    EXPECT_TRUE(s.state().TxActive);
+    EXPECT_TRUE(s.state().Transmit.TxActive);
     EXPECT_TRUE(s.form.output->IsOpen());
     s.station().Button1Click();
     EXPECT_EQ(s.form.messages.Count(text), 2);
@@ -204,12 +204,11 @@ public:
 };
 
 TEST(Capture, OperationsOnAnInputThatIsNotOpenDoNothing) {
-    StationState state;
     SpyInput device;
     SimMessageSink messages;
     VirtualClock clock;
     SimTimer timer3(clock, 2, true);
-    CapturePipeline capture(state, device, messages, timer3);
+    CapturePipeline capture(device, messages, timer3);
     capture.OpenAudioInput(11025);
     ASSERT_EQ(device.calls, std::vector<std::string>{"open"});
     capture.StopInput();

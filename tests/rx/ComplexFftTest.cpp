@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <numbers>
 #include <random>
+#include <stdexcept>
 #include <vector>
 
 namespace sky {
@@ -64,6 +66,27 @@ TEST(ComplexFft, ExponentSignIsPositive) {
         EXPECT_NEAR(x[static_cast<size_t>(k)].re, std::cos(step * k), 1e-5) << k;
         EXPECT_NEAR(x[static_cast<size_t>(k)].im, std::sin(step * k), 1e-5) << k;
     }
+}
+
+TEST(ComplexFft, RefusesASizeThatIsNotAPowerOfTwoFrom2To4096) {
+    // Room for every size tried, so that a refusal is the only thing that can stop a run.
+    std::vector<ComplexF> x(8192);
+    for (size_t i = 0; i < x.size(); ++i) x[i] = {static_cast<float>(i), -1.0f};
+    const std::vector<ComplexF> before = x;
+    for (int n : {0, 1, 3, 1000, 8192, -4}) {
+        SCOPED_TRACE(n);
+        EXPECT_THROW(ComplexFft(x.data(), n), std::invalid_argument);
+        EXPECT_TRUE(std::equal(x.begin(), x.end(), before.begin(), [](ComplexF a, ComplexF b) {
+            return a.re == b.re && a.im == b.im;
+        }));
+    }
+    // The smallest size: a butterfly of the two inputs.
+    ComplexF pair[2] = {{1.0f, 2.0f}, {3.0f, 5.0f}};
+    ComplexFft(pair, 2);
+    EXPECT_EQ(pair[0].re, 4.0f);
+    EXPECT_EQ(pair[0].im, 7.0f);
+    EXPECT_EQ(pair[1].re, -2.0f);
+    EXPECT_EQ(pair[1].im, -3.0f);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ public:
         state.Sensitivity = 4.0f;
         state.Threshold = 0.0f;
     }
-    StationState state;
+    ReceiveSettings state;
     Spectrum spectrum;
     GrayMap grays{};
     HellRaster raster{state, spectrum, grays};
@@ -55,17 +55,17 @@ TEST_F(Raster, FirstFramePlotsFourPixelsAtTheBottomRightOfBothCopies) {
     EXPECT_EQ(At(519, 432), kBlack);
     EXPECT_EQ(At(520, 432), kBlack);
     EXPECT_EQ(Count(kBlack), 4);
-    EXPECT_EQ(state.HellRow, 26);
-    EXPECT_EQ(state.LineColumns, 0);
+    EXPECT_EQ(raster.HellRow(), 26);
+    EXPECT_EQ(raster.LineColumns(), 0);
 }
 
 // A glyph column runs bottom-up over 28 frames; then the band moves left one column.
 TEST_F(Raster, TwentyEightFramesMakeAColumnThenTheBandShiftsLeftByTwo) {
     for (int i = 0; i < 27; ++i) PlotLevel(i * 9);
-    EXPECT_EQ(state.HellRow, 0);
+    EXPECT_EQ(raster.HellRow(), 0);
     PlotLevel(250);  // the 28th frame: rows 377 and 405, then the shift
-    EXPECT_EQ(state.HellRow, 27);
-    EXPECT_EQ(state.LineColumns, 1);
+    EXPECT_EQ(raster.HellRow(), 27);
+    EXPECT_EQ(raster.LineColumns(), 1);
     for (int i = 0; i < 28; ++i) {
         const uint32_t c = LevelColour(i < 27 ? i * 9 : 250);
         SCOPED_TRACE(i);
@@ -96,8 +96,8 @@ void PlotLine(Raster& r, const std::function<bool(int)>& dark,
 
 TEST_F(Raster, AFullLineMovesTheRasterUpAndClearsTheBandWithAnOutline) {
     PlotLine(*this, [](int k) { return (k / 28) % 3 == 0 && k % 28 < 14; });
-    EXPECT_EQ(state.LineColumns, 0);
-    EXPECT_EQ(state.HellRow, 27);
+    EXPECT_EQ(raster.LineColumns(), 0);
+    EXPECT_EQ(raster.HellRow(), 27);
     // The next line starts on a cleared band with a black outline; a second line
     // shows that the first moves on up with it.
     Bitmap last = image();
@@ -106,8 +106,8 @@ TEST_F(Raster, AFullLineMovesTheRasterUpAndClearsTheBandWithAnOutline) {
         [&](int k) {
             if (k == 7279) last = image();
         });
-    EXPECT_EQ(state.LineColumns, 0);
-    EXPECT_EQ(state.HellRow, 27);
+    EXPECT_EQ(raster.LineColumns(), 0);
+    EXPECT_EQ(raster.HellRow(), 27);
     // The band as the last frame left it, before its column moved left.
     Bitmap band = last;
     for (const auto& [x, y] : {std::pair{517, 377}, {518, 377}, {519, 405}, {520, 405}})
@@ -158,7 +158,7 @@ TEST(RasterLevel, ThresholdActsAtSpeed0Only) {
     for (const Case c : cases) {
         SCOPED_TRACE(testing::Message()
                      << "speed " << c.speed << " threshold " << c.threshold << " peak " << c.peak);
-        StationState state;
+        ReceiveSettings state;
         Spectrum spectrum;
         GrayMap grays{};
         FillGrayMap(grays);
@@ -175,7 +175,7 @@ TEST(RasterLevel, ThresholdActsAtSpeed0Only) {
 
 // Whether a lone peak at `column` reaches the raster for the given settings.
 bool Sees(int speed, int halfWidth, int marker, int column) {
-    StationState state;
+    ReceiveSettings state;
     Spectrum spectrum;
     GrayMap grays{};
     FillGrayMap(grays);
@@ -196,12 +196,7 @@ TEST(RasterWindow, CoversTheMarkerPlusAndMinusTheScaledHalfWidth) {
                           {2, 0, 256, 15}, {2, 1, 256, 37}, {2, 2, 256, 75}};
     for (const Case c : cases) {
         SCOPED_TRACE(testing::Message() << "speed " << c.speed << " item " << c.item);
-        StationState state;
-        Spectrum spectrum;
-        GrayMap grays{};
-        HellRaster raster(state, spectrum, grays);
-        raster.ApplyWindowWidth(c.item);
-        const int half = state.HalfWidth;
+        const int half = HellRaster::kHalfWidths[c.item];
         EXPECT_TRUE(Sees(c.speed, half, c.marker, c.marker));
         EXPECT_TRUE(Sees(c.speed, half, c.marker, c.marker - c.d));
         EXPECT_TRUE(Sees(c.speed, half, c.marker, c.marker + c.d));
@@ -211,14 +206,11 @@ TEST(RasterWindow, CoversTheMarkerPlusAndMinusTheScaledHalfWidth) {
 }
 
 TEST(RasterWindow, OtherItemsLeaveTheHalfWidth) {
-    StationState state;
-    Spectrum spectrum;
-    GrayMap grays{};
-    HellRaster raster(state, spectrum, grays);
-    raster.ApplyWindowWidth(1);
-    raster.ApplyWindowWidth(-1);
-    raster.ApplyWindowWidth(3);
-    EXPECT_EQ(state.HalfWidth, 100);
+    SimForm form;
+    form.station().SetWindowWidth(1);
+    form.station().SetWindowWidth(-1);
+    form.station().SetWindowWidth(3);
+    EXPECT_EQ(form.station().State().Receive.HalfWidth, 100);
 }
 
 // A window hanging over either end of the painted columns is cut to them: a signal

@@ -32,7 +32,7 @@ struct FedStation {
     SimForm form;
 
     Station& station() { return form.station(); }
-    StationState& state() { return form.station().State(); }
+    const StationState& state() { return form.station().State(); }
     CapturePipeline& capture() { return form.station().Capture(); }
     SpectrumAnalyser& analyser() { return form.station().Analyser(); }
     const Spectrum& spectrum() { return form.station().SpectrumData(); }

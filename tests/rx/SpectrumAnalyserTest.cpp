@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <random>
+#include <stdexcept>
 #include <vector>
 
-#include "rx/RxTestSupport.h"
 #include "base/SpeedProfile.h"
+#include "rx/RxTestSupport.h"
 
 namespace sky {
 namespace {
@@ -66,6 +68,32 @@ TEST(SpectrumAnalyser, HannTableEndsAtZeroAndPeaksAtTwoToMinus15AtEverySpeed) {
         EXPECT_EQ(hann[static_cast<size_t>(n / 2 - 1)], 1.0f / 32768.0f);
         // A quarter of the way up the raised cosine: half the peak.
         EXPECT_NEAR(hann[static_cast<size_t>(n / 4 - 1)], 0.5f / 32768.0f, 1e-10f);
+    }
+}
+
+TEST(SpectrumAnalyser, HannTableRefusesASizeTheTransformCannotTake) {
+    FedStation s;
+    s.Start(0);
+    const auto before = s.analyser().HannTable();
+    for (int n : {0, 1, 3, 1000, 8192, -4}) {
+        SCOPED_TRACE(n);
+        EXPECT_THROW(s.analyser().BuildHannTable(n), std::invalid_argument);
+        EXPECT_EQ(s.analyser().HannTable(), before);  // refused before any entry changed
+    }
+}
+
+TEST(SpectrumAnalyser, HannTableBuiltDirectlyIsTheOneEachSpeedBuilds) {
+    FedStation s;
+    s.Start(0);
+    for (int speed : {0, 1, 2}) {
+        const int n = ProfileFor(speed).fftSize;
+        SCOPED_TRACE(n);
+        s.form.SetSpeed(speed);
+        const auto bySpeed = s.analyser().HannTable();
+        s.form.SetSpeed(speed == 0 ? 2 : 0);
+        ASSERT_NO_THROW(s.analyser().BuildHannTable(n));
+        const auto& direct = s.analyser().HannTable();
+        EXPECT_TRUE(std::equal(bySpeed.begin(), bySpeed.begin() + n, direct.begin()));
     }
 }
 
@@ -211,7 +239,7 @@ TEST(SpectrumAnalyser, NothingIsAnalysedBeforeTheFirstBlockArrives) {
     s.signal = [](int64_t) { return int16_t{1000}; };
     s.Start(0);
     s.form.clock.AdvanceMs(370);  // a block lasts 371.5 ms
-    EXPECT_FALSE(s.state().CaptureStarted);
+    EXPECT_FALSE(s.capture().CaptureStarted());
     EXPECT_EQ(s.analyser().BlocksProcessed(), 0u);
     EXPECT_EQ(s.form.Image3.Changes(), 0);
     EXPECT_EQ(s.spectrum().SpectrumLine[100], 0.0f);

@@ -18,7 +18,7 @@ using rxtest::LevelColour;
 class WaterfallRow : public ::testing::Test {
 protected:
     WaterfallRow() { FillGrayMap(grays); }
-    StationState state;
+    ReceiveSettings state;
     Spectrum spectrum;
     GrayMap grays{};
     Waterfall waterfall{state, spectrum, grays};
@@ -151,7 +151,7 @@ TEST(WaterfallSensitivity, SliderSetsTheGainAndTheGainTheGrayLevel) {
         rxtest::FedStation s;
         s.Start(0);
         s.form.SetSensitivity(c.slider);
-        EXPECT_EQ(s.state().Sensitivity, c.gain);
+        EXPECT_EQ(s.state().Receive.Sensitivity, c.gain);
         EXPECT_EQ(s.form.Memo1.Text(), std::to_string(c.slider));
         EXPECT_TRUE(s.form.Memo4.HasFocus());
         Spectrum& spectrum = s.station().SpectrumData();
@@ -194,7 +194,7 @@ TEST(WaterfallTuning, ClickPutsTheMarkerOnTheColumnOrTheNext) {
         rxtest::FedStation s;
         s.Start(c.speed);
         s.station().Image3MouseUp(c.x);
-        EXPECT_EQ(s.state().MarkerX, c.marker);
+        EXPECT_EQ(s.state().Receive.MarkerX, c.marker);
     }
 }
 
@@ -204,9 +204,9 @@ TEST(WaterfallTuning, SpeedChangeCanTakeTheMarkersOffTheImage) {
     s.Start(2);
     s.station().Image3MouseUp(19);
     EXPECT_FLOAT_EQ(s.state().TxFrequency, 102.2827f);
-    EXPECT_EQ(s.state().MarkerX, 19);
+    EXPECT_EQ(s.state().Receive.MarkerX, 19);
     s.form.SetSpeed(0);
-    EXPECT_EQ(s.state().MarkerX, -443);
+    EXPECT_EQ(s.state().Receive.MarkerX, -443);
     ASSERT_TRUE(s.AnalyseBlocks(1));
     const Bitmap& image = s.station().WaterfallDisplay().Image();
     for (int x = 0; x < 600; ++x) {

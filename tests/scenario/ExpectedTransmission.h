@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "harness/SimForm.h"
 #include "base/SpeedProfile.h"
+#include "harness/SimForm.h"
 #include "tx/HellSynth.h"
 
 namespace sky {
@@ -19,13 +19,12 @@ inline std::vector<int16_t> ExpectedTransmission(int speed, float freq, const st
                                                  size_t total) {
     SimForm form;
     form.SetSpeed(speed);
-    form.station().State().TxFrequency = freq;
     form.station().SetTxFrequency(freq);
     const StationState& s = form.station().State();
     auto queue = std::make_unique<TxQueue>();
     std::vector<int16_t> out(3 * 4096, 0);
     for (char c : text) {
-        SendHellChar(static_cast<uint8_t>(c), ProfileFor(speed).fftSize, s.PhaseIncrement,
+        SendHellChar(static_cast<uint8_t>(c), ProfileFor(speed).fftSize, s.Transmit.PhaseIncrement,
                      form.station().Ramp(), *queue);
         while (queue->Level() > 0) out.push_back(queue->Take());
     }

@@ -41,10 +41,10 @@ struct Link {
     }
     // What B's raster holds of the current line, one level per frame.
     std::vector<int> Received(int& copyFaults) {
-        const Bitmap& image = b.station().Raster().Image();
-        const StationState& s = b.station().State();
-        return hellread::BandFrames([&](int x, int y) { return image.Pixel(x, y); }, s.LineColumns,
-                                    s.HellRow, copyFaults);
+        const HellRaster& raster = b.station().Raster();
+        const Bitmap& image = raster.Image();
+        return hellread::BandFrames([&](int x, int y) { return image.Pixel(x, y); },
+                                    raster.LineColumns(), raster.HellRow(), copyFaults);
     }
 };
 

@@ -130,7 +130,7 @@ private:
             case 8:
             case 9:
                 st.Button1Click();
-                if (st.State().TxActive) ++counts_.txPeriods;
+                if (st.State().Transmit.TxActive) ++counts_.txPeriods;
                 break;
             case 10:
                 st.Image3MouseUp(static_cast<int>(Uniform(-5, 605)));
@@ -167,14 +167,14 @@ private:
         ASSERT_EQ(f.output->WholeBlockViolations(), 0);
         const int cur = st.Playback().CurrentOutputBlock();
         ASSERT_TRUE(cur == 0 || cur == 1);
-        const StationState& s = st.State();
-        ASSERT_GE(s.HellRow, 0);
-        ASSERT_LE(s.HellRow, 27);
-        ASSERT_GE(s.LineColumns, 0);
-        ASSERT_LT(s.LineColumns, 260);
+        const HellRaster& raster = st.Raster();
+        ASSERT_GE(raster.HellRow(), 0);
+        ASSERT_LE(raster.HellRow(), 27);
+        ASSERT_GE(raster.LineColumns(), 0);
+        ASSERT_LT(raster.LineColumns(), 260);
         ASSERT_GE(st.CwId().CwIdBlocks(), 1);
         ASSERT_LE(st.CwId().CwIdBlocks(), 31);
-        ASSERT_LE(static_cast<int>(s.Callsign.size()), kCallsignMax);
+        ASSERT_LE(static_cast<int>(st.Callsign().size()), kCallsignMax);
         // No buffer the input device holds is waiting in the completion queue.
         const CompletedQueue& cq = st.Capture().Completed();
         const std::vector<int> held = f.input->Held();

@@ -3,9 +3,9 @@
 
 #include <cmath>
 
-#include "harness/SimForm.h"
 #include "base/SignalTables.h"
 #include "base/SpeedProfile.h"
+#include "harness/SimForm.h"
 
 namespace sky {
 namespace {
@@ -16,17 +16,17 @@ struct Activated {
         form.SetSpeed(0);  // the first speed setting, as the start-up sequence makes it
     }
     SimForm form;
-    StationState& state() { return form.station().State(); }
+    const StationState& state() { return form.station().State(); }
 };
 
 TEST(SpeedFrequency, AThousandHertzMarksEachSpeedAndStepsTheTone) {
     Activated a;
     EXPECT_EQ(a.state().TxFrequency, 1000.0f);
-    EXPECT_EQ(a.state().PhaseIncrement, 0.56990343f);
+    EXPECT_EQ(a.state().Transmit.PhaseIncrement, 0.56990343f);
     const int expected[3] = {223, 112, 186};
     for (int speed = 0; speed < 3; ++speed) {
         a.form.SetSpeed(speed);
-        EXPECT_EQ(a.state().MarkerX, expected[speed]) << "speed " << speed;
+        EXPECT_EQ(a.state().Receive.MarkerX, expected[speed]) << "speed " << speed;
         EXPECT_EQ(a.state().TxFrequency, 1000.0f);
     }
 }
@@ -66,12 +66,12 @@ TEST(SpeedFrequency, ASpeedChangeKeepsTheClickedFrequencyAndMovesTheMarker) {
         a.form.SetSpeed(c.clickSpeed);
         a.form.station().Image3MouseUp(c.column);
         EXPECT_NEAR(a.state().TxFrequency, c.frequency, 1e-4);
-        EXPECT_EQ(a.state().MarkerX, c.markerThere);
-        const float step = a.state().PhaseIncrement;
+        EXPECT_EQ(a.state().Receive.MarkerX, c.markerThere);
+        const float step = a.state().Transmit.PhaseIncrement;
         a.form.SetSpeed(c.nextSpeed);
         EXPECT_EQ(a.state().TxFrequency, ClickFrequency(c.clickSpeed, c.column));
-        EXPECT_EQ(a.state().PhaseIncrement, step);
-        EXPECT_EQ(a.state().MarkerX, c.markerAfter);
+        EXPECT_EQ(a.state().Transmit.PhaseIncrement, step);
+        EXPECT_EQ(a.state().Receive.MarkerX, c.markerAfter);
     }
 }
 

@@ -10,9 +10,9 @@ TEST(Startup, FirstActivationSetsTheDefaults) {
     form.station().FormActivate();
     const StationState& s = form.station().State();
     EXPECT_FLOAT_EQ(s.TxFrequency, 1000.0f);
-    EXPECT_EQ(s.MarkerX, 223);
-    EXPECT_FLOAT_EQ(s.PhaseIncrement, 0.56990343f);
-    EXPECT_EQ(s.PttPort, "NONE");
+    EXPECT_EQ(s.Receive.MarkerX, 223);
+    EXPECT_FLOAT_EQ(s.Transmit.PhaseIncrement, 0.56990343f);
+    EXPECT_EQ(form.station().PttPort(), "NONE");
     EXPECT_FALSE(form.Button3.Enabled());
     EXPECT_TRUE(form.Memo4.HasFocus());
     EXPECT_EQ(form.messages.messages.size(), 1u);

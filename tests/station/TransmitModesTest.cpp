@@ -16,12 +16,13 @@ constexpr int kBlock = OutputPlayback::kBlockSamples;
 struct Modes : ::testing::Test {
     Modes() { form.SetSpeed(2); }
     Station& station() { return form.station(); }
-    StationState& state() { return station().State(); }
+    const StationState& state() { return station().State(); }
     // Virtual time until the device has played `blocks` more blocks (and the refill after).
     void PlayBlocks(int blocks) { form.clock.AdvanceSamples(int64_t{blocks} * kBlock + 200); }
     std::vector<int16_t> Rendered(char c) {
         auto q = std::make_unique<TxQueue>();
-        SendHellChar(static_cast<uint8_t>(c), 1024, state().PhaseIncrement, station().Ramp(), *q);
+        SendHellChar(static_cast<uint8_t>(c), 1024, state().Transmit.PhaseIncrement,
+                     station().Ramp(), *q);
         std::vector<int16_t> out;
         while (q->Level() > 0) out.push_back(q->Take());
         return out;
@@ -33,7 +34,7 @@ TEST_F(Modes, TransmitToggleSwitchesControlsTimersAndDevices) {
     station().Button1Click();
     EXPECT_EQ(form.Button1.Caption(), "Tx OFF");
     EXPECT_TRUE(form.Panel3.Visible());
-    EXPECT_TRUE(state().TxActive);
+    EXPECT_TRUE(state().Transmit.TxActive);
     EXPECT_TRUE(form.Button3.Enabled());
     EXPECT_TRUE(form.Button9.Enabled());
     EXPECT_FALSE(form.SetUp1.Enabled());
@@ -48,7 +49,7 @@ TEST_F(Modes, TransmitToggleSwitchesControlsTimersAndDevices) {
     station().Button1Click();
     EXPECT_EQ(form.Button1.Caption(), "Tx ON");
     EXPECT_FALSE(form.Panel3.Visible());
-    EXPECT_FALSE(state().TxActive);
+    EXPECT_FALSE(state().Transmit.TxActive);
     EXPECT_FALSE(form.Button3.Enabled());
     EXPECT_FALSE(form.Button9.Enabled());
     EXPECT_TRUE(form.SetUp1.Enabled());
@@ -65,18 +66,18 @@ TEST_F(Modes, TuningSurvivesTransmitOffAndStartsTheNextTransmission) {
     station().Button9Click();
     PlayBlocks(5);
     station().Button1Click();
-    EXPECT_TRUE(state().TuneActive);
+    EXPECT_TRUE(state().Transmit.TuneActive);
     EXPECT_EQ(form.Button9.Caption(), "Tune Up Cancel");
     EXPECT_FALSE(form.Button9.Enabled());
 
-    const double phase = state().TunePhase;
+    const double phase = station().Playback().TunePhase();
     EXPECT_GT(phase, 0.0);
     const size_t before = form.output->Played().size();
     station().Button1Click();
     PlayBlocks(3);
     const std::vector<int16_t>& played = form.output->Played();
     ASSERT_EQ(played.size(), before + 3 * kBlock);
-    const double step = state().PhaseIncrement;
+    const double step = state().Transmit.PhaseIncrement;
     for (int i = 0; i < kBlock; ++i) {
         const auto tone = static_cast<int16_t>(std::sin((phase + i) * step) * 30000.0);
         ASSERT_EQ(played[before + 2 * kBlock + i], tone) << i;
@@ -87,21 +88,21 @@ TEST_F(Modes, ASpeedSettingStopsTuningButLeavesTheCaption) {
     station().Button1Click();
     station().Button9Click();
     PlayBlocks(3);
-    ASSERT_GT(state().TunePhase, 0.0);
+    ASSERT_GT(station().Playback().TunePhase(), 0.0);
     station().Button1Click();
     form.SetSpeed(1);
-    EXPECT_FALSE(state().TuneActive);
+    EXPECT_FALSE(state().Transmit.TuneActive);
     EXPECT_EQ(form.Button9.Caption(), "Tune Up Cancel");
 
     station().Button1Click();
     station().Button9Click();
     EXPECT_EQ(form.Button9.Caption(), "Tune Up");
-    EXPECT_FALSE(state().TuneActive);
+    EXPECT_FALSE(state().Transmit.TuneActive);
     EXPECT_TRUE(form.Button3.Enabled());
     station().Button9Click();
     EXPECT_EQ(form.Button9.Caption(), "Tune Up Cancel");
-    EXPECT_TRUE(state().TuneActive);
-    EXPECT_EQ(state().TunePhase, 0.0);
+    EXPECT_TRUE(state().Transmit.TuneActive);
+    EXPECT_EQ(station().Playback().TunePhase(), 0.0);
     EXPECT_FALSE(form.Button3.Enabled());
 }
 
@@ -129,15 +130,15 @@ TEST_F(Modes, BeaconToggleWorksInReceiveAndSurvivesTransmit) {
     station().Button2Click();
     EXPECT_EQ(form.Button2.Caption(), "Beacon OFF");
     EXPECT_TRUE(form.Panel4.Visible());
-    EXPECT_TRUE(state().BeaconActive);
+    EXPECT_TRUE(state().Transmit.BeaconActive);
     EXPECT_TRUE(form.Memo4.HasFocus());
     station().Button1Click();
     station().Button1Click();
-    EXPECT_TRUE(state().BeaconActive);
+    EXPECT_TRUE(state().Transmit.BeaconActive);
     station().Button2Click();
     EXPECT_EQ(form.Button2.Caption(), "Beacon ON");
     EXPECT_FALSE(form.Panel4.Visible());
-    EXPECT_FALSE(state().BeaconActive);
+    EXPECT_FALSE(state().Transmit.BeaconActive);
 }
 
 // A block marked done but not refilled when transmit went off must not steer the

@@ -76,18 +76,18 @@ TEST(DecodeDisplayOptions, ApplyGoesThroughTheControlsAndHandlers) {
     ApplyDisplayOptions(d, form);
     const StationState& s = form.station().State();
     EXPECT_EQ(form.RadioGroup3.ItemIndex(), 1);
-    EXPECT_EQ(s.SpeedIndex, 1);
+    EXPECT_EQ(s.Receive.SpeedIndex, 1);
     EXPECT_EQ(form.Image3.Width(), 600);
     EXPECT_EQ(form.Label5.Caption(), "2315 Hz");
     EXPECT_EQ(s.TxFrequency, 1500.0f);
-    EXPECT_EQ(s.MarkerX, 298);  // trunc(799.8047 * 600 / 1614.9901) + 1
+    EXPECT_EQ(s.Receive.MarkerX, 298);  // trunc(799.8047 * 600 / 1614.9901) + 1
     EXPECT_EQ(form.RadioGroup2.ItemIndex(), 2);
-    EXPECT_EQ(s.HalfWidth, 200);
+    EXPECT_EQ(s.Receive.HalfWidth, 200);
     EXPECT_EQ(form.TrackBar1.Position(), 50);
-    EXPECT_EQ(s.Sensitivity, 25.0f);
+    EXPECT_EQ(s.Receive.Sensitivity, 25.0f);
     EXPECT_EQ(form.Memo1.Text(), "50");
     EXPECT_EQ(form.TrackBar3.Position(), 7);
-    EXPECT_EQ(s.Threshold, 7.0f);
+    EXPECT_EQ(s.Receive.Threshold, 7.0f);
     EXPECT_EQ(form.Memo2.Text(), "7");
     EXPECT_TRUE(form.Memo4.HasFocus());
 }
@@ -103,7 +103,7 @@ TEST(DecodeDisplayOptions, DefaultsChangeNothing) {
     EXPECT_EQ(form.input->Held(), held);
     EXPECT_EQ(form.input->Completions(), 0);
     EXPECT_EQ(form.log.events, events);
-    EXPECT_EQ(form.station().State().MarkerX, 223);
+    EXPECT_EQ(form.station().State().Receive.MarkerX, 223);
 }
 
 }  // namespace

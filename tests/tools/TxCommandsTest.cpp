@@ -96,17 +96,16 @@ protected:
 // A sim station at this speed and frequency, set as the tool sets it.
 struct Reference {
     Reference(int speed, float freq, const std::string& call = "") {
-        form.station().State().Callsign = call;
+        form.station().SetCallsign(call);
         form.SetSpeed(speed);
-        form.station().State().TxFrequency = freq;
         form.station().SetTxFrequency(freq);
     }
     std::vector<int16_t> Render(const std::string& text) {
         Station& s = form.station();
         std::vector<int16_t> out;
         for (char c : text) {
-            SendHellChar(static_cast<uint8_t>(c), ProfileFor(s.State().SpeedIndex).fftSize,
-                         s.State().PhaseIncrement, s.Ramp(), s.Queue());
+            SendHellChar(static_cast<uint8_t>(c), ProfileFor(s.State().Receive.SpeedIndex).fftSize,
+                         s.State().Transmit.PhaseIncrement, s.Ramp(), s.Queue());
             while (s.Queue().Level() > 0) out.push_back(s.Queue().Take());
         }
         return out;
@@ -172,7 +171,7 @@ TEST_F(TxCommands, TransmitWithTuningSendsTheToneFromTheFirstRefill) {
     const Samples got = ReadWav(Path("tune.wav"));
     ASSERT_EQ(got.data.size(), 6u * 4096u);
     Reference ref(0, 1500.0f);
-    const double step = ref.form.station().State().PhaseIncrement;
+    const double step = ref.form.station().State().Transmit.PhaseIncrement;
     for (size_t i = 0; i < got.data.size(); ++i) {
         const int16_t expected =
             i < 8192 ? 0 : static_cast<int16_t>(std::sin((i - 8192.0) * step) * 30000.0);
@@ -257,6 +256,46 @@ TEST_F(TxCommands, AnUnwritableOutputIsNamedAndLeavesNoFile) {
         EXPECT_NE(r.err.find(args.back()), std::string::npos) << r.err;
         EXPECT_EQ(Entries(), std::vector<std::string>{"taken"}) << args[0];
         EXPECT_TRUE(fs::is_empty(dir_ / "taken"));
+    }
+}
+
+// What the tool must play when the send box and the beacon box hold exactly these bytes
+// at the start: the boxes are filled directly, nothing is typed.
+std::vector<int16_t> PlayedFromBoxes(int speed, float freq, const std::string& send,
+                                     const std::string& beacon, size_t total) {
+    Reference ref(speed, freq);
+    SimForm& form = ref.form;
+    form.Memo4.SetText(send);
+    if (!beacon.empty()) {
+        form.Memo6.SetText(beacon);
+        form.station().Button2Click();
+    }
+    form.station().Button1Click();
+    while (form.output->Played().size() < total) form.clock.AdvanceSamples(4096);
+    std::vector<int16_t> played = form.output->Played();
+    played.resize(total);
+    return played;
+}
+
+TEST_F(TxCommands, ALineBreakWrittenCrLfCrOrLfIsSentAsOneLineBreak) {
+    // Three line breaks, since a break has no sound: were each sent twice, the B would
+    // come six blocks later (one or two breaks more pass unheard while the A plays out).
+    const std::string inBox = "A\r\n\r\n\r\nB";
+    const std::pair<std::string, std::string> kLineBreaks[] = {
+        {"CR LF", "\r\n"}, {"CR", "\r"}, {"LF", "\n"}};
+    for (const std::string option : {"--text", "--beacon"}) {
+        for (const auto& [name, lineBreak] : kLineBreaks) {
+            SCOPED_TRACE(option + " " + name);
+            const std::string text = "A" + lineBreak + lineBreak + lineBreak + "B";
+            const Result r = Run({"transmit", "--speed", "2", "--freq", "1000", option, text,
+                                  "--seconds", "40", "lb.wav"});
+            ASSERT_EQ(r.exitCode, 0) << r.err;
+            const Samples got = ReadWav(Path("lb.wav"));
+            ASSERT_TRUE(got.ok);
+            const bool send = option == "--text";
+            EXPECT_EQ(got.data, PlayedFromBoxes(2, 1000.0f, send ? inBox : "", send ? "" : inBox,
+                                                got.data.size()));
+        }
     }
 }
 

@@ -2,14 +2,17 @@
 // an ident put together here from the Morse signs and the element timing.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "harness/SimForm.h"
 #include "base/SignalTables.h"
+#include "harness/SimForm.h"
 #include "tx/CwIdent.h"
 
 namespace sky {
@@ -88,7 +91,7 @@ TEST(CwIdentSend, LengthBlocksAndLockoutFollowTheCallsign) {
     };
     for (const Case& c : {Case{"", 16191, 4, 3000}, Case{"NOCALL", 70668, 18, 10000}}) {
         SimForm form;
-        form.station().State().Callsign = c.call;
+        form.station().SetCallsign(c.call);
         form.SetSpeed(0);
         form.station().Button1Click();
         const CwIdent& id = form.station().CwId();
@@ -198,17 +201,24 @@ TEST(CwIdentLockout, AnIdentQueuedInReceiveIsDroppedAtTheNextStart) {
 }
 
 TEST(CwIdentRebuild, OnlySettingTheFrequencyRendersANewIdent) {
-    SimForm form;
+    char dir[] = "/tmp/skyprint-cwid-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    SimForm form({.configDirectory = dir});
     form.SetSpeed(0);
     EXPECT_EQ(form.station().CwId().RenderedSamples(), 16191);
-    form.station().State().Callsign = "NOCALL";  // as the setup panel saves it
+    // The setup panel saves a callsign: the ident waits for the next frequency setting.
+    form.station().SetUp1Click();
+    form.TypeInto(form.Memo3, "NOCALL");
+    form.station().BitBtn1Click();
+    std::filesystem::remove_all(dir);
+    ASSERT_EQ(form.station().Callsign(), "NOCALL");
     EXPECT_EQ(form.station().CwId().RenderedSamples(), 16191);
     form.station().Button3Click();
     EXPECT_EQ(form.station().Queue().Level(), 4u * 4096u);
 
     form.station().Image3MouseUp(100);
     EXPECT_EQ(form.station().CwId().RenderedSamples(), 70668);
-    form.station().State().Callsign = "E";
+    form.station().SetCallsign("E");
     form.SetSpeed(1);
     EXPECT_EQ(form.station().CwId().RenderedSamples(), 16191 + 3681);
 }

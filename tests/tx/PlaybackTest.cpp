@@ -57,7 +57,7 @@ TEST(Playback, TuningHoldsTheQueueAndItsAudioFollowsAfterwards) {
     EXPECT_EQ(t.queue().WriteCount(), write);
 
     // The tone starts at phase 0 in the first refill after the click and runs on unbroken.
-    const double step = t.state().PhaseIncrement;
+    const double step = t.state().Transmit.PhaseIncrement;
     for (int i = 0; i < 8 * kBlock; ++i) {
         const auto tone = static_cast<int16_t>(std::sin(i * step) * 30000.0);
         ASSERT_EQ(t.played()[static_cast<size_t>(4 * kBlock + i)], tone) << i;
@@ -74,10 +74,10 @@ TEST(Playback, TheTuningToneCountsOnPastTwoToThe24) {
     t.Start();
     t.station().Button9Click();
     const double start = 16777216.0;
-    t.state().TunePhase = start;
+    t.station().Playback().SetTunePhase(start);
     t.RunToBlock(4);
-    EXPECT_EQ(t.state().TunePhase, start + 4 * kBlock);
-    const double step = t.state().PhaseIncrement;
+    EXPECT_EQ(t.station().Playback().TunePhase(), start + 4 * kBlock);
+    const double step = t.state().Transmit.PhaseIncrement;
     for (int i = 0; i < 2 * kBlock; ++i) {
         const auto tone = static_cast<int16_t>(std::sin((start + i) * step) * 30000.0);
         ASSERT_EQ(t.played()[static_cast<size_t>(2 * kBlock + i)], tone) << i;

@@ -38,7 +38,7 @@ struct Ptt : ::testing::Test {
 
 TEST_F(Ptt, KeyedAfterTheOutputOpensAndReleasedAfterTheInputReopens) {
     station().FormActivate();
-    ASSERT_TRUE(station().State().PttPortOpen);
+    ASSERT_TRUE(station().PttPortOpen());
     EXPECT_FALSE(form.serial.Keyed());
     const int opened = At("ptt open COM1");
     EXPECT_GE(At("ptt off", opened), 0);  // the lines drop as soon as the port is open
@@ -69,7 +69,7 @@ TEST_F(Ptt, SetupWhileTransmittingReopensThePortUnkeyed) {
     station().BitBtn1Click();
     EXPECT_EQ(form.serial.OpenName(), "COM2");
     EXPECT_FALSE(form.serial.Keyed());
-    EXPECT_TRUE(station().State().TxActive);
+    EXPECT_TRUE(station().State().Transmit.TxActive);
     EXPECT_GE(At("ptt close"), 0);
 
     station().Button1Click();
@@ -82,7 +82,7 @@ TEST_F(Ptt, ReopeningTheOpenPortClosesItFirst) {
     station().SetUp1Click();
     form.RadioGroup1.SetItemIndex(0);
     station().BitBtn1Click();
-    EXPECT_TRUE(station().State().PttPortOpen);
+    EXPECT_TRUE(station().PttPortOpen());
     EXPECT_EQ(form.serial.Opens(), 2);
     EXPECT_TRUE(form.messages.messages.empty());
 }
@@ -92,7 +92,7 @@ TEST_F(Ptt, ChoosingNoneLeavesAnOpenPortInUse) {
     station().SetUp1Click();
     form.RadioGroup1.SetItemIndex(4);
     station().BitBtn1Click();
-    EXPECT_EQ(station().State().PttPort, "NONE");
+    EXPECT_EQ(station().PttPort(), "NONE");
     EXPECT_TRUE(form.serial.IsOpen());
     station().Button1Click();
     EXPECT_TRUE(form.serial.Keyed());
@@ -123,7 +123,7 @@ TEST_F(PttMissing, APortThatWillNotOpenWarnsAndTheStationSendsUnkeyed) {
     station().FormActivate();
     ASSERT_EQ(form.messages.Count("Cannot open COM Port"), 1);
     EXPECT_EQ(form.messages.messages.back().title, "QX7ZZ Skyscan Program");
-    EXPECT_FALSE(station().State().PttPortOpen);
+    EXPECT_FALSE(station().PttPortOpen());
     station().Button1Click();
     station().Button1Click();
     EXPECT_EQ(At("ptt on"), -1);
@@ -133,10 +133,9 @@ TEST_F(PttMissing, APortThatWillNotOpenWarnsAndTheStationSendsUnkeyed) {
 TEST(PttInUse, APortHeldElsewhereWarns) {
     SimForm form;
     form.serial.inUse.insert("COM1");
-    form.station().State().PttPort = "COM1";
-    form.station().Ptt().OpenPttPort();
+    EXPECT_FALSE(form.station().UsePttPort("COM1"));
     EXPECT_EQ(form.messages.Count("Cannot open COM Port"), 1);
-    EXPECT_FALSE(form.station().State().PttPortOpen);
+    EXPECT_FALSE(form.station().PttPortOpen());
 }
 
 TEST(PttNone, NoPortNoWarningNoKeying) {

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "harness/SimForm.h"
 #include "base/SpeedProfile.h"
+#include "harness/SimForm.h"
 #include "tx/HellSynth.h"
 #include "tx/OutputPlayback.h"
 
@@ -32,7 +32,7 @@ struct TxTestStation {
         form.SetSpeed(speed);
     }
     Station& station() { return form.station(); }
-    StationState& state() { return station().State(); }
+    const StationState& state() { return station().State(); }
     TxQueue& queue() { return station().Queue(); }
     const std::vector<int16_t>& played() const { return form.output->Played(); }
 
@@ -47,8 +47,8 @@ struct TxTestStation {
     // What SendHellChar appends for ch at this station's speed and frequency.
     std::vector<int16_t> Rendered(char ch) {
         auto q = std::make_unique<TxQueue>();
-        SendHellChar(static_cast<uint8_t>(ch), ProfileFor(state().SpeedIndex).fftSize,
-                     state().PhaseIncrement, station().Ramp(), *q);
+        SendHellChar(static_cast<uint8_t>(ch), ProfileFor(state().Receive.SpeedIndex).fftSize,
+                     state().Transmit.PhaseIncrement, station().Ramp(), *q);
         return Drain(*q);
     }
     // One top-up on an emptied queue; returns what it appended.

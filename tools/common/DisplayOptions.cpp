@@ -60,12 +60,8 @@ void ApplyDisplayOptions(const DisplayOptions& o, Station& station, const Displa
         c.speedGroup->SetItemIndex(o.speed);
         station.RadioGroup3Click();
     }
-    StationState& s = station.State();
     const float f = static_cast<float>(o.freq);
-    if (s.TxFrequency != f) {
-        s.TxFrequency = f;
-        station.SetTxFrequency(s.TxFrequency);
-    }
+    if (station.State().TxFrequency != f) station.SetTxFrequency(f);
     if (c.windowGroup->ItemIndex() != o.window) {
         c.windowGroup->SetItemIndex(o.window);
         station.RadioGroup2Click();

@@ -18,8 +18,7 @@ int RunCwid(int argc, char** argv) {
     if (options.Positional().size() != 1) return TxUsageError("one output file is needed", kUsage);
 
     SimForm form;
-    // The configuration keeps at most this many characters of a callsign.
-    form.station().State().Callsign = options.Get("call").substr(0, kCallsignMax);
+    form.station().SetCallsign(options.Get("call"));
     ApplySpeedAndFrequency(form, 0, sf.freq);
     form.station().Button3Click();
     std::vector<int16_t> samples;

@@ -220,7 +220,7 @@ int RunDecode(int argc, char** argv) {
             return 1;
         }
         writer.spectrum = &station.SpectrumData();
-        station.Analyser().SetFrameObserver(&SpectrumWriter::OnFrame, &writer);
+        station.SetFrameObserver(&SpectrumWriter::OnFrame, &writer);
     }
 
     // Every sample captured (the last block padded with silence by the source) and
@@ -232,14 +232,14 @@ int RunDecode(int argc, char** argv) {
     auto previousTerm = std::signal(SIGTERM, OnInterrupt);
     {
         Progress progress(blocks);
-        while (station.Analyser().BlocksProcessed() < blocks && !gInterrupted) {
+        while (station.BlocksProcessed() < blocks && !gInterrupted) {
             form.clock.AdvanceMs(10);
-            progress.Update(station.Analyser().BlocksProcessed());
+            progress.Update(station.BlocksProcessed());
         }
     }
     std::signal(SIGINT, previousInt);
     std::signal(SIGTERM, previousTerm);
-    station.Analyser().SetFrameObserver(nullptr, nullptr);
+    station.SetFrameObserver(nullptr, nullptr);
     if (gInterrupted) {
         if (writer.file) std::fclose(writer.file);
         std::fprintf(stderr, "%s: interrupted; nothing written\n", kName);
@@ -251,10 +251,10 @@ int RunDecode(int argc, char** argv) {
         const bool closed = std::fclose(writer.file) == 0;
         if (writer.failed || !closed) error = "cannot write " + o.Get("spectrum");
     }
-    if (error.empty() && !WritePng(o.Get("raster") + ".decoding", station.Raster().Image()).empty())
+    if (error.empty() && !WritePng(o.Get("raster") + ".decoding", station.RasterImage()).empty())
         error = "cannot write " + o.Get("raster");
     if (error.empty() && o.Has("waterfall") &&
-        !WritePng(o.Get("waterfall") + ".decoding", station.WaterfallDisplay().Image()).empty())
+        !WritePng(o.Get("waterfall") + ".decoding", station.WaterfallImage()).empty())
         error = "cannot write " + o.Get("waterfall");
     if (error.empty()) error = outputs.Commit();
     if (!error.empty()) {

@@ -22,12 +22,12 @@ int RunEncode(int argc, char** argv) {
     SimForm form;
     ApplySpeedAndFrequency(form, sf.speed, sf.freq);
     Station& station = form.station();
-    const int n = ProfileFor(station.State().SpeedIndex).fftSize;
+    const int n = ProfileFor(station.State().Transmit.SpeedIndex).fftSize;
     std::vector<int16_t> samples;
     // One character at a time, drained as it goes: a long text would overrun the ring.
     for (char c : options.Get("text")) {
-        SendHellChar(static_cast<uint8_t>(c), n, station.State().PhaseIncrement, station.Ramp(),
-                     station.Queue());
+        SendHellChar(static_cast<uint8_t>(c), n, station.State().Transmit.PhaseIncrement,
+                     station.Ramp(), station.Queue());
         DrainQueue(station.Queue(), samples);
     }
     return WriteOutputFile(options.Positional()[0], samples);

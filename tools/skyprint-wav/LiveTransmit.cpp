@@ -13,15 +13,11 @@ int RunLiveTransmit(const TransmitOptions& o) {
     // No configuration file is read: everything comes from the command line.
     LiveForm form("");
     Station& station = form.station();
-    station.State().Callsign = o.cwidCall;
-    form.RadioGroup3.SetItemIndex(o.speed);
-    station.ApplySpeedSetting();
-    station.State().TxFrequency = o.freq;
+    station.SetCallsign(o.cwidCall);
+    station.SetSpeed(o.speed);
     station.SetTxFrequency(o.freq);
     if (!o.pttPort.empty()) {
-        station.State().PttPort = o.pttPort;
-        station.Ptt().OpenPttPort();
-        if (!station.State().PttPortOpen) {
+        if (!station.UsePttPort(o.pttPort)) {
             std::fprintf(stderr, "skyprint-wav: cannot open the PTT port %s\n", o.pttPort.c_str());
             return 1;
         }

@@ -57,12 +57,12 @@ int RunReceive(int argc, char** argv) {
     RealTimeClock::StopOnSignals();
     std::vector<int16_t> recording;
     const bool keep = options.Has("record");
-    uint32_t copied = station.Capture().BlocksCaptured();
+    uint32_t copied = station.BlocksCaptured();
     const auto copyNew = [&] {
         // Asked after every timer tick, so the ring of eight never laps this.
-        for (; copied != station.Capture().BlocksCaptured(); ++copied)
+        for (; copied != station.BlocksCaptured(); ++copied)
             if (keep) {
-                const int16_t* slot = station.Capture().Slot(copied);
+                const int16_t* slot = station.CapturedBlock(copied);
                 recording.insert(recording.end(), slot, slot + CapturePipeline::kBlockSamples);
             }
     };
@@ -75,15 +75,14 @@ int RunReceive(int argc, char** argv) {
     // Let the analysis catch up with what was captured (a tick per block).
     const auto settle = form.clock.Now() + std::chrono::seconds(4);
     form.clock.RunUntil([&] {
-        return station.Analyser().BlocksProcessed() == station.Capture().BlocksCaptured() ||
-               form.clock.Now() >= settle;
+        return station.BlocksProcessed() == station.BlocksCaptured() || form.clock.Now() >= settle;
     });
     copyNew();
     station.Shutdown();
 
-    std::string error = WritePng(options.Get("raster"), station.Raster().Image());
+    std::string error = WritePng(options.Get("raster"), station.RasterImage());
     if (error.empty() && options.Has("waterfall"))
-        error = WritePng(options.Get("waterfall"), station.WaterfallDisplay().Image());
+        error = WritePng(options.Get("waterfall"), station.WaterfallImage());
     if (error.empty() && keep) error = WriteWav(options.Get("record"), recording);
     if (!error.empty()) {
         std::fprintf(stderr, "skyprint-wav receive: %s\n", error.c_str());

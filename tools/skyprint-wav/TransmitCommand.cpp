@@ -2,6 +2,7 @@
 // device played it; with --live the same transmission goes to the real devices.
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "tools/skyprint-wav/Commands.h"
 #include "tools/skyprint-wav/TransmitOptions.h"
@@ -18,6 +19,18 @@ constexpr const char* kUsage =
 // The offline run keeps every played sample in memory: an hour is about 80 MB.
 constexpr double kMaxOfflineSeconds = 3600.0;
 constexpr double kMaxLiveSeconds = 86400.0;
+
+// The text is typed key by key, and the box turns each Return into CR LF: a line break
+// written CR LF, CR or LF becomes the one Return an operator would press for it.
+std::string OneReturnPerLineBreak(const std::string& text) {
+    std::string keys;
+    keys.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        keys += text[i] == '\n' ? '\r' : text[i];
+    }
+    return keys;
+}
 
 // Parses the command line; returns 0 when `out` is complete, else the usage exit code.
 int ParseTransmitOptions(int argc, char** argv, bool& live, TransmitOptions& out) {
@@ -40,9 +53,9 @@ int ParseTransmitOptions(int argc, char** argv, bool& live, TransmitOptions& out
 
     out.speed = sf.speed;
     out.freq = sf.freq;
-    out.text = options.Get("text");
+    out.text = OneReturnPerLineBreak(options.Get("text"));
     out.beacon = options.Has("beacon");
-    out.beaconText = options.Get("beacon");
+    out.beaconText = OneReturnPerLineBreak(options.Get("beacon"));
     out.tune = options.Has("tune");
     out.cwid = options.Has("cwid");
     out.cwidCall = options.Get("cwid").substr(0, kCallsignMax);
@@ -58,7 +71,7 @@ std::vector<int16_t> PlayOffline(const TransmitOptions& o) {
     SimForm form;
     Station& station = form.station();
     // Before the speed setting, so that the ident it renders carries the callsign.
-    station.State().Callsign = o.cwidCall;
+    station.SetCallsign(o.cwidCall);
     ApplySpeedAndFrequency(form, o.speed, o.freq);
     form.TypeSend(o.text);
     if (o.beacon) {

@@ -35,9 +35,7 @@ bool ReadSpeedAndFrequency(Options& options, bool needSpeed, SpeedAndFrequency& 
 }
 
 void ApplySpeedAndFrequency(SimForm& form, int speed, float freq) {
-    form.RadioGroup3.SetItemIndex(speed);
-    form.station().RadioGroup3Click();
-    form.station().State().TxFrequency = freq;
+    form.station().SetSpeed(speed);
     form.station().SetTxFrequency(freq);
 }
 

@@ -1,0 +1,14 @@
+#pragma once
+// What the receive displays read of the station's settings. The station writes these
+// (speed, tuning, the sliders, the window width); the pipelines only read them.
+namespace sky {
+
+struct ReceiveSettings {
+    int SpeedIndex = 0;
+    int MarkerX = 0;  // waterfall column of the transmit frequency
+    float Sensitivity = 4.0f;
+    float Threshold = 0.0f;
+    int HalfWidth = 40;  // Hell window half-width in columns before the speed's scale
+};
+
+}  // namespace sky
