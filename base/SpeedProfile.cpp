@@ -4,31 +4,32 @@
 
 namespace sky {
 
-const std::array<SpeedProfile, 3> kSpeedProfiles = {{
-    {"3   Char/min.", 4096, 2048, 512, 4, 519, 0, 599, 600, "1506 Hz", 568, 1.0},
-    {"6   Char/min.", 2048, 1024, 256, 8, 259, 0, 599, 600, "2315 Hz", 568, 1.0},
-    {"12 Char/min.", 1024, 512, 128, 16, 0, 1, 512, 512, "2756 Hz", 500, 0.375},
+// clang-format off
+const std::array<SpeedProfile, kSpeeds> kSpeedProfiles = {{
+    // caption        n     n/2   hop frames bin col0 col1 width label    left scale threshold
+    //  bottom    columns scale                 hover      click
+    {"3   Char/min.", 4096, 2048, 512, 4,  519, 0, 599, 600, "1506 Hz", 568, 1.0,   true,
+     700.1953, 600.0, 0.0012383978069857, 1.3458251, 1.3458251},
+    {"6   Char/min.", 2048, 1024, 256, 8,  259, 0, 599, 600, "2315 Hz", 568, 1.0,   false,
+     700.1953, 600.0, 0.00061919884214770, 2.69165, 2.6916502},
+    {"12 Char/min.",  1024, 512,  128, 16, 0,   1, 512, 512, "2756 Hz", 500, 0.375, false,
+     0.0,      512.0, 0.00036281179138322, 5.3833, 5.3833},
 }};
+// clang-format on
 
-const SpeedProfile& ProfileFor(int speedIndex) {
-    if (speedIndex < 0 || speedIndex > 2) speedIndex = 0;
-    return kSpeedProfiles[static_cast<std::size_t>(speedIndex)];
+Speed SpeedFromItem(int itemIndex) {
+    return itemIndex >= 0 && itemIndex < kSpeeds ? static_cast<Speed>(itemIndex) : Speed::Cpm3;
 }
 
-int MarkerFor(int speedIndex, float f) {
-    const double fd = f;
-    double columns = 0.0;
-    switch (speedIndex) {
-        case 1:
-            columns = (fd - 700.1953) * 600.0 * 0.00061919884214770;
-            break;
-        case 2:
-            columns = fd * 512.0 * 0.00036281179138322;
-            break;
-        default:
-            columns = (fd - 700.1953) * 600.0 * 0.0012383978069857;
-            break;
-    }
+const SpeedProfile& ProfileFor(Speed speed) {
+    // An enum can be made to hold any int: stay inside the table whatever it holds.
+    const int i = ItemOf(speed);
+    return kSpeedProfiles[static_cast<std::size_t>(i >= 0 && i < kSpeeds ? i : 0)];
+}
+
+int MarkerFor(Speed speed, float f) {
+    const SpeedProfile& p = ProfileFor(speed);
+    double columns = (static_cast<double>(f) - p.bandBottom) * p.markerColumns * p.markerScale;
     // Out-of-band frequencies can give huge values; keep the cast defined.
     if (columns > 1e9) columns = 1e9;
     if (columns < -1e9) columns = -1e9;
@@ -36,35 +37,23 @@ int MarkerFor(int speedIndex, float f) {
 }
 
 namespace {
-float LowBandFrequency(double perPixel, int x) {
-    return static_cast<float>(((2.0 * x + 1.0) * perPixel - perPixel) * 0.5 + 700.1953);
+float ColumnFrequency(const SpeedProfile& p, double step, int x) {
+    return static_cast<float>(((2.0 * x + 1.0) * step - step) * 0.5 + p.bandBottom);
 }
 }  // namespace
 
-float HoverFrequency(int speedIndex, int x) {
-    switch (speedIndex) {
-        case 1:
-            return LowBandFrequency(2.69165, x);
-        case 2:
-            return static_cast<float>(x * 5.3833);
-        default:
-            return LowBandFrequency(1.3458251, x);
-    }
+float HoverFrequency(Speed speed, int x) {
+    const SpeedProfile& p = ProfileFor(speed);
+    return ColumnFrequency(p, p.hoverStep, x);
 }
 
-float ClickFrequency(int speedIndex, int x) {
-    switch (speedIndex) {
-        case 1:
-            return LowBandFrequency(2.6916502, x);
-        case 2:
-            return static_cast<float>(x * 5.3833);
-        default:
-            return LowBandFrequency(1.3458251, x);
-    }
+float ClickFrequency(Speed speed, int x) {
+    const SpeedProfile& p = ProfileFor(speed);
+    return ColumnFrequency(p, p.clickStep, x);
 }
 
-int WindowHalfWidth(int speedIndex, int halfWidth) {
-    return speedIndex == 2 ? static_cast<int>(0.375 * halfWidth) : halfWidth;
+int WindowHalfWidth(Speed speed, int halfWidth) {
+    return static_cast<int>(ProfileFor(speed).windowScale * halfWidth);
 }
 
 }  // namespace sky

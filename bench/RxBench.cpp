@@ -8,9 +8,9 @@
 #include <random>
 #include <vector>
 
+#include "base/SpeedProfile.h"
 #include "harness/SimForm.h"
 #include "rx/ComplexFft.h"
-#include "base/SpeedProfile.h"
 
 namespace sky {
 namespace {
@@ -46,7 +46,7 @@ void BM_Timer1Tick(benchmark::State& state) {
     }
     state.SetLabel("budget " + std::to_string(static_cast<int>(kBudgetMs)) + " ms");
     state.counters["frames"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * ProfileFor(speed).framesPerBlock,
+        static_cast<double>(state.iterations()) * ProfileFor(SpeedFromItem(speed)).framesPerBlock,
         benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Timer1Tick)->Arg(0)->Arg(1)->Arg(2)->ArgName("speed")->Unit(benchmark::kMillisecond);

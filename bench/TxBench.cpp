@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "harness/SimForm.h"
 #include "base/SignalTables.h"
+#include "harness/SimForm.h"
 #include "tx/CwIdent.h"
 #include "tx/HellSynth.h"
 
@@ -22,7 +22,7 @@ void BM_SendHellCharSpeed0(benchmark::State& state) {
     auto queue = std::make_unique<TxQueue>();
     for (auto _ : state) {
         queue->Reset();
-        SendHellChar(ch, 4096, kStep1000, ramp, *queue);
+        SendHellChar(ch, ProfileFor(Speed::Cpm3), kStep1000, ramp, *queue);
         benchmark::DoNotOptimize(queue->WriteCount());
     }
     state.SetItemsProcessed(state.iterations() * queue->WriteCount());

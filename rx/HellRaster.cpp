@@ -40,7 +40,7 @@ void HellRaster::PlotHellPixel() {
         if (v > e) e = v;
     }
     double product = 0.0;
-    if (settings_.SpeedIndex == 0) {
+    if (ProfileFor(settings_.SpeedIndex).usesThreshold) {
         const float diff = e - settings_.Threshold;
         product = static_cast<double>(settings_.Sensitivity) * diff;
     } else {

@@ -1,10 +1,12 @@
 #pragma once
 // What the receive displays read of the station's settings. The station writes these
 // (speed, tuning, the sliders, the window width); the pipelines only read them.
+#include "base/SpeedProfile.h"
+
 namespace sky {
 
 struct ReceiveSettings {
-    int SpeedIndex = 0;
+    Speed SpeedIndex = Speed::Cpm3;
     int MarkerX = 0;  // waterfall column of the transmit frequency
     float Sensitivity = 4.0f;
     float Threshold = 0.0f;

@@ -61,7 +61,7 @@ void Station::ApplySpeedSetting() {
     if (state_.AudioInputRunning) capture_.StopInput();
 
     const int item = c_.RadioGroup3->ItemIndex();
-    const int speed = (item >= 0 && item <= 2) ? item : 0;
+    const Speed speed = SpeedFromItem(item);
     state_.Receive.SpeedIndex = speed;
     state_.Transmit.SpeedIndex = speed;
     const SpeedProfile& profile = ProfileFor(speed);

@@ -6,12 +6,12 @@
 
 namespace sky {
 
-void SendHellChar(uint8_t ch, int fftSize, float phaseIncrement, const RampTable& ramp,
-                  TxQueue& queue) {
+void SendHellChar(uint8_t ch, const SpeedProfile& speed, float phaseIncrement,
+                  const RampTable& ramp, TxQueue& queue) {
     if (ch < 0x20 || ch > 0x7E) return;
-    const int pixel = fftSize / 2;
+    const int pixel = speed.pixelSamples;
     if (ch == 0x20) {
-        for (int i = 0; i < 28 * fftSize; ++i) queue.Append(0);
+        for (int i = 0; i < 28 * speed.fftSize; ++i) queue.Append(0);
         return;
     }
     const HellGlyph* glyph = GlyphFor(ch);

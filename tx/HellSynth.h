@@ -3,12 +3,13 @@
 #include <cstdint>
 
 #include "base/SignalTables.h"
+#include "base/SpeedProfile.h"
 #include "tx/TxQueue.h"
 
 namespace sky {
 
-// fftSize is n of the current speed (n/2 samples per pixel).
-void SendHellChar(uint8_t ch, int fftSize, float phaseIncrement, const RampTable& ramp,
-                  TxQueue& queue);
+// Characters 0x20..0x7E are sent, anything else is skipped.
+void SendHellChar(uint8_t ch, const SpeedProfile& speed, float phaseIncrement,
+                  const RampTable& ramp, TxQueue& queue);
 
 }  // namespace sky

@@ -24,9 +24,9 @@ void TextFeeder::FeedNextCharacter() {
     sendBox_.CutToClipboard(clipboard_);
     sendBox_.SetSelStart(sendBox_.GetTextLen());
 
-    const int n = ProfileFor(settings_.SpeedIndex).fftSize;
+    const SpeedProfile& speed = ProfileFor(settings_.SpeedIndex);
     if (ch != '\0') {
-        SendHellChar(static_cast<uint8_t>(ch), n, settings_.PhaseIncrement, ramp_, queue_);
+        SendHellChar(static_cast<uint8_t>(ch), speed, settings_.PhaseIncrement, ramp_, queue_);
         sentBox_.PasteFromClipboard(clipboard_);
     } else if (settings_.BeaconActive && beaconBox_.GetTextLen() > 0) {
         beaconBox_.SelectAll();
@@ -34,7 +34,7 @@ void TextFeeder::FeedNextCharacter() {
         sendBox_.PasteFromClipboard(clipboard_);
     } else {
         // Nothing to send (or an empty beacon box): a space keeps the queue from draining.
-        SendHellChar(0x20, n, settings_.PhaseIncrement, ramp_, queue_);
+        SendHellChar(0x20, speed, settings_.PhaseIncrement, ramp_, queue_);
     }
 }
 

@@ -3,10 +3,12 @@
 // writes these (speed, frequency, the mode buttons); the pipeline only reads them.
 #include <atomic>
 
+#include "base/SpeedProfile.h"
+
 namespace sky {
 
 struct TransmitSettings {
-    int SpeedIndex = 0;
+    Speed SpeedIndex = Speed::Cpm3;
     float PhaseIncrement = 0.0f;  // radians per sample of the transmit tone
     // Read by the output callback on the driver thread.
     std::atomic<bool> TxActive{false};

@@ -89,7 +89,7 @@ TEST(GuiLiveSoundServer, WindowRecordsSendsTheToneAndRecordsAgain) {
     EXPECT_TRUE(rig.messages.messages.empty());
     ASSERT_TRUE(rig.input.IsOpen());
     rig.f().RadioGroup3->item(2)->click();  // speed 2: many glyph pixels in a short time
-    ASSERT_EQ(rig.station().State().Receive.SpeedIndex, 2);
+    ASSERT_EQ(ItemOf(rig.station().State().Receive.SpeedIndex), 2);
     ASSERT_TRUE(WaitUntil([&] { return rig.Captured() >= 3; }, 5000))
         << "blocks captured: " << rig.Captured();
     EXPECT_GE(rig.input.Stats().completions, 3u);
@@ -175,7 +175,7 @@ TEST(GuiLiveNoServerChild, WindowWarnsAndKeepsWorking) {
     EXPECT_EQ(rig.messages.Count(kOutputWarning), 1);
 
     rig.f().RadioGroup3->item(1)->click();
-    EXPECT_EQ(rig.station().State().Receive.SpeedIndex, 1);
+    EXPECT_EQ(ItemOf(rig.station().State().Receive.SpeedIndex), 1);
     rig.Click(rig.f().Button2);
     EXPECT_EQ(rig.f().Button2->Caption(), "Beacon OFF");
     EXPECT_TRUE(rig.f().Panel4->Visible());

@@ -20,7 +20,7 @@ public:
     Raster() {
         FillGrayMap(grays);
         raster.InitRasterGeometry(521, 433);
-        state.SpeedIndex = 0;
+        state.SpeedIndex = SpeedFromItem(0);
         state.MarkerX = 223;
         state.HalfWidth = 40;
         state.Sensitivity = 4.0f;
@@ -163,7 +163,7 @@ TEST(RasterLevel, ThresholdActsAtSpeed0Only) {
         GrayMap grays{};
         FillGrayMap(grays);
         HellRaster raster(state, spectrum, grays);
-        state.SpeedIndex = c.speed;
+        state.SpeedIndex = SpeedFromItem(c.speed);
         state.MarkerX = 186;
         state.Sensitivity = 4.0f;
         state.Threshold = c.threshold;
@@ -180,7 +180,7 @@ bool Sees(int speed, int halfWidth, int marker, int column) {
     GrayMap grays{};
     FillGrayMap(grays);
     HellRaster raster(state, spectrum, grays);
-    state.SpeedIndex = speed;
+    state.SpeedIndex = SpeedFromItem(speed);
     state.HalfWidth = halfWidth;
     state.MarkerX = marker;
     spectrum.SpectrumLine[static_cast<size_t>(column)] = 100.0f;

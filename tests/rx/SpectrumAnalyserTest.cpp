@@ -35,7 +35,7 @@ TEST(SpectrumAnalyser, ConstantWindowAtSpeed2GivesTheHannScale) {
 TEST(SpectrumAnalyser, SinusoidOnABinGivesItsScaleAndHalfOnItsNeighbours) {
     for (int speed = 0; speed <= 2; ++speed) {
         SCOPED_TRACE(speed);
-        const SpeedProfile& p = ProfileFor(speed);
+        const SpeedProfile& p = ProfileFor(SpeedFromItem(speed));
         const int n = p.fftSize;
         const int column = 300;
         const int bin = p.firstBin + column - p.firstColumn;
@@ -61,7 +61,7 @@ TEST(SpectrumAnalyser, HannTableEndsAtZeroAndPeaksAtTwoToMinus15AtEverySpeed) {
     // Every change, including each from a larger table to a smaller one.
     for (int speed : {0, 1, 2, 0, 2, 1, 0}) {
         s.form.SetSpeed(speed);
-        const int n = ProfileFor(speed).fftSize;
+        const int n = ProfileFor(SpeedFromItem(speed)).fftSize;
         const auto& hann = s.analyser().HannTable();
         SCOPED_TRACE(n);
         EXPECT_EQ(hann[static_cast<size_t>(n - 1)], 0.0f);
@@ -85,12 +85,12 @@ TEST(SpectrumAnalyser, HannTableRefusesASizeTheTransformCannotTake) {
 TEST(SpectrumAnalyser, HannTableBuiltDirectlyIsTheOneEachSpeedBuilds) {
     FedStation s;
     s.Start(0);
-    for (int speed : {0, 1, 2}) {
-        const int n = ProfileFor(speed).fftSize;
+    for (int item : {0, 1, 2}) {
+        const int n = ProfileFor(SpeedFromItem(item)).fftSize;
         SCOPED_TRACE(n);
-        s.form.SetSpeed(speed);
+        s.form.SetSpeed(item);
         const auto bySpeed = s.analyser().HannTable();
-        s.form.SetSpeed(speed == 0 ? 2 : 0);
+        s.form.SetSpeed(item == 0 ? 2 : 0);
         ASSERT_NO_THROW(s.analyser().BuildHannTable(n));
         const auto& direct = s.analyser().HannTable();
         EXPECT_TRUE(std::equal(bySpeed.begin(), bySpeed.begin() + n, direct.begin()));
@@ -169,7 +169,7 @@ TEST(SpectrumAnalyser, OneLoudSampleMarksEightFramesAndTheRowsOfTheirBlocks) {
     const Case cases[] = {{0, 1}, {0, 4}, {1, 1}, {1, 8}, {2, 1}, {2, 8}, {2, 9}, {2, 16}};
     for (const Case c : cases) {
         SCOPED_TRACE(testing::Message() << "speed " << c.speed << " frame " << c.frame);
-        const SpeedProfile& p = ProfileFor(c.speed);
+        const SpeedProfile& p = ProfileFor(SpeedFromItem(c.speed));
         const int perBlock = p.framesPerBlock;
         const int first = perBlock + c.frame - 1;  // global frame index, from 0
         const int64_t loud = static_cast<int64_t>(first) * p.hop + p.hop / 3;

@@ -40,7 +40,7 @@ TEST_F(WaterfallRow, MarksTheToneInCyanAndTheHellWindowEdgesInRed) {
                           {2, 40, 186, 15}, {2, 100, 186, 37},  {2, 200, 186, 75}};
     for (const Case c : cases) {
         SCOPED_TRACE(testing::Message() << "speed " << c.speed << " half width " << c.halfWidth);
-        state.SpeedIndex = c.speed;
+        state.SpeedIndex = SpeedFromItem(c.speed);
         state.HalfWidth = c.halfWidth;
         state.MarkerX = c.marker;
         spectrum.SpectrumLine.fill(10.0f);  // level 40 at sensitivity 4
@@ -57,7 +57,7 @@ TEST_F(WaterfallRow, MarksTheToneInCyanAndTheHellWindowEdgesInRed) {
 }
 
 TEST_F(WaterfallRow, MarkersOutsideTheImageAreNotDrawn) {
-    state.SpeedIndex = 0;
+    state.SpeedIndex = SpeedFromItem(0);
     state.HalfWidth = 40;
     spectrum.SpectrumLine.fill(0.0f);
     // A click on column 19 at speed 2 seen at speed 0, and column 599 of speed 1.
@@ -76,7 +76,7 @@ TEST_F(WaterfallRow, MarkersOutsideTheImageAreNotDrawn) {
 }
 
 TEST_F(WaterfallRow, OverloadPaintsTheWholeRowRedUntilALaterFrameRepaintsIt) {
-    state.SpeedIndex = 0;
+    state.SpeedIndex = SpeedFromItem(0);
     state.MarkerX = 223;
     spectrum.SpectrumLine.fill(30.0f);
     spectrum.OverloadFlag = true;
@@ -91,12 +91,12 @@ TEST_F(WaterfallRow, OverloadPaintsTheWholeRowRedUntilALaterFrameRepaintsIt) {
 }
 
 TEST_F(WaterfallRow, Speed2PaintsColumns1To512AndLeavesTheRest) {
-    state.SpeedIndex = 0;
+    state.SpeedIndex = SpeedFromItem(0);
     state.MarkerX = -1000;
     spectrum.SpectrumLine.fill(10.0f);
     waterfall.PaintWaterfallRow();
     ASSERT_EQ(CountInRow(LevelColour(40)), 600);
-    state.SpeedIndex = 2;
+    state.SpeedIndex = SpeedFromItem(2);
     spectrum.SpectrumLine.fill(0.0f);
     waterfall.PaintWaterfallRow();
     EXPECT_EQ(At(0), LevelColour(40));

@@ -24,8 +24,8 @@ inline std::vector<int16_t> ExpectedTransmission(int speed, float freq, const st
     auto queue = std::make_unique<TxQueue>();
     std::vector<int16_t> out(3 * 4096, 0);
     for (char c : text) {
-        SendHellChar(static_cast<uint8_t>(c), ProfileFor(speed).fftSize, s.Transmit.PhaseIncrement,
-                     form.station().Ramp(), *queue);
+        SendHellChar(static_cast<uint8_t>(c), ProfileFor(SpeedFromItem(speed)),
+                     s.Transmit.PhaseIncrement, form.station().Ramp(), *queue);
         while (queue->Level() > 0) out.push_back(queue->Take());
     }
     out.resize(total, 0);

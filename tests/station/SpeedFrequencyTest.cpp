@@ -41,14 +41,15 @@ TEST(SpeedFrequency, ClickedColumnsPutTheMarkerWhereTheRuleSays) {
     for (const Case& c : cases) {
         int next = 0, same = 0;
         for (int x = c.first; x <= c.last; ++x) {
-            const int marker = MarkerFor(c.speed, ClickFrequency(c.speed, x));
+            const int marker =
+                MarkerFor(SpeedFromItem(c.speed), ClickFrequency(SpeedFromItem(c.speed), x));
             if (marker == x + 1) ++next;
             if (marker == x) ++same;
         }
         EXPECT_EQ(next, c.onNext) << "speed " << c.speed;
         EXPECT_EQ(same, c.onSame) << "speed " << c.speed;
     }
-    EXPECT_EQ(MarkerFor(2, ClickFrequency(2, 0)), 1);
+    EXPECT_EQ(MarkerFor(SpeedFromItem(2), ClickFrequency(SpeedFromItem(2), 0)), 1);
 }
 
 TEST(SpeedFrequency, ASpeedChangeKeepsTheClickedFrequencyAndMovesTheMarker) {
@@ -69,7 +70,7 @@ TEST(SpeedFrequency, ASpeedChangeKeepsTheClickedFrequencyAndMovesTheMarker) {
         EXPECT_EQ(a.state().Receive.MarkerX, c.markerThere);
         const float step = a.state().Transmit.PhaseIncrement;
         a.form.SetSpeed(c.nextSpeed);
-        EXPECT_EQ(a.state().TxFrequency, ClickFrequency(c.clickSpeed, c.column));
+        EXPECT_EQ(a.state().TxFrequency, ClickFrequency(SpeedFromItem(c.clickSpeed), c.column));
         EXPECT_EQ(a.state().Transmit.PhaseIncrement, step);
         EXPECT_EQ(a.state().Receive.MarkerX, c.markerAfter);
     }

@@ -21,8 +21,8 @@ struct Modes : ::testing::Test {
     void PlayBlocks(int blocks) { form.clock.AdvanceSamples(int64_t{blocks} * kBlock + 200); }
     std::vector<int16_t> Rendered(char c) {
         auto q = std::make_unique<TxQueue>();
-        SendHellChar(static_cast<uint8_t>(c), 1024, state().Transmit.PhaseIncrement,
-                     station().Ramp(), *q);
+        SendHellChar(static_cast<uint8_t>(c), ProfileFor(Speed::Cpm12),
+                     state().Transmit.PhaseIncrement, station().Ramp(), *q);
         std::vector<int16_t> out;
         while (q->Level() > 0) out.push_back(q->Take());
         return out;

@@ -76,7 +76,7 @@ TEST(DecodeDisplayOptions, ApplyGoesThroughTheControlsAndHandlers) {
     ApplyDisplayOptions(d, form);
     const StationState& s = form.station().State();
     EXPECT_EQ(form.RadioGroup3.ItemIndex(), 1);
-    EXPECT_EQ(s.Receive.SpeedIndex, 1);
+    EXPECT_EQ(ItemOf(s.Receive.SpeedIndex), 1);
     EXPECT_EQ(form.Image3.Width(), 600);
     EXPECT_EQ(form.Label5.Caption(), "2315 Hz");
     EXPECT_EQ(s.TxFrequency, 1500.0f);

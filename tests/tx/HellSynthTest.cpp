@@ -2,6 +2,9 @@
 // their column words, burst by burst.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
+
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -15,11 +18,17 @@ namespace {
 
 constexpr float kStep1000 = 0.56990343f;  // the tone step at 1000 Hz
 
+const SpeedProfile& ProfileWithFftSize(int n) {
+    for (const SpeedProfile& p : kSpeedProfiles)
+        if (p.fftSize == n) return p;
+    throw std::invalid_argument("no speed has n = " + std::to_string(n));
+}
+
 struct Synth : ::testing::Test {
     Synth() { FillRampTable(ramp); }
     std::vector<int16_t> Send(uint8_t ch, int n, float step = kStep1000) {
         const uint32_t before = queue->WriteCount();
-        SendHellChar(ch, n, step, ramp, *queue);
+        SendHellChar(ch, ProfileWithFftSize(n), step, ramp, *queue);
         std::vector<int16_t> out;
         for (uint32_t i = before; i < queue->WriteCount(); ++i) out.push_back(queue->Take());
         return out;
@@ -68,7 +77,7 @@ std::vector<int16_t> Expected(const std::vector<uint32_t>& columns, int n, float
 
 TEST_F(Synth, CodesWithoutAGlyphAppendNothing) {
     for (int ch : {0x00, 0x09, 0x0A, 0x0D, 0x1F, 0x7F, 0x80, 0xC4, 0xFF}) {
-        SendHellChar(static_cast<uint8_t>(ch), 1024, kStep1000, ramp, *queue);
+        SendHellChar(static_cast<uint8_t>(ch), ProfileFor(Speed::Cpm12), kStep1000, ramp, *queue);
         EXPECT_EQ(queue->WriteCount(), 0u) << ch;
     }
 }

@@ -22,7 +22,7 @@ int RunEncode(int argc, char** argv) {
     SimForm form;
     ApplySpeedAndFrequency(form, sf.speed, sf.freq);
     Station& station = form.station();
-    const int n = ProfileFor(station.State().Transmit.SpeedIndex).fftSize;
+    const SpeedProfile& n = ProfileFor(station.State().Transmit.SpeedIndex);
     std::vector<int16_t> samples;
     // One character at a time, drained as it goes: a long text would overrun the ring.
     for (char c : options.Get("text")) {
