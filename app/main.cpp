@@ -1,8 +1,6 @@
 // Skyprint: slow Feld-Hell over VHF aircraft scatter. The program entry: the application
 // object, the sound system and the devices, the window, the event loop.
 #include <csignal>
-#include <exception>
-#include <string>
 
 #include "platform/portaudio/PortAudioDevices.h"
 #include "platform/posix/PosixSerialPort.h"
@@ -12,7 +10,7 @@
 
 int main(int argc, char** argv) {
     sky::SkyprintApplication app(argc, argv);
-    try {
+    return app.Run([&app] {
         // The devices outlive the window. Each open starts the sound system afresh, so a
         // card or sound server that comes later is found at the next return to receive.
         sky::PortAudioInput input;
@@ -28,11 +26,6 @@ int main(int argc, char** argv) {
         // transmitter is unkeyed and the devices are closed.
         sky::SignalCloser closer(&form, {SIGINT, SIGTERM});
         form.show();
-        app.exec();
-    } catch (const std::exception& e) {
-        app.ReportError(e.what());
-    } catch (...) {
-        app.ReportError(std::string());
-    }
-    return 0;
+        return app.exec();
+    });
 }

@@ -3,8 +3,8 @@
 #include <QMessageBox>
 #include <exception>
 
-#include "platform/qt/QtText.h"
 #include "base/ProgramInfo.h"
+#include "platform/qt/QtText.h"
 
 namespace sky {
 
@@ -24,6 +24,17 @@ bool SkyprintApplication::notify(QObject* receiver, QEvent* event) {
         ReportError(std::string());
     }
     return false;
+}
+
+int SkyprintApplication::Run(const std::function<int()>& body) {
+    try {
+        return body();
+    } catch (const std::exception& e) {
+        ReportError(e.what());
+    } catch (...) {
+        ReportError(std::string());
+    }
+    return kFatalExitStatus;
 }
 
 void SkyprintApplication::ReportError(const std::string& message) {

@@ -1,9 +1,26 @@
 #include "platform/qt/QtPanel.h"
 
+#include <QAbstractButton>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPalette>
+#include <QPushButton>
 
 namespace sky {
+
+namespace {
+
+bool IsEnter(const QKeyEvent& key) {
+    // With Shift too: a multi-line edit would take Shift+Return as a line break.
+    const Qt::KeyboardModifiers mods = key.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && mods == Qt::NoModifier;
+}
+
+bool IsEscape(const QKeyEvent& key) {
+    return key.key() == Qt::Key_Escape && key.modifiers() == Qt::NoModifier;
+}
+
+}  // namespace
 
 QtPanel::QtPanel(QWidget* parent, const QRect& geometry, const QString& caption,
                  const QColor& colour)
@@ -28,6 +45,36 @@ QtPanel::QtPanel(QWidget* parent, const QRect& geometry, const QString& caption,
 
 QString QtPanel::caption() const {
     return caption_ ? caption_->text() : QString();
+}
+
+void QtPanel::SetDefaultButtons(QAbstractButton* accept, QAbstractButton* reject) {
+    accept_ = accept;
+    reject_ = reject;
+    if (auto* push = qobject_cast<QPushButton*>(accept)) push->setDefault(true);
+    // The keys go to whichever control has the focus, and an edit would keep Return for
+    // itself: each control's keys pass through here first.
+    installEventFilter(this);
+    for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
+}
+
+bool QtPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && isVisible()) {
+        const auto& key = *static_cast<QKeyEvent*>(event);
+        QAbstractButton* target = nullptr;
+        if (IsEnter(key)) {
+            // Enter on a focused push button presses that button, as in any dialog.
+            auto* focused = qobject_cast<QPushButton*>(watched);
+            target = focused != nullptr ? focused : accept_.data();
+        } else if (IsEscape(key)) {
+            target = reject_.data();
+        }
+        if (target != nullptr) {
+            // Taken even when the button is disabled: the key must not reach the edit.
+            if (target->isEnabled()) target->click();
+            return true;
+        }
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 }  // namespace sky

@@ -2,9 +2,28 @@
 
 #include <QButtonGroup>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QRadioButton>
 
 namespace sky {
+
+// An arrow key on a radio button clicks the next item and only then gives it the focus,
+// which would take the focus back from wherever the click handler put it.
+class QtRadioItem : public QRadioButton {
+public:
+    QtRadioItem(const QString& text, QtRadioGroup* group)
+        : QRadioButton(text, group), group_(group) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        group_->focusFromHandler_ = nullptr;
+        QRadioButton::keyPressEvent(event);
+        group_->KeyHandled();
+    }
+
+private:
+    QtRadioGroup* group_;
+};
 
 QtRadioGroup::QtRadioGroup(QWidget* parent, const QRect& geometry, const QString& caption,
                            const QStringList& items, int index)
@@ -15,7 +34,7 @@ QtRadioGroup::QtRadioGroup(QWidget* parent, const QRect& geometry, const QString
     const int room = geometry.height() - top - 3;
     const int n = static_cast<int>(items.size());
     for (int i = 0; i < n; ++i) {
-        auto* b = new QRadioButton(items[i], this);
+        auto* b = new QtRadioItem(items[i], this);
         const int y0 = top + room * i / n;
         const int y1 = top + room * (i + 1) / n;
         b->setGeometry(8, y0, geometry.width() - 12, y1 - y0);
@@ -47,7 +66,17 @@ void QtRadioGroup::Chosen(int index) {
     // A click on the item already selected changes nothing and reports nothing.
     if (index == index_) return;
     index_ = index;
-    if (onClick_) onClick_();
+    if (!onClick_) return;
+    onClick_();
+    QWidget* focus = window()->focusWidget();
+    focusFromHandler_ = (focus != nullptr && !isAncestorOf(focus)) ? focus : nullptr;
+}
+
+void QtRadioGroup::KeyHandled() {
+    QWidget* focus = window()->focusWidget();
+    if (focusFromHandler_ && focus != nullptr && isAncestorOf(focus))
+        focusFromHandler_->setFocus(Qt::OtherFocusReason);
+    focusFromHandler_ = nullptr;
 }
 
 }  // namespace sky

@@ -1,7 +1,9 @@
 #pragma once
 // A captioned group of radio buttons, one item selected. The click handler runs only
-// when the operator chooses another item; SetItemIndex never runs it.
+// when the operator chooses another item; SetItemIndex never runs it. Where the handler
+// puts the focus, it stays, whether the choice came from the mouse or the arrow keys.
 #include <QGroupBox>
+#include <QPointer>
 #include <QStringList>
 #include <functional>
 #include <vector>
@@ -28,11 +30,14 @@ public:
     int count() const { return static_cast<int>(buttons_.size()); }
 
 private:
+    friend class QtRadioItem;
     void Chosen(int index);
+    void KeyHandled();
     QButtonGroup* group_;
     std::vector<QRadioButton*> buttons_;
     int index_ = -1;
     std::function<void()> onClick_;
+    QPointer<QWidget> focusFromHandler_;  // outside the group, set by the last handler run
 };
 
 }  // namespace sky

@@ -183,6 +183,38 @@ TEST(SkyprintApplicationTest, AnErrorEscapingAHandlerIsShownAndTheLoopGoesOn) {
     EXPECT_EQ(shown, std::vector<std::string>({"cannot write SKEDTONE.INI", ""}));
 }
 
+TEST(SkyprintApplicationTest, AnErrorEndingTheProgramFailsItAfterTheDevicesAreClosed) {
+    auto* app = static_cast<SkyprintApplication*>(QCoreApplication::instance());
+    struct Device {
+        bool& closed;
+        ~Device() { closed = true; }
+    };
+    struct Shown {
+        std::string message;
+        bool deviceClosed;
+    };
+    std::vector<Shown> shown;
+    bool closed = false;
+    app->SetErrorReporter([&](const std::string& m) { shown.push_back({m, closed}); });
+    const int startUp = app->Run([&]() -> int {
+        Device device{closed};
+        throw std::runtime_error("no sound system");
+    });
+    const int unknown = app->Run([]() -> int { throw 42; });
+    const int done = app->Run([] { return 0; });
+    const int quitWith3 = app->Run([] { return 3; });
+    app->SetErrorReporter(FailOnEscapedError);
+
+    EXPECT_NE(startUp, 0);
+    EXPECT_NE(unknown, 0);
+    EXPECT_EQ(done, 0);
+    EXPECT_EQ(quitWith3, 3);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].message, "no sound system");
+    EXPECT_TRUE(shown[0].deviceClosed);  // closed before the operator reads the error
+    EXPECT_EQ(shown[1].message, "");
+}
+
 TEST(SignalCloserTest, TerminationClosesTheWindowWhichShutsTheStationDown) {
     FormRig rig("PA0QQ COM1 COM1\r\n");
     rig.Start();
