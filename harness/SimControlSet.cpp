@@ -2,6 +2,12 @@
 
 namespace sky {
 
+std::vector<std::string> SimControlSet::SpeedCaptions() {
+    std::vector<std::string> items;
+    for (const SpeedProfile& p : kSpeedProfiles) items.emplace_back(p.caption);
+    return items;
+}
+
 FormControls SimControlSet::Controls(Timer* timer1, Timer* timer2, Timer* timer3, Timer* timer4) {
     FormControls c;
     c.Button1 = &Button1;

@@ -1,5 +1,7 @@
 #include "harness/SimForm.h"
 
+#include "station/FormDefinition.h"
+
 namespace sky {
 
 namespace {
@@ -16,10 +18,10 @@ SimForm::SimForm(const SimFormOptions& options) : clock(ClockFor(options, ownClo
     output = std::make_unique<SimSoundOutput>(clock, &log);
     input->available = options.inputAvailable;
     output->available = options.outputAvailable;
-    Timer1 = std::make_unique<SimTimer>(clock, 100, true);
-    Timer2 = std::make_unique<SimTimer>(clock, 10, true);
-    Timer3 = std::make_unique<SimTimer>(clock, 2, true);
-    Timer4 = std::make_unique<SimTimer>(clock, 1000, false);
+    Timer1 = std::make_unique<SimTimer>(clock, form::kTimer1.intervalMs, form::kTimer1.enabled);
+    Timer2 = std::make_unique<SimTimer>(clock, form::kTimer2.intervalMs, form::kTimer2.enabled);
+    Timer3 = std::make_unique<SimTimer>(clock, form::kTimer3.intervalMs, form::kTimer3.enabled);
+    Timer4 = std::make_unique<SimTimer>(clock, form::kTimer4.intervalMs, form::kTimer4.enabled);
 
     const FormControls c = Controls(Timer1.get(), Timer2.get(), Timer3.get(), Timer4.get());
 

@@ -1,5 +1,7 @@
 #include "station/Station.h"
 
+#include "station/FormDefinition.h"
+
 #include <cstdio>
 
 #include "base/SpeedProfile.h"
@@ -175,12 +177,12 @@ void Station::StopTransmit() {
 }
 
 void Station::Button1Click() {
-    if (c_.Button1->Caption() == "Tx ON") {
-        c_.Button1->SetCaption("Tx OFF");
+    if (c_.Button1->Caption() == form::kTxOn) {
+        c_.Button1->SetCaption(form::kTxOff);
         StartTransmit();
         c_.Panel3->SetVisible(true);
     } else {
-        c_.Button1->SetCaption("Tx ON");
+        c_.Button1->SetCaption(form::kTxOn);
         StopTransmit();
         c_.Panel3->SetVisible(false);
     }
@@ -188,13 +190,13 @@ void Station::Button1Click() {
 
 void Station::Button9Click() {
     const std::string caption = c_.Button9->Caption();
-    if (caption == "Tune Up") {
-        c_.Button9->SetCaption("Tune Up Cancel");
+    if (caption == form::kTuneUp) {
+        c_.Button9->SetCaption(form::kTuneUpCancel);
         playback_.RestartTune();
         state_.Transmit.TuneActive = true;
         c_.Button3->SetEnabled(false);
-    } else if (caption == "Tune Up Cancel") {
-        c_.Button9->SetCaption("Tune Up");
+    } else if (caption == form::kTuneUpCancel) {
+        c_.Button9->SetCaption(form::kTuneUp);
         state_.Transmit.TuneActive = false;
         c_.Button3->SetEnabled(true);
     }
@@ -202,12 +204,12 @@ void Station::Button9Click() {
 }
 
 void Station::Button2Click() {
-    if (c_.Button2->Caption() == "Beacon ON") {
-        c_.Button2->SetCaption("Beacon OFF");
+    if (c_.Button2->Caption() == form::kBeaconOn) {
+        c_.Button2->SetCaption(form::kBeaconOff);
         state_.Transmit.BeaconActive = true;
         c_.Panel4->SetVisible(true);
     } else {
-        c_.Button2->SetCaption("Beacon ON");
+        c_.Button2->SetCaption(form::kBeaconOn);
         state_.Transmit.BeaconActive = false;
         c_.Panel4->SetVisible(false);
     }

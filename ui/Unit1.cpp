@@ -8,12 +8,15 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QTimer>
+#include <array>
 #include <stdexcept>
 
+#include "base/ProgramInfo.h"
 #include "platform/qt/QtHelpViewer.h"
 #include "platform/qt/QtMessageSink.h"
+#include "platform/qt/QtText.h"
 #include "platform/qt/QtTimer.h"
-#include "base/ProgramInfo.h"
+#include "station/FormDefinition.h"
 #include "station/Station.h"
 #include "ui/FormBackground.h"
 
@@ -25,6 +28,19 @@ QtTextBox* NewMemo(QWidget* parent, const QRect& geometry) {
     auto* memo = new QtTextBox(parent);
     memo->setGeometry(geometry);
     return memo;
+}
+
+template <size_t N>
+QStringList Items(const std::array<const char*, N>& items) {
+    QStringList list;
+    for (const char* item : items) list << FromBytes(item);
+    return list;
+}
+
+QStringList SpeedItems() {
+    QStringList list;
+    for (const SpeedProfile& p : kSpeedProfiles) list << FromBytes(p.caption);
+    return list;
 }
 
 QtButton* NewButton(QWidget* parent, const QString& caption, const QRect& geometry) {
@@ -67,21 +83,25 @@ TForm1::~TForm1() {
 void TForm1::BuildControls() {
     QWidget* c = client_;
     Label3 = new QtLabel(QStringLiteral("700 Hz"), c, QRect(0, 0, 34, 13));
-    Label5 = new QtLabel(QStringLiteral("1506 Hz"), c, QRect(568, 0, 40, 13));
-    Image3 = new QtImageView(c, QRect(0, 16, 600, 81));
-    Image2 = new QtImageView(c, QRect(8, 104, 521, 433));
+    const SpeedProfile& startSpeed = ProfileFor(form::kStartSpeed);
+    Label5 = new QtLabel(FromBytes(startSpeed.upperLabel), c,
+                         QRect(startSpeed.upperLabelLeft, 0, 40, 13));
+    Image3 = new QtImageView(c, QRect(0, 16, form::kWaterfallWidth, form::kWaterfallHeight));
+    Image2 = new QtImageView(c, QRect(8, 104, form::kRasterWidth, form::kRasterHeight));
 
     Label8 = new QtLabel(QStringLiteral("Waterfall Sens."), c, QRect(616, 8, 72, 13));
-    TrackBar1 = new QtTrackBar(c, QRect(616, 24, 121, 27), 1, 100, 20, 1);
+    TrackBar1 = new QtTrackBar(c, QRect(616, 24, 121, 27), form::kSensitivity.min,
+                               form::kSensitivity.max, form::kSensitivity.position, 1);
     Memo1 = NewMemo(c, QRect(752, 24, 33, 25));
     Label11 = new QtLabel(QStringLiteral("Hell Plot Threshold"), c, QRect(616, 56, 89, 13));
-    TrackBar3 = new QtTrackBar(c, QRect(616, 72, 121, 29), 0, 100, 0, 100);
+    TrackBar3 = new QtTrackBar(c, QRect(616, 72, 121, 29), form::kThreshold.min,
+                               form::kThreshold.max, form::kThreshold.position, 100);
     Memo2 = NewMemo(c, QRect(752, 72, 32, 25));
 
     Panel2 = new QtPanel(c, QRect(536, 104, 185, 13), {}, QColor(0, 255, 255));
     Panel2->setFrameStyle(QFrame::NoFrame);
     Label4 = new QtLabel(QStringLiteral("Mouse Pointed Freq. ="), Panel2, QRect(0, 0, 107, 13));
-    Label7 = new QtLabel(QString(), Panel2, QRect(112, 0, 56, 13));
+    Label7 = new QtLabel(QString(), Panel2, QRect(form::kHoverValueLeft, 0, 56, 13));
     Label6 = new QtLabel(QStringLiteral("Hz"), Panel2, QRect(168, 0, 17, 13));
     // The readout's caption must end before the value at 112: narrower letters here.
     QFont narrow = font();
@@ -91,21 +111,17 @@ void TForm1::BuildControls() {
         l->SetCaption(l->Caption());  // refit to the narrower letters
     }
 
-    RadioGroup3 =
-        new QtRadioGroup(c, QRect(528, 120, 129, 65), QStringLiteral("Speed"),
-                         {QStringLiteral("3   Char/min."), QStringLiteral("6   Char/min."),
-                          QStringLiteral("12 Char/min.")},
-                         0);
+    RadioGroup3 = new QtRadioGroup(c, QRect(528, 120, 129, 65), QStringLiteral("Speed"),
+                                   SpeedItems(), ItemOf(form::kStartSpeed));
     Panel3 = new QtPanel(c, QRect(664, 128, 49, 57), QStringLiteral("TX ON"), QColor(255, 0, 0));
     Panel3->hide();
     Panel4 =
         new QtPanel(c, QRect(720, 128, 65, 57), QStringLiteral("Beacon ON"), QColor(0, 255, 0));
     Panel4->hide();
-    RadioGroup2 = new QtRadioGroup(
-        c, QRect(528, 192, 129, 57), QStringLiteral("Window Width"),
-        {QStringLiteral("100Hz."), QStringLiteral("250Hz."), QStringLiteral("500Hz.")}, 0);
+    RadioGroup2 = new QtRadioGroup(c, QRect(528, 192, 129, 57), QStringLiteral("Window Width"),
+                                   Items(form::kWindowItems), form::kWindowStartItem);
 
-    Button2 = NewButton(c, QStringLiteral("Beacon ON"), QRect(536, 264, 97, 25));
+    Button2 = NewButton(c, FromBytes(form::kBeaconOn), QRect(536, 264, 97, 25));
     Label12 = new QtLabel(QStringLiteral("Data for Beaconing"), c, QRect(528, 296, 92, 13));
     Memo6 = NewMemo(c, QRect(528, 312, 257, 33));
     Label9 = new QtLabel(QStringLiteral("Sent Data"), c, QRect(528, 352, 48, 13));
@@ -113,9 +129,9 @@ void TForm1::BuildControls() {
     Label10 = new QtLabel(QStringLiteral("Data to send"), c, QRect(528, 408, 61, 13));
     Memo4 = NewMemo(c, QRect(528, 424, 257, 81));
 
-    Button1 = NewButton(c, QStringLiteral("Tx ON"), QRect(528, 512, 75, 25));
-    Button3 = NewButton(c, QStringLiteral("CW I/D"), QRect(600, 512, 75, 25));
-    Button9 = NewButton(c, QStringLiteral("Tune Up"), QRect(672, 512, 89, 25));
+    Button1 = NewButton(c, FromBytes(form::kTxOn), QRect(528, 512, 75, 25));
+    Button3 = NewButton(c, FromBytes(form::kCwId), QRect(600, 512, 75, 25));
+    Button9 = NewButton(c, FromBytes(form::kTuneUp), QRect(672, 512, 89, 25));
 }
 
 void TForm1::BuildSetupPanel() {
@@ -129,15 +145,14 @@ void TForm1::BuildSetupPanel() {
     Label1->setAutoFillBackground(true);
     Label2 = new QtLabel(QStringLiteral("Enter Callsign"), Panel1, QRect(16, 32, 64, 13));
     Memo3 = NewMemo(Panel1, QRect(32, 56, 81, 17));
-    RadioGroup1 =
-        new QtRadioGroup(Panel1, QRect(40, 88, 73, 89), QStringLiteral("PTT Function"),
-                         {QStringLiteral("COM 1"), QStringLiteral("COM 2"), QStringLiteral("COM 3"),
-                          QStringLiteral("COM 4"), QStringLiteral("NONE")},
-                         4);
+    RadioGroup1 = new QtRadioGroup(Panel1, QRect(40, 88, 73, 89), QStringLiteral("PTT Function"),
+                                   Items(form::kPttItems), form::kPttStartItem);
     BitBtn1 = NewButton(Panel1, QStringLiteral("OK"), QRect(16, 184, 65, 25));
     BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     BitBtn2 = NewButton(Panel1, QStringLiteral("Cancel"), QRect(96, 184, 65, 25));
     BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    // OK and Cancel are the panel's default and cancel buttons: Enter and Esc press them.
+    Panel1->SetDefaultButtons(BitBtn1, BitBtn2);
     Panel1->hide();
     Panel1->raise();
 }
@@ -160,17 +175,16 @@ void TForm1::BuildTimers(const TimerFactory& makeTimer) {
             return std::make_unique<QtTimer>(ms, enabled, std::move(handler));
         };
     // The handlers look the station up when they fire: it is built after its timers.
-    Timer1 = make(100, true, [this] {
+    Timer1 = make(form::kTimer1.intervalMs, form::kTimer1.enabled, [this] {
         if (station_) station_->Timer1Timer();
     });
-    Timer2 = make(10, true, [this] {
+    Timer2 = make(form::kTimer2.intervalMs, form::kTimer2.enabled, [this] {
         if (station_) station_->Timer2Timer();
     });
-    Timer3 = make(2, true, [this] {
+    Timer3 = make(form::kTimer3.intervalMs, form::kTimer3.enabled, [this] {
         if (station_) station_->Timer3Timer();
     });
-    // Its interval is set each time the CW ident locks its button.
-    Timer4 = make(0, false, [this] {
+    Timer4 = make(form::kTimer4.intervalMs, form::kTimer4.enabled, [this] {
         if (station_) station_->Timer4Timer();
     });
 }
@@ -225,8 +239,8 @@ void TForm1::BuildStation(const FormDependencies& deps) {
     }
     d.ConfigDirectory = deps.configDirectory;
     station_ = std::make_unique<Station>(c, d);
-    Image3->SetBitmap(&station_->WaterfallDisplay().Image());
-    Image2->SetBitmap(&station_->Raster().Image());
+    Image3->SetBitmap(&station_->WaterfallImage());
+    Image2->SetBitmap(&station_->RasterImage());
 }
 
 void TForm1::WireEvents() {

@@ -1,5 +1,7 @@
 #include "tools/common/LiveForm.h"
 
+#include "station/FormDefinition.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -19,10 +21,10 @@ bool StderrMessageSink::Warned(const std::string& text) const {
 }
 
 LiveForm::LiveForm(const std::string& configDirectory) {
-    timer1_ = clock.MakeTimer(100, true);
-    timer2_ = clock.MakeTimer(10, true);
-    timer3_ = clock.MakeTimer(2, true);
-    timer4_ = clock.MakeTimer(1000, false);
+    timer1_ = clock.MakeTimer(form::kTimer1.intervalMs, form::kTimer1.enabled);
+    timer2_ = clock.MakeTimer(form::kTimer2.intervalMs, form::kTimer2.enabled);
+    timer3_ = clock.MakeTimer(form::kTimer3.intervalMs, form::kTimer3.enabled);
+    timer4_ = clock.MakeTimer(form::kTimer4.intervalMs, form::kTimer4.enabled);
     StationDevices d;
     d.Input = &input;
     d.Output = &output;

@@ -1,0 +1,58 @@
+#pragma once
+// The main form as it starts: captions, item lists, start values and timer intervals.
+// The Qt window, the sim form and the windowless live form all build from these, and
+// the station switches between the same captions, so each is written once.
+#include <array>
+
+#include "base/SpeedProfile.h"
+#include "rx/HellRaster.h"
+#include "rx/Waterfall.h"
+
+namespace sky::form {
+
+// Buttons; the station tells a toggle's state by its caption.
+constexpr const char* kTxOn = "Tx ON";
+constexpr const char* kTxOff = "Tx OFF";
+constexpr const char* kBeaconOn = "Beacon ON";
+constexpr const char* kBeaconOff = "Beacon OFF";
+constexpr const char* kCwId = "CW I/D";
+constexpr const char* kTuneUp = "Tune Up";
+constexpr const char* kTuneUpCancel = "Tune Up Cancel";
+
+// "PTT Function" in the setup panel.
+constexpr std::array<const char*, 5> kPttItems = {"COM 1", "COM 2", "COM 3", "COM 4", "NONE"};
+constexpr int kPttStartItem = 4;
+// "Window Width".
+constexpr std::array<const char*, 3> kWindowItems = {"100Hz.", "250Hz.", "500Hz."};
+constexpr int kWindowStartItem = 0;
+// "Speed": the items are the speed profiles' captions.
+constexpr Speed kStartSpeed = Speed::Cpm3;
+
+struct Slider {
+    int min;
+    int max;
+    int position;
+};
+constexpr Slider kSensitivity{1, 100, 20};  // "Waterfall Sens."
+constexpr Slider kThreshold{0, 100, 0};     // "Hell Plot Threshold"
+
+// The hover readout's value label starts empty at this left edge.
+constexpr int kHoverValueLeft = 112;
+
+// The two pictures' controls.
+constexpr int kRasterWidth = HellRaster::kWidth;
+constexpr int kRasterHeight = HellRaster::kHeight;
+constexpr int kWaterfallWidth = Waterfall::kWidth;
+constexpr int kWaterfallHeight = Waterfall::kHeight;
+
+struct TimerSpec {
+    int intervalMs;
+    bool enabled;
+};
+constexpr TimerSpec kTimer1{100, true};  // analysis
+constexpr TimerSpec kTimer2{10, true};   // output refill
+constexpr TimerSpec kTimer3{2, true};    // capture pump
+// CW ident lockout: the station sets its interval each time it locks the button.
+constexpr TimerSpec kTimer4{1000, false};
+
+}  // namespace sky::form
