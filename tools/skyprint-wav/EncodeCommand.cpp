@@ -1,4 +1,6 @@
 // skyprint-wav encode: a text rendered by the Hell synthesizer, one character after another.
+#include <memory>
+
 #include "base/SpeedProfile.h"
 #include "tools/skyprint-wav/Commands.h"
 #include "tools/skyprint-wav/TxToolSupport.h"
@@ -21,14 +23,16 @@ int RunEncode(int argc, char** argv) {
 
     SimForm form;
     ApplySpeedAndFrequency(form, sf.speed, sf.freq);
-    Station& station = form.station();
-    const SpeedProfile& n = ProfileFor(station.State().Transmit.SpeedIndex);
+    const Station& station = form.station();
+    const SpeedProfile& speed = ProfileFor(station.State().Transmit.SpeedIndex);
+    // The station's tone and ramp, rendered into a queue of our own.
+    auto queue = std::make_unique<TxQueue>();
     std::vector<int16_t> samples;
     // One character at a time, drained as it goes: a long text would overrun the ring.
     for (char c : options.Get("text")) {
-        SendHellChar(static_cast<uint8_t>(c), n, station.State().Transmit.PhaseIncrement,
-                     station.Ramp(), station.Queue());
-        DrainQueue(station.Queue(), samples);
+        SendHellChar(static_cast<uint8_t>(c), speed, station.State().Transmit.PhaseIncrement,
+                     station.Ramp(), *queue);
+        DrainQueue(*queue, samples);
     }
     return WriteOutputFile(options.Positional()[0], samples);
 }
