@@ -10,26 +10,23 @@
 // edges move, and a glyph pixel (two frames) can neither vanish nor appear.
 #include <QImage>
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "support/RasterBands.h"
+
 namespace sky::e2e {
 
-// The band's upper copy of a 521 x 433 raster, oldest frame first: glyph columns from
-// left (x = 1) to right (x = 517), each 28 frames from the bottom row (404) up to 377.
-// The column in progress reads as light where it is not painted yet, which is also
-// what silence paints.
-inline std::vector<int> BandLevels(const QImage& raster) {
-    std::vector<int> levels;
-    if (raster.width() != 521 || raster.height() != 433) return levels;
-    for (int x = 1; x <= 517; x += 2)
-        for (int y = 404; y >= 377; --y) levels.push_back(255 - qGray(raster.pixel(x, y)));
-    return levels;
-}
+using test::Dark;
 
-inline bool Dark(int level) {
-    return level >= 128;
+// The whole band of a raster picture the tool wrote, oldest frame first (see
+// support/RasterBands.h); empty when the picture is not a raster.
+inline std::vector<int> BandLevels(const QImage& raster) {
+    if (raster.width() != test::kRasterWidth || raster.height() != test::kRasterHeight) return {};
+    return test::BandLevels(
+        [&](int x, int y) { return static_cast<uint32_t>(qGray(raster.pixel(x, y))) * 0x010101u; });
 }
 
 struct Alignment {

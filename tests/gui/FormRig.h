@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 #include <functional>
@@ -15,6 +14,7 @@
 #include "platform/sim/SimDevices.h"
 #include "platform/sim/VirtualClock.h"
 #include "station/Station.h"
+#include "support/ConfigDir.h"
 #include "ui/Unit1.h"
 
 namespace sky::test {
@@ -47,14 +47,14 @@ class FormRig {
 public:
     // configText: the SKEDTONE.INI to start with; none when empty.
     explicit FormRig(const std::string& configText = {}) {
-        if (!configText.empty()) WriteConfig(configText);
+        if (!configText.empty()) config.Write(configText);
         FormDependencies deps;
         deps.input = &input;
         deps.output = &output;
         deps.serial = &serial;
         deps.messages = &messages;
         deps.help = &help;
-        deps.configDirectory = dir.path().toStdString();
+        deps.configDirectory = config.path();
         deps.makeTimer = [this](int ms, bool enabled, std::function<void()> handler) {
             auto timer = std::make_unique<SimTimer>(clock, ms, enabled);
             timer->SetHandler(std::move(handler));
@@ -74,11 +74,10 @@ public:
         WaitUntil([this] { return station().Activated(); });
     }
 
-    std::string ConfigPath() const { return (dir.path() + "/" + kConfigFileName).toStdString(); }
-    std::string ReadConfig() const;
-    void WriteConfig(const std::string& text) const;
+    // SKEDTONE.INI as the window left it; "<missing>" when there is none.
+    std::string ReadConfig() const { return config.Read(); }
 
-    QTemporaryDir dir;
+    ConfigDir config;
     VirtualClock clock;  // devices join it before the form's timers, as on the sim form
     SimEventLog log;
     SimSoundInput input{clock, &log};
@@ -88,16 +87,5 @@ public:
     SimHelpViewer help;
     std::unique_ptr<TForm1> form;  // last: goes first
 };
-
-inline std::string FormRig::ReadConfig() const {
-    QFile file(QString::fromStdString(ConfigPath()));
-    if (!file.open(QIODevice::ReadOnly)) return "<missing>";
-    return file.readAll().toStdString();
-}
-
-inline void FormRig::WriteConfig(const std::string& text) const {
-    QFile file(QString::fromStdString(ConfigPath()));
-    if (file.open(QIODevice::WriteOnly)) file.write(text.data(), static_cast<qint64>(text.size()));
-}
 
 }  // namespace sky::test

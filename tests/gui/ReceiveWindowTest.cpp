@@ -23,8 +23,9 @@ std::vector<int16_t> HellSignal(const std::string& text) {
     FillRampTable(ramp);
     auto queue = std::make_unique<TxQueue>();
     const float step = static_cast<float>(1000.0 * kTwoPi / kSampleRate);
-    const int n = ProfileFor(2).fftSize;
-    for (char ch : " " + text + " ") SendHellChar(static_cast<uint8_t>(ch), n, step, ramp, *queue);
+    const SpeedProfile& speed = ProfileFor(Speed::Cpm12);
+    for (char ch : " " + text + " ")
+        SendHellChar(static_cast<uint8_t>(ch), speed, step, ramp, *queue);
     std::vector<int16_t> samples(queue->Level());
     for (int16_t& s : samples) s = queue->Take();
     return samples;
@@ -60,7 +61,7 @@ TEST(ReceiveWindowTest, HellCqPrintsInTheRasterOnScreen) {
     rig.input.source = &source;
     rig.Start();
     rig.f().RadioGroup3->item(2)->click();  // speed 2, as sent
-    ASSERT_EQ(rig.station().State().SpeedIndex, 2);
+    ASSERT_EQ(ItemOf(rig.station().State().Receive.SpeedIndex), 2);
     const double seconds = static_cast<double>(signal.size()) / kSampleRate + 6.0;
     ASSERT_LT(seconds, 32.0);
     rig.clock.AdvanceMs(30000);
@@ -69,13 +70,11 @@ TEST(ReceiveWindowTest, HellCqPrintsInTheRasterOnScreen) {
 
     const Bitmap& raster = rig.station().Raster().Image();
     const Bitmap& waterfall = rig.station().WaterfallDisplay().Image();
-    // The glyphs sit in the band at the bottom; the history above is still blank.
-    EXPECT_GT(DarkPixels(raster, 0, 521, 377, 433), 200);
-    EXPECT_EQ(DarkPixels(raster, 0, 521, 0, 377), 0);
-    // The tone's trace lies at the marker (1000 Hz) in the waterfall.
-    const int marker = rig.station().State().MarkerX;
-    EXPECT_GT(DarkPixels(waterfall, marker - 3, marker + 4, 0, 81), 20);
-    EXPECT_EQ(DarkPixels(waterfall, 300, 512, 0, 81), 0);
+    // Where the station puts them is checked without a window; here it is enough that the
+    // glyphs and the tone's trace are there, so that the screen has something to show.
+    ASSERT_GT(DarkPixels(raster, 0, 521, 377, 433), 200);
+    const int marker = rig.station().State().Receive.MarkerX;
+    ASSERT_GT(DarkPixels(waterfall, marker - 3, marker + 4, 0, 81), 20);
 
     ExpectShows(rig.f().Image2, raster);
     ExpectShows(rig.f().Image3, waterfall);  // 512 wide at speed 2: columns 0..511

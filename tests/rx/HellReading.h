@@ -1,42 +1,15 @@
 #pragma once
-// Reading received Hell back out of a raster picture and comparing it with the glyphs
+// Comparing the levels read from a raster's band (support/RasterBands.h) with the glyphs
 // that were sent. Shared by the link scenario and the offline tool's tests.
 #include <algorithm>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "support/RasterBands.h"
 #include "tx/HellFont.h"
 
 namespace sky::hellread {
-
-// Gray pixel -> level, 0 white .. 255 black (any channel of a gray will do).
-inline int Level(uint32_t pixel) {
-    return 255 - static_cast<int>(pixel & 0xFF);
-}
-
-// The level plotted for every frame of the current line, oldest first, read from the
-// band's upper copy of a 521 x 433 raster: a glyph column is 28 frames from the
-// bottom up, each older column 2 pixels further left. `copyFaults` counts plots whose
-// second pixel or lower copy (2 pixels right, 28 rows down) differs.
-inline std::vector<int> BandFrames(const std::function<uint32_t(int, int)>& pixel, int lineColumns,
-                                   int hellRow, int& copyFaults) {
-    std::vector<int> frames;
-    copyFaults = 0;
-    for (int c = 0; c <= lineColumns; ++c) {
-        const int x = 517 - 2 * (lineColumns - c);
-        const int rows = c < lineColumns ? 28 : 27 - hellRow;
-        for (int i = 0; i < rows; ++i) {
-            const uint32_t p = pixel(x, 404 - i);
-            if (pixel(x + 1, 404 - i) != p || pixel(x + 2, 432 - i) != p ||
-                pixel(x + 3, 432 - i) != p)
-                ++copyFaults;
-            frames.push_back(Level(p));
-        }
-    }
-    return frames;
-}
 
 // What text should print: per glyph column, rows 1..14 bottom first, each glyph pixel
 // two frames (a pixel of n/2 samples is two hops at every speed); a space is silent
@@ -67,7 +40,7 @@ struct Comparison {
 };
 
 // Checks the received frames against the glyphs at every time offset and keeps the
-// offset with the fewest faults. Dark is level 128 or more. The analysis window spans
+// offset with the fewest faults (dark as test::Dark says). The analysis window spans
 // eight frames, so a strong tone darkens a few frames around each run of set glyph
 // pixels; a dark frame within three frames of a set pixel is accepted for that.
 // Otherwise a frame is dark exactly where a glyph pixel is set, and nothing is
@@ -82,7 +55,7 @@ inline Comparison Compare(const std::vector<int>& got, const std::vector<bool>& 
         Comparison r;
         r.offset = offset;
         for (size_t i = 0; i < n; ++i) {
-            const bool dark = got[i] >= 128;
+            const bool dark = test::Dark(got[i]);
             const size_t from = i >= 3 ? i - 3 : 0, to = std::min(n, i + 4);
             const bool near = within[to] - within[from] - set[i] > 0;
             if (set[i] ? !dark : (dark && !near)) ++r.wrong;

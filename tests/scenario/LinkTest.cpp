@@ -6,6 +6,7 @@
 
 #include "harness/SimForm.h"
 #include "rx/HellReading.h"
+#include "support/RasterBands.h"
 
 namespace sky {
 namespace {
@@ -43,8 +44,9 @@ struct Link {
     std::vector<int> Received(int& copyFaults) {
         const HellRaster& raster = b.station().Raster();
         const Bitmap& image = raster.Image();
-        return hellread::BandFrames([&](int x, int y) { return image.Pixel(x, y); },
-                                    raster.LineColumns(), raster.HellRow(), copyFaults);
+        return test::BandLevels([&](int x, int y) { return image.Pixel(x, y); },
+                                test::CurrentLine(raster.LineColumns(), raster.HellRow()),
+                                &copyFaults);
     }
 };
 

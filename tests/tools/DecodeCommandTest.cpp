@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "rx/HellReading.h"
+#include "support/RasterBands.h"
 
 namespace sky {
 namespace {
@@ -93,8 +94,8 @@ void ExpectRasterReads(const std::string& png, size_t frames, const std::string&
     const int hellRow = 27 - static_cast<int>(frames % 28);
     int copyFaults = 0;
     const std::vector<int> got =
-        hellread::BandFrames([&](int x, int y) { return static_cast<uint32_t>(image.pixel(x, y)); },
-                             lineColumns, hellRow, copyFaults);
+        test::BandLevels([&](int x, int y) { return static_cast<uint32_t>(image.pixel(x, y)); },
+                         test::CurrentLine(lineColumns, hellRow), &copyFaults);
     EXPECT_EQ(copyFaults, 0);
     const std::vector<bool> want = hellread::GlyphFrames(text);
     ASSERT_GT(got.size(), want.size() + 8);

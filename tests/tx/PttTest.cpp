@@ -1,31 +1,14 @@
 // PTT keying on the sim serial port: when the lines go up and down, and port names.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
-#include <filesystem>
-#include <fstream>
-
 #include "harness/SimForm.h"
+#include "support/ConfigDir.h"
 #include "tx/PttKeyer.h"
 
 namespace sky {
 namespace {
 
-// A working directory of its own holding SKEDTONE.INI with the given text.
-class ConfigDir {
-public:
-    explicit ConfigDir(const std::string& contents) {
-        char pattern[] = "/tmp/skyprint-ptt-XXXXXX";
-        path_ = mkdtemp(pattern);
-        std::ofstream(path_ + "/SKEDTONE.INI") << contents;
-    }
-    ~ConfigDir() { std::filesystem::remove_all(path_); }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
+using test::ConfigDir;
 
 struct Ptt : ::testing::Test {
     explicit Ptt(const std::string& config = "QX7ZZ COM1 COM1\r\n")

@@ -1,0 +1,346 @@
+// SKEDTONE.INI: the tokens read from it, the start-up load, and the setup panel's save,
+// each on files in a directory of the test's own.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "base/Constants.h"
+#include "base/ProgramInfo.h"
+#include "config/ConfigTokens.h"
+#include "harness/SimForm.h"
+#include "support/ConfigDir.h"
+
+namespace sky {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ConfigDir;
+using Tokens = std::array<std::string, 3>;
+
+// What the station reads at start-up.
+constexpr TokenLimits kStartup{3, {kCallsignMax, kPortNameMax, kPortNameMax}};
+
+constexpr const char* kMissingText =
+    "No Configuration File !\nRun Set Up if you want to\n use program to  Transmit";
+
+// The boxes shown since message `from`, one line each, so a failure shows them all.
+std::string Shown(const SimMessageSink& sink, size_t from = 0) {
+    std::string shown;
+    for (size_t i = from; i < sink.messages.size(); ++i) {
+        const SimMessage& m = sink.messages[i];
+        shown += (m.warning ? "warning [" : "information [") + m.title + "] " + m.text + "\n";
+    }
+    return shown;
+}
+
+std::string Warning(const std::string& title, const std::string& text) {
+    return "warning [" + title + "] " + text + "\n";
+}
+
+// A file's bytes; "<missing>" when there is no file to read.
+std::string Bytes(const std::string& path) {
+    if (!fs::is_regular_file(path)) return "<missing>";
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+TEST(ConfigTokens, TheTextAndTheFileGiveTheSameTokens) {
+    const std::string call14 = "ABCDEFGHIJKLMN";
+    const std::string port63(kPortNameMax, 'P');
+    ASSERT_EQ(call14.size(), size_t{kCallsignMax});
+    struct Case {
+        const char* name;
+        std::string text;
+        Tokens want;
+    };
+    const Case cases[] = {
+        {"the setup panel's line", "PA0XYZ COM1 COM1\r\n", {"PA0XYZ", "COM1", "COM1"}},
+        {"a callsign of 14 is kept", call14 + " COM2 COM3", {call14, "COM2", "COM3"}},
+        {"a longer callsign is cut, its rest dropped",
+         call14 + "OPQ COM2 COM3",
+         {call14, "COM2", "COM3"}},
+        {"ports of 63 are kept", "A " + port63 + " " + port63, {"A", port63, port63}},
+        {"a longer port is cut, its rest dropped", "A " + port63 + "XYZ B", {"A", port63, "B"}},
+        {"a device path", "A /dev/ttyUSB0 /dev/ttyUSB0", {"A", "/dev/ttyUSB0", "/dev/ttyUSB0"}},
+        {"tabs", "A\tCOM3\tCOM4", {"A", "COM3", "COM4"}},
+        {"LF line ends", "A\nCOM3\nCOM4\n", {"A", "COM3", "COM4"}},
+        {"CR LF line ends", "A\r\nCOM3\r\nCOM4\r\n", {"A", "COM3", "COM4"}},
+        {"vertical tab and form feed", "A\vCOM3\fCOM4", {"A", "COM3", "COM4"}},
+        {"several separators in a row", "A \t \r\n\r\n  COM3\t\tCOM4", {"A", "COM3", "COM4"}},
+        {"leading separators", "\r\n\t  A COM3 COM4", {"A", "COM3", "COM4"}},
+        {"a fourth token is not read", "A COM3 COM4 MORE", {"A", "COM3", "COM4"}},
+        {"a NUL byte belongs to its token",
+         std::string("A\0B COM3 COM4", 13),
+         {std::string("A\0B", 3), "COM3", "COM4"}},
+        {"an empty file", "", {"", "", ""}},
+        {"only separators", " \r\n\t", {"", "", ""}},
+        {"only a callsign", "PA0XYZ\r\n", {"PA0XYZ", "", ""}},
+        {"two tokens", "PA0XYZ COM1", {"PA0XYZ", "COM1", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ParseConfigTokens(c.text, kStartup), c.want);
+        ConfigDir dir(c.text);
+        const TokenRead read = ReadConfigTokens(dir.File(), kStartup);
+        EXPECT_EQ(read.status, ReadStatus::Ok);
+        EXPECT_EQ(read.tokens, c.want);
+        EXPECT_EQ(read.reason, "");
+    }
+}
+
+TEST(ConfigTokens, AFileThatIsNotThereOrCannotBeReadSaysWhich) {
+    struct Case {
+        const char* name;
+        std::function<void(const ConfigDir&)> make;
+        ReadStatus status;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"no file", [](const ConfigDir&) {}, ReadStatus::Missing, ""},
+        {"a directory in its place", [](const ConfigDir& d) { fs::create_directory(d.File()); },
+         ReadStatus::Unreadable, std::strerror(EISDIR)},
+        // Opens, then fails at the first read: the kernel refuses to read unmapped memory.
+        {"a file that fails at the first read",
+         [](const ConfigDir& d) { fs::create_symlink("/proc/self/mem", d.File()); },
+         ReadStatus::Unreadable, std::strerror(EIO)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConfigDir dir;
+        c.make(dir);
+        const TokenRead read = ReadConfigTokens(dir.File(), kStartup);
+        EXPECT_EQ(read.status, c.status);
+        EXPECT_EQ(read.reason, c.reason);
+        EXPECT_EQ(read.tokens, Tokens{});
+    }
+}
+
+TEST(SaveLines, WritesTheTextWholeWithOneCrLfAtTheEnd) {
+    struct Case {
+        std::string text, file;
+    };
+    const Case cases[] = {
+        {"A COM1 COM1", "A COM1 COM1\r\n"},
+        {"A COM1 COM1\r\n", "A COM1 COM1\r\n"},
+        {"A\r\nCOM1 COM1", "A\r\nCOM1 COM1\r\n"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.text));
+        ConfigDir dir("an older file, longer than any of the new ones\r\n");
+        EXPECT_EQ(SaveLines(dir.File(), c.text), "");
+        EXPECT_EQ(dir.Read(), c.file);
+        EXPECT_FALSE(fs::exists(dir.File() + ".new"));
+    }
+}
+
+TEST(ConfigFile, LivesInTheGivenDirectoryOrTheWorkingOne) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"", "SKEDTONE.INI"}, {"/a/b", "/a/b/SKEDTONE.INI"}, {"/a/b/", "/a/b/SKEDTONE.INI"}};
+    for (const auto& [directory, path] : cases) {
+        SimForm form({.configDirectory = directory});
+        EXPECT_EQ(form.station().Config().FilePath(), path) << directory;
+    }
+}
+
+// A station started over a configuration directory, as the program starts.
+struct Started {
+    explicit Started(const std::string& directory) : form({.configDirectory = directory}) {
+        form.station().FormActivate();
+    }
+    Station& station() { return form.station(); }
+    // Through the setup panel: the callsign box emptied and `keys` typed, the caret put
+    // at `caret` (-1: where the typing left it), port item `item` chosen, then OK.
+    void Save(const std::string& keys, int item, int caret = -1) {
+        station().SetUp1Click();
+        form.Memo3.Clear();
+        form.TypeInto(form.Memo3, keys);
+        if (caret >= 0) form.Memo3.SetSelStart(caret);
+        form.RadioGroup1.SetItemIndex(item);
+        station().BitBtn1Click();
+    }
+    SimForm form;
+};
+
+TEST(ConfigLoad, StartUpTakesTheCallsignAndPortOrSaysWhyNot) {
+    struct Case {
+        const char* name;
+        std::function<void(const ConfigDir&)> make;
+        std::string callsign, port;
+        std::string shown;  // the message boxes, as Shown() gives them
+    };
+    const auto file = [](const std::string& text) {
+        return [text](const ConfigDir& d) { d.Write(text); };
+    };
+    const std::string cannotOpen = Warning(kSerialWarningTitle, "Cannot open COM Port");
+    const Case cases[] = {
+        {"a good file", file("PA0XYZ COM2 COM2\r\n"), "PA0XYZ", "COM2", ""},
+        {"a long callsign", file("ABCDEFGHIJKLMNOPQ COM1 COM1\r\n"), "ABCDEFGHIJKLMN", "COM1", ""},
+        {"no port", file("PA0XYZ NONE NONE\r\n"), "PA0XYZ", "NONE", ""},
+        // An empty port token is a port name like any other: tried, and it will not open.
+        {"only a callsign", file("PA0XYZ\r\n"), "PA0XYZ", "", cannotOpen},
+        {"an empty file", file(""), "", "", cannotOpen},
+        {"no file", [](const ConfigDir&) {}, "", "NONE", Warning(kProgramTitle, kMissingText)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConfigDir dir;
+        c.make(dir);
+        const std::string before = dir.Read();
+        Started s(dir.path());
+        EXPECT_EQ(dir.Read(), before);  // loading never writes
+        EXPECT_EQ(s.station().Callsign(), c.callsign);
+        EXPECT_EQ(s.station().PttPort(), c.port);
+        EXPECT_EQ(Shown(s.form.messages), c.shown);
+        const bool opens = c.shown.empty() && c.port != "NONE";
+        EXPECT_EQ(s.station().PttPortOpen(), opens);
+        EXPECT_EQ(s.form.serial.OpenName(), opens ? c.port : "");
+    }
+}
+
+TEST(ConfigLoad, AnUnreadableFileWarnsWithItsPathAndReasonAndTheStationRunsWithoutPort) {
+    ConfigDir dir;
+    fs::create_directory(dir.File());
+    Started s(dir.path());
+    EXPECT_EQ(Shown(s.form.messages),
+              Warning(kProgramTitle, "Cannot read the configuration file " + dir.File() + ": " +
+                                         std::strerror(EISDIR) +
+                                         "\nThe station runs without callsign and PTT port."));
+    EXPECT_EQ(s.station().Callsign(), "");
+    EXPECT_EQ(s.station().PttPort(), "NONE");
+    EXPECT_EQ(s.form.serial.Opens(), 0);
+}
+
+TEST(SetupPanel, OpensWithTheSavedSettingsAndTheCaretAtTheEnd) {
+    ConfigDir dir("PA0QQ COM2 COM2\r\n");
+    Started s(dir.path());
+    s.station().SetUp1Click();
+    EXPECT_TRUE(s.form.Panel1.Visible());
+    EXPECT_TRUE(s.form.Panel1.Enabled());
+    EXPECT_EQ(s.form.Memo3.Text(), "PA0QQ");
+    EXPECT_EQ(s.form.Memo3.SelStart(), 5);
+    EXPECT_TRUE(s.form.Memo3.HasFocus());
+    EXPECT_EQ(s.form.RadioGroup1.ItemIndex(), 1);
+}
+
+TEST(SetupPanel, OkWritesTheLineReadsItBackAndANewStartFindsTheSame) {
+    struct Case {
+        const char* name;
+        std::string before;  // the file at start-up; "" for none
+        std::string keys;
+        int item, caret;
+        std::string file, callsign, port;
+    };
+    const Case cases[] = {
+        {"a callsign and the first port", "", "PA0XYZ", 0, -1, "PA0XYZ COM1 COM1\r\n", "PA0XYZ",
+         "COM1"},
+        {"an empty callsign", "", "", 0, -1, "NOCALL  COM1 COM1\r\n", "NOCALL", "COM1"},
+        {"lower case as typed", "", "pa0xyz", 3, -1, "pa0xyz COM4 COM4\r\n", "pa0xyz", "COM4"},
+        {"a long callsign, written whole and read back cut", "", "ABCDEFGHIJKLMNOPQ", 1, -1,
+         "ABCDEFGHIJKLMNOPQ COM2 COM2\r\n", "ABCDEFGHIJKLMN", "COM2"},
+        {"no port", "", "PA0XYZ", 4, -1, "PA0XYZ NONE NONE\r\n", "PA0XYZ", "NONE"},
+        {"no item chosen", "", "PA0XYZ", -1, -1, "PA0XYZ NONE NONE\r\n", "PA0XYZ", "NONE"},
+        {"the ports go in at the caret", "", "NOCALL", 0, 2, "NO COM1 COM1CALL\r\n", "NO", "COM1"},
+        {"a line break typed in the box", "", "PA0X\r", 2, -1, "PA0X\r\n COM3 COM3\r\n", "PA0X",
+         "COM3"},
+        {"over a longer file", "PA0QQQQQQQQQQQ COM4 COM4 and a second line\r\n", "A", 0, -1,
+         "A COM1 COM1\r\n", "A", "COM1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConfigDir dir;
+        if (!c.before.empty()) dir.Write(c.before);
+        Started s(dir.path());
+        const size_t shownBefore = s.form.messages.messages.size();
+        s.Save(c.keys, c.item, c.caret);
+        EXPECT_FALSE(s.form.Panel1.Visible());
+        EXPECT_EQ(Shown(s.form.messages, shownBefore), "");
+        EXPECT_EQ(dir.Read(), c.file);
+        EXPECT_EQ(s.station().Callsign(), c.callsign);
+        EXPECT_EQ(s.station().PttPort(), c.port);
+        EXPECT_EQ(s.form.serial.OpenName(), c.port == "NONE" ? "" : c.port);
+        EXPECT_TRUE(s.form.Memo4.HasFocus());
+
+        Started again(dir.path());
+        EXPECT_EQ(again.station().Callsign(), c.callsign);
+        EXPECT_EQ(again.station().PttPort(), c.port);
+        EXPECT_EQ(Shown(again.form.messages), "");
+    }
+}
+
+TEST(SetupPanel, CancelWritesNothingAndKeepsTheSettings) {
+    ConfigDir dir("PA0QQ COM2 COM2\r\n");
+    Started s(dir.path());
+    s.station().SetUp1Click();
+    s.form.TypeInto(s.form.Memo3, "X");
+    s.form.RadioGroup1.SetItemIndex(0);
+    s.station().BitBtn2Click();
+    EXPECT_FALSE(s.form.Panel1.Visible());
+    EXPECT_TRUE(s.form.Memo4.HasFocus());
+    EXPECT_EQ(dir.Read(), "PA0QQ COM2 COM2\r\n");
+    EXPECT_EQ(s.station().Callsign(), "PA0QQ");
+    EXPECT_EQ(s.station().PttPort(), "COM2");
+    EXPECT_EQ(s.form.serial.Opens(), 1);
+}
+
+// Each way holds as root too: no case relies on file permissions.
+TEST(SetupPanel, AFailedSaveWarnsAndLeavesTheFileTheSettingsAndThePortAsTheyWere) {
+    struct Case {
+        const char* name;
+        // Sets the scene in the directory; returns the configuration directory to use.
+        std::function<std::string(const ConfigDir&)> make;
+        int error;
+    };
+    const Case cases[] = {
+        {"the new file cannot be made beside the old",
+         [](const ConfigDir& d) {
+             d.Write("PA0QQ COM2 COM2\r\n");
+             fs::create_directory(d.File() + ".new");
+             return d.path();
+         },
+         EISDIR},
+        {"the new file cannot replace a directory",
+         [](const ConfigDir& d) {
+             fs::create_directory(d.File());
+             return d.path();
+         },
+         EISDIR},
+        {"the directory is a regular file",
+         [](const ConfigDir& d) {
+             std::ofstream(d.path() + "/plain") << "PA0QQ COM2 COM2\r\n";
+             return d.path() + "/plain";
+         },
+         ENOTDIR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConfigDir dir;
+        Started s(c.make(dir));
+        const std::string path = s.station().Config().FilePath();
+        const std::string bytes = Bytes(path);
+        const std::string callsign = s.station().Callsign(), port = s.station().PttPort();
+        const int opens = s.form.serial.Opens();
+        const size_t shownBefore = s.form.messages.messages.size();
+
+        s.Save("PA9NEW", 0);
+        EXPECT_EQ(Shown(s.form.messages, shownBefore),
+                  Warning(kProgramTitle, "Cannot write " + path + ": " + std::strerror(c.error)));
+        EXPECT_EQ(Bytes(path), bytes);
+        EXPECT_FALSE(fs::is_regular_file(path + ".new"));  // no half-made file left behind
+        EXPECT_EQ(s.station().Callsign(), callsign);
+        EXPECT_EQ(s.station().PttPort(), port);
+        EXPECT_EQ(s.form.serial.Opens(), opens);  // the port was not reopened
+    }
+}
+
+}  // namespace
+}  // namespace sky
