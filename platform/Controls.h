@@ -1,5 +1,4 @@
 #pragma once
-// Developers: read CONTRIBUTING.md at the top of the tree before changing anything.
 // The handful of control operations the station logic needs from the window.
 // The Qt adapters live in platform/qt, the in-memory ones in platform/sim.
 #include <string>
