@@ -1,5 +1,7 @@
 #include "config/ConfigTokens.h"
 
+#include "config/AtomicFile.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -87,23 +89,7 @@ std::string SaveLines(const std::string& path, const std::string& text) {
     std::string out = text;
     if (!out.empty() && (out.size() < 2 || out.compare(out.size() - 2, 2, "\r\n") != 0))
         out += "\r\n";
-    const std::string temp = path + ".new";
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (f == nullptr) return std::strerror(errno);
-    const bool wrote = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-    int err = errno;
-    const bool closed = std::fclose(f) == 0;
-    if (!closed && wrote) err = errno;
-    if (!wrote || !closed) {
-        std::remove(temp.c_str());
-        return std::strerror(err);
-    }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        err = errno;
-        std::remove(temp.c_str());
-        return std::strerror(err);
-    }
-    return "";
+    return WriteFileAtomically(path, out);
 }
 
 }  // namespace sky

@@ -1,0 +1,142 @@
+#include "config/StationSettings.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+#include "config/AtomicFile.h"
+
+namespace sky {
+
+namespace {
+
+std::string Trim(const std::string& s) {
+    const auto first = s.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return "";
+    const auto last = s.find_last_not_of(" \t\r");
+    return s.substr(first, last - first + 1);
+}
+
+bool ReadInt(const std::string& text, int lo, int hi, int& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || v < lo || v > hi) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+bool ReadFrequency(const std::string& text, float& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (*end != '\0' || !std::isfinite(v) || v <= 0.0 || v > 5512.5) return false;
+    out = static_cast<float>(v);
+    return true;
+}
+
+// Names are kept as they stand; a control character would break the line format.
+bool ReadName(const std::string& text, std::string& out) {
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
+    out = text;
+    return true;
+}
+
+}  // namespace
+
+SettingsRead ParseSettings(const std::string& text, const StationSettings& defaults) {
+    SettingsRead read;
+    read.settings = defaults;
+    StationSettings& s = read.settings;
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(lines, line)) {
+        ++number;
+        const std::string trimmed = Trim(line);
+        if (trimmed.empty() || trimmed[0] == '#') continue;
+        const auto eq = trimmed.find('=');
+        if (eq == std::string::npos) {
+            read.problems.push_back("line " + std::to_string(number) + " is not key=value");
+            continue;
+        }
+        const std::string key = Trim(trimmed.substr(0, eq));
+        const std::string value = Trim(trimmed.substr(eq + 1));
+        bool ok = true;
+        if (key == "speed")
+            ok = ReadInt(value, 0, 2, s.speedItem);
+        else if (key == "window")
+            ok = ReadInt(value, 0, 2, s.windowItem);
+        else if (key == "sensitivity")
+            ok = ReadInt(value, 1, 100, s.sensitivity);
+        else if (key == "threshold")
+            ok = ReadInt(value, 0, 100, s.threshold);
+        else if (key == "frequency")
+            ok = ReadFrequency(value, s.frequency);
+        else if (key == "watchdog")
+            ok = ReadInt(value, 0, 60, s.watchdogMinutes);
+        else if (key == "input-device")
+            ok = ReadName(value, s.inputDevice);
+        else if (key == "output-device")
+            ok = ReadName(value, s.outputDevice);
+        else if (key == "ptt")
+            ok = ReadName(value, s.pttMethod);
+        if (!ok) read.problems.push_back(key + "=" + value + " is not a usable value");
+    }
+    return read;
+}
+
+SettingsRead ReadSettings(const std::string& path, const StationSettings& defaults) {
+    SettingsRead unread;
+    unread.settings = defaults;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) {
+        const int err = errno;
+        unread.status =
+            err == ENOENT ? SettingsRead::Status::Missing : SettingsRead::Status::Unreadable;
+        if (err != ENOENT) unread.problems.push_back(std::strerror(err));
+        return unread;
+    }
+    std::string text;
+    char chunk[4096];
+    size_t n = 0;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, n);
+    // A directory opens but does not read: that and any other read error count as unreadable.
+    const int err = std::ferror(f) ? errno : 0;
+    std::fclose(f);
+    if (err != 0) {
+        unread.status = SettingsRead::Status::Unreadable;
+        unread.problems.push_back(std::strerror(err));
+        return unread;
+    }
+    return ParseSettings(text, defaults);
+}
+
+std::string FormatSettings(const StationSettings& s) {
+    char frequency[32];
+    // Nine significant digits bring a float back exactly.
+    std::snprintf(frequency, sizeof frequency, "%.9g", static_cast<double>(s.frequency));
+    std::ostringstream out;
+    out << "# Skyprint's settings, kept between runs (SKEDTONE.INI holds callsign and port)\n"
+        << "speed=" << s.speedItem << "\n"
+        << "window=" << s.windowItem << "\n"
+        << "sensitivity=" << s.sensitivity << "\n"
+        << "threshold=" << s.threshold << "\n"
+        << "frequency=" << frequency << "\n"
+        << "watchdog=" << s.watchdogMinutes << "\n"
+        << "input-device=" << s.inputDevice << "\n"
+        << "output-device=" << s.outputDevice << "\n"
+        << "ptt=" << s.pttMethod << "\n";
+    return out.str();
+}
+
+std::string SaveSettings(const std::string& path, const StationSettings& settings) {
+    return WriteFileAtomically(path, FormatSettings(settings));
+}
+
+}  // namespace sky

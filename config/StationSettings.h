@@ -1,0 +1,45 @@
+#pragma once
+// The settings Skyprint keeps between runs beside SKEDTONE.INI, in a file of their own
+// so that SKEDTONE.INI keeps its three-word format: the window's choices, the transmit
+// frequency, the watchdog, the sound devices and the PTT method.
+//
+// One "key=value" line each; lines starting with '#' and keys this version does not
+// know are passed over, so an older program reads a newer file and the other way round.
+// A value that is missing or bad leaves that setting at its default and is named in
+// `problems`; the rest of the file still counts.
+#include <string>
+#include <vector>
+
+namespace sky {
+
+constexpr const char* kSettingsFileName = "SKYPRINT.INI";
+
+// The defaults are the station's (its form and its watchdog); it passes them in.
+struct StationSettings {
+    int speedItem = 0;        // "Speed" item, 0..2
+    int windowItem = 0;       // "Window Width" item, 0..2
+    int sensitivity = 0;      // "Waterfall Sens." slider, 1..100
+    int threshold = 0;        // "Hell Plot Threshold" slider, 0..100
+    float frequency = 0.0f;   // transmit frequency, Hz, above 0 and up to 5512.5
+    int watchdogMinutes = 0;  // 0 (no limit) or 1..60
+    std::string inputDevice;  // by name; "" = the system default
+    std::string outputDevice;
+    std::string pttMethod;  // a PTT method as the command line writes it; "" = SKEDTONE.INI's port
+
+    bool operator==(const StationSettings&) const = default;
+};
+
+struct SettingsRead {
+    enum class Status { Ok, Missing, Unreadable } status = Status::Ok;
+    StationSettings settings;
+    std::vector<std::string> problems;  // one line per bad value, and why a file is unreadable
+};
+
+// Parses a file's text; what is missing or bad stays as in `defaults`.
+SettingsRead ParseSettings(const std::string& text, const StationSettings& defaults);
+SettingsRead ReadSettings(const std::string& path, const StationSettings& defaults);
+std::string FormatSettings(const StationSettings& settings);
+// Written atomically. Returns the system's reason on failure, "" on success.
+std::string SaveSettings(const std::string& path, const StationSettings& settings);
+
+}  // namespace sky

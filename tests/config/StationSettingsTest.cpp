@@ -1,0 +1,111 @@
+// The settings file beside SKEDTONE.INI: round trip, files of other versions, bad values.
+#include "config/StationSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/ConfigDir.h"
+
+namespace sky {
+namespace {
+
+StationSettings Defaults() {
+    StationSettings d;
+    d.sensitivity = 20;
+    d.frequency = 1000.0f;
+    d.watchdogMinutes = 10;
+    return d;
+}
+
+StationSettings Chosen() {
+    StationSettings s;
+    s.speedItem = 2;
+    s.windowItem = 1;
+    s.sensitivity = 57;
+    s.threshold = 33;
+    s.frequency = 1234.56787f;  // a click's frequency: not a round number
+    s.watchdogMinutes = 0;
+    s.inputDevice = "USB Audio CODEC Analog Mono";
+    s.outputDevice = "alsa_output.usb-Burr-Brown_USB_Audio_CODEC-00.analog-stereo";
+    s.pttMethod = "rigctld:127.0.0.1:4532";
+    return s;
+}
+
+TEST(StationSettings, WhatIsSavedComesBackExactly) {
+    test::ConfigDir dir;
+    const std::string path = dir.path() + "/" + kSettingsFileName;
+    ASSERT_EQ(SaveSettings(path, Chosen()), "");
+    const SettingsRead read = ReadSettings(path, Defaults());
+    EXPECT_EQ(read.status, SettingsRead::Status::Ok);
+    EXPECT_TRUE(read.problems.empty());
+    EXPECT_EQ(read.settings, Chosen());
+    EXPECT_EQ(ParseSettings(FormatSettings(Defaults()), Chosen()).settings, Defaults());
+}
+
+TEST(StationSettings, AMissingFileGivesTheDefaultsWithoutComplaint) {
+    test::ConfigDir dir;
+    const SettingsRead read = ReadSettings(dir.path() + "/" + kSettingsFileName, Defaults());
+    EXPECT_EQ(read.status, SettingsRead::Status::Missing);
+    EXPECT_TRUE(read.problems.empty());
+    EXPECT_EQ(read.settings, Defaults());
+}
+
+TEST(StationSettings, AnUnreadableFileGivesTheDefaultsAndSaysWhy) {
+    test::ConfigDir dir;
+    // A directory where the file should be: unreadable even for root.
+    const std::string path = dir.path() + "/" + kSettingsFileName;
+    std::filesystem::create_directory(path);
+    const SettingsRead read = ReadSettings(path, Defaults());
+    EXPECT_EQ(read.status, SettingsRead::Status::Unreadable);
+    EXPECT_EQ(read.problems.size(), 1u);
+    EXPECT_EQ(read.settings, Defaults());
+    // Nor can it be overwritten: the failure is reported, not hidden.
+    EXPECT_NE(SaveSettings(path, Chosen()), "");
+}
+
+TEST(StationSettings, EachBadValueKeepsItsDefaultAndIsNamedTheRestStillCounts) {
+    struct Case {
+        const char* line;
+        bool bad;
+    };
+    const Case cases[] = {
+        {"speed=3", true},           {"speed=-1", true},
+        {"speed=two", true},         {"speed=", true},
+        {"window=9", true},          {"sensitivity=0", true},
+        {"sensitivity=101", true},   {"threshold=100", false},
+        {"threshold=1e2", true},     {"frequency=0", true},
+        {"frequency=-5", true},      {"frequency=5512.6", true},
+        {"frequency=nan", true},     {"frequency=inf", true},
+        {"frequency=5512.5", false}, {"watchdog=61", true},
+        {"watchdog=0", false},       {"speed=99999999999999", true},
+        {"input-device=a\tb", true}, {"no equals sign", true},
+        {"# a comment", false},      {"colour=blue", false},  // a newer version's key
+        {"  speed = 1  ", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const SettingsRead read =
+            ParseSettings(std::string(c.line) + "\nsensitivity=42\r\n", Defaults());
+        EXPECT_EQ(read.problems.size(), c.bad ? 1u : 0u);
+        EXPECT_EQ(read.settings.sensitivity, 42);  // the good line after the bad one
+        if (c.bad) {
+            StationSettings expected = Defaults();
+            expected.sensitivity = 42;
+            EXPECT_EQ(read.settings, expected);
+        }
+    }
+    EXPECT_EQ(ParseSettings("  speed = 1  \n", Defaults()).settings.speedItem, 1);
+}
+
+TEST(StationSettings, AFileOfAnotherVersionLoadsWhatItKnows) {
+    const std::string older = "speed=1\nfrequency=850\n";  // written before the watchdog
+    const SettingsRead read = ParseSettings(older, Defaults());
+    EXPECT_TRUE(read.problems.empty());
+    EXPECT_EQ(read.settings.speedItem, 1);
+    EXPECT_EQ(read.settings.frequency, 850.0f);
+    EXPECT_EQ(read.settings.watchdogMinutes, 10);
+}
+
+}  // namespace
+}  // namespace sky
