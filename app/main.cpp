@@ -2,8 +2,9 @@
 // object, the sound system and the devices, the window, the event loop.
 #include <csignal>
 
+#include "platform/hamlib/HamlibPtt.h"
 #include "platform/portaudio/PortAudioDevices.h"
-#include "platform/posix/PosixSerialPort.h"
+#include "platform/posix/PosixSerialPtt.h"
 #include "ui/SignalCloser.h"
 #include "ui/SkyprintApplication.h"
 #include "ui/Unit1.h"
@@ -15,16 +16,18 @@ int main(int argc, char** argv) {
         // card or sound server that comes later is found at the next return to receive.
         sky::PortAudioInput input;
         sky::PortAudioOutput output;
-        sky::PosixSerialPort serial;
+        sky::PosixSerialPtt serial;
+        sky::HamlibPtt rig;
 
         sky::FormDependencies deps;
         deps.input = &input;
         deps.output = &output;
         deps.serial = &serial;
+        deps.rig = &rig;
         sky::TForm1 form(deps);
         // Ctrl+C and a polite kill end the program as closing the window does: the
         // transmitter is unkeyed and the devices are closed.
-        sky::SignalCloser closer(&form, {SIGINT, SIGTERM});
+        sky::SignalCloser closer(&form, {SIGINT, SIGTERM, SIGHUP});
         form.show();
         return app.exec();
     });

@@ -8,7 +8,8 @@ std::vector<std::string> SimControlSet::SpeedCaptions() {
     return items;
 }
 
-FormControls SimControlSet::Controls(Timer* timer1, Timer* timer2, Timer* timer3, Timer* timer4) {
+FormControls SimControlSet::Controls(Timer* timer1, Timer* timer2, Timer* timer3, Timer* timer4,
+                                     Timer* timer5) {
     FormControls c;
     c.Button1 = &Button1;
     c.Button2 = &Button2;
@@ -20,6 +21,7 @@ FormControls SimControlSet::Controls(Timer* timer1, Timer* timer2, Timer* timer3
     c.Panel4 = &Panel4;
     c.Label5 = &Label5;
     c.Label7 = &Label7;
+    c.Label13 = &Label13;
     c.Memo1 = &Memo1;
     c.Memo2 = &Memo2;
     c.Memo3 = &Memo3;
@@ -38,6 +40,7 @@ FormControls SimControlSet::Controls(Timer* timer1, Timer* timer2, Timer* timer3
     c.Timer2 = timer2;
     c.Timer3 = timer3;
     c.Timer4 = timer4;
+    c.Timer5 = timer5;
     return c;
 }
 

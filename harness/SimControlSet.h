@@ -18,7 +18,7 @@ struct SimControlSet {
     SimPanel Panel1{false}, Panel2{true}, Panel3{false}, Panel4{false};
     SimLabel Label5{ProfileFor(form::kStartSpeed).upperLabel,
                     ProfileFor(form::kStartSpeed).upperLabelLeft},
-        Label7{"", form::kHoverValueLeft};
+        Label7{"", form::kHoverValueLeft}, Label13{"", form::kNoticeLeft};
     SimTextBox Memo1{focus}, Memo2{focus}, Memo3{focus}, Memo4{focus}, Memo5{focus}, Memo6{focus};
     SimRadioGroup RadioGroup1{{form::kPttItems.begin(), form::kPttItems.end()},
                               form::kPttStartItem};
@@ -33,7 +33,8 @@ struct SimControlSet {
         Image3{form::kWaterfallWidth, form::kWaterfallHeight};
 
     // The controls with the four timers given.
-    FormControls Controls(Timer* timer1, Timer* timer2, Timer* timer3, Timer* timer4);
+    FormControls Controls(Timer* timer1, Timer* timer2, Timer* timer3, Timer* timer4,
+                          Timer* timer5);
 
 private:
     static std::vector<std::string> SpeedCaptions();

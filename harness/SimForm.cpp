@@ -22,13 +22,16 @@ SimForm::SimForm(const SimFormOptions& options) : clock(ClockFor(options, ownClo
     Timer2 = std::make_unique<SimTimer>(clock, form::kTimer2.intervalMs, form::kTimer2.enabled);
     Timer3 = std::make_unique<SimTimer>(clock, form::kTimer3.intervalMs, form::kTimer3.enabled);
     Timer4 = std::make_unique<SimTimer>(clock, form::kTimer4.intervalMs, form::kTimer4.enabled);
+    Timer5 = std::make_unique<SimTimer>(clock, form::kTimer5.intervalMs, form::kTimer5.enabled);
 
-    const FormControls c = Controls(Timer1.get(), Timer2.get(), Timer3.get(), Timer4.get());
+    const FormControls c =
+        Controls(Timer1.get(), Timer2.get(), Timer3.get(), Timer4.get(), Timer5.get());
 
     StationDevices d;
     d.Input = input.get();
     d.Output = output.get();
     d.Serial = &serial;
+    d.Rig = &rig;
     d.Messages = &messages;
     d.Help = &help;
     d.ConfigDirectory = options.configDirectory;
@@ -39,6 +42,7 @@ SimForm::SimForm(const SimFormOptions& options) : clock(ClockFor(options, ownClo
     Timer2->SetHandler([s] { s->Timer2Timer(); });
     Timer3->SetHandler([s] { s->Timer3Timer(); });
     Timer4->SetHandler([s] { s->Timer4Timer(); });
+    Timer5->SetHandler([s] { s->Timer5Timer(); });
 }
 
 SimForm::~SimForm() {

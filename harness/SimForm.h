@@ -29,11 +29,12 @@ public:
 
     VirtualClock& clock;
     SimEventLog log;
-    std::unique_ptr<SimTimer> Timer1, Timer2, Timer3, Timer4;
+    std::unique_ptr<SimTimer> Timer1, Timer2, Timer3, Timer4, Timer5;
 
     std::unique_ptr<SimSoundInput> input;
     std::unique_ptr<SimSoundOutput> output;
     SimSerialPort serial{&log};
+    SimRig rig{&log};
     SimMessageSink messages;
     SimHelpViewer help;
 

@@ -54,5 +54,10 @@ constexpr TimerSpec kTimer2{10, true};   // output refill
 constexpr TimerSpec kTimer3{2, true};    // capture pump
 // CW ident lockout: the station sets its interval each time it locks the button.
 constexpr TimerSpec kTimer4{1000, false};
+// Transmit watchdog: the station sets its interval at each Tx ON.
+constexpr TimerSpec kTimer5{600000, false};
+
+// The notice line under the raster.
+constexpr int kNoticeLeft = 8;
 
 }  // namespace sky::form

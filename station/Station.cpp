@@ -1,8 +1,10 @@
 #include "station/Station.h"
 
 #include "station/FormDefinition.h"
+#include "station/WatchdogNotice.h"
 
 #include <cstdio>
+#include <ctime>
 
 #include "base/SpeedProfile.h"
 
@@ -28,7 +30,7 @@ Station::Station(const FormControls& controls, const StationDevices& devices)
               *queue_, ramp_),
       playback_(state_.Transmit, *queue_, *devices.Output, *devices.Messages, *controls.Timer2,
                 feeder_),
-      ptt_(*devices.Serial, *devices.Messages),
+      ptt_(*devices.Serial, devices.Rig, *devices.Messages),
       config_(*devices.Messages,
               SetupControls{controls.Panel1, controls.Memo3, controls.RadioGroup1, controls.Memo4},
               devices.ConfigDirectory) {
@@ -128,9 +130,12 @@ void Station::SetWindowWidth(int itemIndex) {
     RadioGroup2Click();
 }
 
+bool Station::UsePtt(const PttMethod& method) {
+    return ptt_.Reopen(method);
+}
+
 bool Station::UsePttPort(const std::string& port) {
-    ptt_.Reopen(port);
-    return ptt_.PttPortOpen();
+    return ptt_.Reopen(port);
 }
 
 void Station::BitBtn1Click() {
@@ -140,8 +145,14 @@ void Station::BitBtn1Click() {
     c_.Memo4->SetFocus();
 }
 
-void Station::StartTransmit() {
+bool Station::StartTransmit() {
     state_.Transmit.TxActive = true;
+    c_.Label13->SetCaption("");
+    // Each Tx ON starts a fresh period.
+    if (state_.WatchdogMinutes > 0) {
+        c_.Timer5->SetInterval(state_.WatchdogMinutes * 60000);
+        c_.Timer5->SetEnabled(true);
+    }
     c_.Memo4->SetFocus();
     c_.Timer2->SetEnabled(true);
     c_.Timer1->SetEnabled(false);
@@ -156,11 +167,22 @@ void Station::StartTransmit() {
     // into a block the device still holds.
     playback_.ResetBlocks();
     playback_.OpenAudioOutput(kSampleRate);
-    ptt_.SetPtt(true);
+    // Keyed after the output opens, so the first block goes out whole; a key that did not
+    // come on has been released, and nothing is sent on an unknown key.
+    if (ptt_.SetPtt(true)) return true;
+    ReturnToReceive(false);
+    ptt_.WarnFailure();
+    return false;
 }
 
 void Station::StopTransmit() {
+    ReturnToReceive(true);
+    if (!ptt_.SetPtt(false)) ptt_.WarnFailure();
+}
+
+void Station::ReturnToReceive(bool clearSendBox) {
     state_.Transmit.TxActive = false;
+    c_.Timer5->SetEnabled(false);
     c_.Memo4->SetFocus();
     playback_.CloseAudioOutput();
     c_.Timer2->SetEnabled(false);
@@ -169,17 +191,19 @@ void Station::StopTransmit() {
     c_.SetUp1->SetEnabled(true);
     c_.Timer1->SetEnabled(true);
     c_.Timer3->SetEnabled(true);
-    c_.Memo4->Clear();
+    if (clearSendBox) c_.Memo4->Clear();
     c_.RadioGroup3->SetEnabled(true);
     capture_.ClearCompletedQueue();
     capture_.OpenAudioInput(kSampleRate);
-    ptt_.SetPtt(false);
 }
 
 void Station::Button1Click() {
     if (c_.Button1->Caption() == form::kTxOn) {
         c_.Button1->SetCaption(form::kTxOff);
-        StartTransmit();
+        if (!StartTransmit()) {
+            c_.Button1->SetCaption(form::kTxOn);
+            return;
+        }
         c_.Panel3->SetVisible(true);
     } else {
         c_.Button1->SetCaption(form::kTxOn);
@@ -231,6 +255,21 @@ void Station::Timer1Timer() {
         c_.Image3->Changed();
         c_.Image2->Changed();
     }
+}
+
+void Station::Timer5Timer() {
+    c_.Timer5->SetEnabled(false);
+    if (!state_.Transmit.TxActive) return;
+    // Beacon first, so nothing reloads the send box on the way out.
+    if (c_.Button2->Caption() == form::kBeaconOff) Button2Click();
+    if (c_.Button1->Caption() == form::kTxOff) Button1Click();
+    c_.Label13->SetCaption(WatchdogNotice(state_.WatchdogMinutes, std::time(nullptr)));
+}
+
+bool Station::SetWatchdogMinutes(int minutes) {
+    if (minutes < 0 || minutes > kWatchdogMaxMinutes) return false;
+    state_.WatchdogMinutes = minutes;
+    return true;
 }
 
 void Station::Timer4Timer() {
@@ -315,6 +354,7 @@ void Station::Shutdown() {
     c_.Timer2->SetEnabled(false);
     c_.Timer3->SetEnabled(false);
     c_.Timer4->SetEnabled(false);
+    c_.Timer5->SetEnabled(false);
     playback_.CloseAudioOutput();
     capture_.CloseAudioInput();
 }

@@ -8,7 +8,7 @@
 #include "base/SignalTables.h"
 #include "config/Configuration.h"
 #include "platform/Controls.h"
-#include "platform/SerialPort.h"
+#include "platform/PttDevice.h"
 #include "platform/SoundDevice.h"
 #include "rx/CapturePipeline.h"
 #include "rx/HellRaster.h"
@@ -36,6 +36,7 @@ struct FormControls {
     Panel* Panel4 = nullptr;            // "Beacon ON"
     Label* Label5 = nullptr;            // upper-edge frequency
     Label* Label7 = nullptr;            // hover readout value
+    Label* Label13 = nullptr;           // notice under the raster (the watchdog's)
     TextBox* Memo1 = nullptr;           // sensitivity echo
     TextBox* Memo2 = nullptr;           // threshold echo
     TextBox* Memo3 = nullptr;           // callsign in the setup panel
@@ -54,12 +55,14 @@ struct FormControls {
     Timer* Timer2 = nullptr;      // output refill, 10 ms
     Timer* Timer3 = nullptr;      // capture pump, 2 ms
     Timer* Timer4 = nullptr;      // CW ident lockout
+    Timer* Timer5 = nullptr;      // transmit watchdog
 };
 
 struct StationDevices {
     SoundInput* Input = nullptr;
     SoundOutput* Output = nullptr;
-    SerialPort* Serial = nullptr;
+    PttDevice* Serial = nullptr;  // keys by a serial port's lines
+    PttDevice* Rig = nullptr;     // keys through Hamlib; nullptr: no rig control
     MessageSink* Messages = nullptr;
     HelpViewer* Help = nullptr;
     std::string ConfigDirectory;  // "" = working directory
@@ -75,7 +78,8 @@ public:
     void FormActivate();
     void ApplySpeedSetting();
     void RadioGroup3Click() { ApplySpeedSetting(); }
-    void StartTransmit();
+    // False when the PTT did not key: the station is back in receive (the warning said so).
+    bool StartTransmit();
     void StopTransmit();
     // Tunes to f: the markers, the Hell tone and the CW ident all follow.
     void SetTxFrequency(float f);
@@ -89,6 +93,9 @@ public:
     void Timer2Timer() { playback_.Timer2Timer(); }
     void Timer3Timer() { capture_.Timer3Timer(); }
     void Timer4Timer();
+    // The transmit watchdog ran out: transmission stops as Tx OFF stops it, the beacon
+    // goes off, and the notice says why and when.
+    void Timer5Timer();
 
     void TrackBar1Change();
     void TrackBar3Change();
@@ -114,8 +121,13 @@ public:
     void SetCallsign(const std::string& callsign);  // cut to kCallsignMax; the ident follows
     void SetSpeed(int itemIndex);                   // a choice in the "Speed" group
     void SetWindowWidth(int itemIndex);             // a choice in the "Window Width" group
-    // Keys through this port from now on instead of the configured one; false (after
-    // the warning) when it cannot be opened.
+    // Longest continuous transmission: 1..kWatchdogMaxMinutes, or 0 for no limit. False
+    // (and the limit unchanged) for anything else. Counts from the next Tx ON.
+    bool SetWatchdogMinutes(int minutes);
+    // Keys by this method from now on instead of the configured one; false (after the
+    // warning, with PttError() saying why) when it cannot be opened. NONE: no keying.
+    bool UsePtt(const PttMethod& method);
+    // The same for a port name as the configuration holds it.
     bool UsePttPort(const std::string& port);
 
     // What the station shows and holds, read-only.
@@ -123,6 +135,10 @@ public:
     const std::string& Callsign() const { return config_.Callsign(); }
     const std::string& PttPort() const { return config_.PttPort(); }
     bool PttPortOpen() const { return ptt_.PttPortOpen(); }
+    // Why the last PTT open or keying failed.
+    const std::string& PttError() const { return ptt_.Error(); }
+    // False while the PTT may be keyed against the station's will (the warning said so).
+    bool PttKeyStateKnown() const { return ptt_.KeyStateKnown(); }
     const Configuration& Config() const { return config_; }
     const Bitmap& RasterImage() const { return raster_.Image(); }
     const Bitmap& WaterfallImage() const { return waterfall_.Image(); }
@@ -150,6 +166,10 @@ public:
     Clipboard& FeederClipboard() { return clipboard_; }
 
 private:
+    // Out of transmit into receive: output closed, input reopened, controls unlocked. Tx
+    // OFF also empties the send box; a start that could not key keeps what was typed.
+    void ReturnToReceive(bool clearSendBox);
+
     FormControls c_;
     StationDevices d_;
     StationState state_;

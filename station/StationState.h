@@ -7,12 +7,17 @@
 
 namespace sky {
 
+// The transmit watchdog: on by default, at most an hour.
+constexpr int kWatchdogDefaultMinutes = 10;
+constexpr int kWatchdogMaxMinutes = 60;
+
 struct StationState {
     ReceiveSettings Receive;
     TransmitSettings Transmit;
     float TxFrequency = 0.0f;
     bool AudioInputRunning = false;
     bool FirstActivation = true;
+    int WatchdogMinutes = kWatchdogDefaultMinutes;  // 0: no limit
 };
 
 }  // namespace sky

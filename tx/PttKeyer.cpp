@@ -4,34 +4,86 @@
 
 namespace sky {
 
-PttKeyer::PttKeyer(SerialPort& port, MessageSink& messages) : port_(port), messages_(messages) {}
+PttKeyer::PttKeyer(PttDevice& serial, PttDevice* rig, MessageSink& messages)
+    : serial_(serial), rig_(rig), messages_(messages) {}
 
-void PttKeyer::OpenPttPort(const std::string& name) {
-    if (!port_.Open(name)) {
+bool PttKeyer::Warn(const std::string& text) {
+    messages_.Warning(text, kProgramTitle);
+    return false;
+}
+
+bool PttKeyer::Open(const PttMethod& method) {
+    if (method.kind == PttKind::None) return true;
+    PttDevice* device = method.kind == PttKind::Serial ? &serial_ : rig_;
+    if (device == nullptr) {
+        error_ = DescribePttMethod(method) + ": there is no rig control here";
+    } else if (device->Open(method)) {
+        // Off until Tx ON, whatever the open did (a terminal raises its lines); a device
+        // that cannot release says so at the first keying.
+        device->SetPtt(false);
+        open_ = device;
+        return true;
+    } else {
+        error_ = device->Error();
+    }
+    // The serial warning is the one operators have always seen; the rigs say why.
+    if (method.kind == PttKind::Serial) {
         messages_.Warning("Cannot open COM Port", kSerialWarningTitle);
-        return;
+        return false;
     }
-    port_.SetDtrRts(false);
-    portOpen_ = true;
+    return Warn("Cannot open the PTT: " + error_);
 }
 
-void PttKeyer::SetPtt(bool on) {
-    if (portOpen_) port_.SetDtrRts(on);
+bool PttKeyer::OpenPttPort(const std::string& name) {
+    PttMethod method;
+    if (!ParsePttMethod(name, method, error_)) {
+        messages_.Warning("Cannot open COM Port", kSerialWarningTitle);
+        return false;
+    }
+    return Open(method);
 }
 
-void PttKeyer::Reopen(const std::string& name) {
-    if (portOpen_) {
-        portOpen_ = false;
-        port_.Close();
+bool PttKeyer::Reopen(const PttMethod& method) {
+    if (open_ != nullptr) {
+        open_->Close();
+        open_ = nullptr;
     }
-    OpenPttPort(name);
+    return Open(method);
+}
+
+bool PttKeyer::Reopen(const std::string& name) {
+    if (open_ != nullptr) {
+        open_->Close();
+        open_ = nullptr;
+    }
+    return OpenPttPort(name);
+}
+
+bool PttKeyer::SetPtt(bool on) {
+    known_ = open_ == nullptr || open_->SetPtt(on);
+    if (known_) return true;
+    error_ = open_->Error();
+    if (!on) {
+        failure_ = "The PTT did not release: " + error_ + "\nThe transmitter may still be keyed.";
+        return false;
+    }
+    failure_ = "The PTT did not key: " + error_ + "\nThe transmission is not started.";
+    known_ = open_->SetPtt(false);
+    if (!known_)
+        failure_ += "\nReleasing failed too: " + open_->Error() + "\nThe transmitter may be keyed.";
+    return false;
+}
+
+void PttKeyer::WarnFailure() {
+    if (!failure_.empty()) Warn(failure_);
+    failure_.clear();
 }
 
 void PttKeyer::Release() {
-    if (!portOpen_) return;
-    port_.SetDtrRts(false);
-    port_.Close();
-    portOpen_ = false;
+    if (open_ == nullptr) return;
+    if (!SetPtt(false)) WarnFailure();
+    open_->Close();
+    open_ = nullptr;
 }
 
 }  // namespace sky

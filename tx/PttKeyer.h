@@ -1,28 +1,52 @@
 #pragma once
-// Keys the transmitter through a serial port's DTR and RTS lines.
+// Keys the transmitter by whichever PTT method is chosen: the serial device serves the
+// serial-port methods, the rig device the Hamlib ones. Every failure is said once, in a
+// warning, and the station is told so that it never transmits with the key state unknown.
 #include <string>
 
+#include "base/PttMethod.h"
 #include "platform/Controls.h"
-#include "platform/SerialPort.h"
+#include "platform/PttDevice.h"
 
 namespace sky {
 
 class PttKeyer {
 public:
-    PttKeyer(SerialPort& port, MessageSink& messages);
-    // Opens the named port and drops both lines; warns on failure.
-    void OpenPttPort(const std::string& name);
-    void SetPtt(bool on);
-    // Setup OK: close the open port (if any), then open the named one.
-    void Reopen(const std::string& name);
-    // Program end: drop the lines and close the port.
+    // rig may be nullptr: the Hamlib methods then cannot be opened.
+    PttKeyer(PttDevice& serial, PttDevice* rig, MessageSink& messages);
+    // Opens the method's device unkeyed; warns and returns false when it cannot. NONE
+    // opens nothing and succeeds.
+    bool Open(const PttMethod& method);
+    // A port name as the configuration holds it; one that is no method warns as a port
+    // that will not open.
+    bool OpenPttPort(const std::string& name);
+    // Setup OK: close the open device (releasing it), then open the named one.
+    bool Reopen(const PttMethod& method);
+    bool Reopen(const std::string& name);
+    // Tx ON (true) or OFF (false); true at once when no device is open. False when the
+    // device did not do it; after a failure to key it has been told to release, and the
+    // transmission must not go ahead. Nothing is shown yet: a warning box lets the timers
+    // run, so the station first puts itself right, then calls WarnFailure.
+    bool SetPtt(bool on);
+    // The last failure of SetPtt, in one warning.
+    void WarnFailure();
+    // Program end: release (warning if that fails) and close.
     void Release();
-    bool PttPortOpen() const { return portOpen_; }
+    bool PttPortOpen() const { return open_ != nullptr; }
+    // False after a keying or release that the device did not confirm, until one it does.
+    bool KeyStateKnown() const { return known_; }
+    // Why the last open or keying failed.
+    const std::string& Error() const { return error_; }
 
 private:
-    SerialPort& port_;
+    bool Warn(const std::string& text);
+    PttDevice& serial_;
+    PttDevice* rig_;
     MessageSink& messages_;
-    bool portOpen_ = false;
+    PttDevice* open_ = nullptr;
+    bool known_ = true;
+    std::string error_;
+    std::string failure_;  // the warning SetPtt left for WarnFailure
 };
 
 }  // namespace sky

@@ -1,5 +1,5 @@
 #pragma once
-// Closes a window when the process gets one of the given signals (SIGINT, SIGTERM), so
+// Closes a window when the process gets one of the given signals (SIGINT, SIGTERM, SIGHUP), so
 // that the program ends through the window's normal close path. The signal handler only
 // writes a byte to a pipe; the event loop does the rest.
 #include <QObject>

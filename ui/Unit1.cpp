@@ -132,6 +132,12 @@ void TForm1::BuildControls() {
     Button1 = NewButton(c, FromBytes(form::kTxOn), QRect(528, 512, 75, 25));
     Button3 = NewButton(c, FromBytes(form::kCwId), QRect(600, 512, 75, 25));
     Button9 = NewButton(c, FromBytes(form::kTuneUp), QRect(672, 512, 89, 25));
+
+    // Below the raster, in red, for an operator coming back to the station.
+    Label13 = new QtLabel(QString(), c, QRect(form::kNoticeLeft, 538, 512, 13));
+    QPalette notice = Label13->palette();
+    notice.setColor(QPalette::WindowText, QColor(200, 0, 0));
+    Label13->setPalette(notice);
 }
 
 void TForm1::BuildSetupPanel() {
@@ -187,6 +193,9 @@ void TForm1::BuildTimers(const TimerFactory& makeTimer) {
     Timer4 = make(form::kTimer4.intervalMs, form::kTimer4.enabled, [this] {
         if (station_) station_->Timer4Timer();
     });
+    Timer5 = make(form::kTimer5.intervalMs, form::kTimer5.enabled, [this] {
+        if (station_) station_->Timer5Timer();
+    });
 }
 
 void TForm1::BuildStation(const FormDependencies& deps) {
@@ -204,6 +213,7 @@ void TForm1::BuildStation(const FormDependencies& deps) {
     c.Panel4 = Panel4;
     c.Label5 = Label5;
     c.Label7 = Label7;
+    c.Label13 = Label13;
     c.Memo1 = Memo1;
     c.Memo2 = Memo2;
     c.Memo3 = Memo3;
@@ -222,11 +232,13 @@ void TForm1::BuildStation(const FormDependencies& deps) {
     c.Timer2 = Timer2.get();
     c.Timer3 = Timer3.get();
     c.Timer4 = Timer4.get();
+    c.Timer5 = Timer5.get();
 
     StationDevices d;
     d.Input = deps.input;
     d.Output = deps.output;
     d.Serial = deps.serial;
+    d.Rig = deps.rig;
     d.Messages = deps.messages;
     if (d.Messages == nullptr) {
         ownMessages_ = std::make_unique<QtMessageSink>();

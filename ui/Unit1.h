@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/Controls.h"
-#include "platform/SerialPort.h"
+#include "platform/PttDevice.h"
 #include "platform/SoundDevice.h"
 #include "platform/qt/QtButton.h"
 #include "platform/qt/QtImageView.h"
@@ -33,7 +33,8 @@ using TimerFactory =
 struct FormDependencies {
     SoundInput* input = nullptr;
     SoundOutput* output = nullptr;
-    SerialPort* serial = nullptr;
+    PttDevice* serial = nullptr;      // PTT by a serial port
+    PttDevice* rig = nullptr;         // PTT through Hamlib; nullptr: no rig control
     MessageSink* messages = nullptr;  // nullptr: message boxes
     HelpViewer* help = nullptr;       // nullptr: the desktop's web page viewer
     std::string configDirectory;      // "" = working directory
@@ -62,6 +63,7 @@ public:
     QtPanel *Panel1, *Panel2, *Panel3, *Panel4;
     QtLabel *Label4, *Label7, *Label6;  // in Panel2
     QtLabel *Label1, *Label2;           // in Panel1
+    QtLabel* Label13;                   // notice under the raster
     QtRadioGroup *RadioGroup1, *RadioGroup2, *RadioGroup3;
     QtButton *Button1, *Button2, *Button3, *Button9, *BitBtn1, *BitBtn2;
 
@@ -69,7 +71,7 @@ public:
     QAction *Exit1, *HelpDutch1, *HelpEnglish1, *About2;
     std::unique_ptr<QtMenuItem> SetUp1;
 
-    std::unique_ptr<Timer> Timer1, Timer2, Timer3, Timer4;
+    std::unique_ptr<Timer> Timer1, Timer2, Timer3, Timer4, Timer5;
 
 protected:
     bool event(QEvent* event) override;

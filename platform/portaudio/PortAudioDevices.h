@@ -1,6 +1,9 @@
 #pragma once
-// The sound card through PortAudio: the default input and output device, 16-bit mono,
-// with the buffer semantics of platform/SoundDevice.h built over a callback stream.
+// The sound card through PortAudio: an input and an output device, 16-bit mono, with the
+// buffer semantics of platform/SoundDevice.h built over a callback stream. Each opens the
+// system default unless a device was chosen by name (SoundDeviceList.h lists them); a
+// chosen device that is not there at the open gives way to the default, and FallbackNotice
+// says so for the owner to show.
 //
 // Threads: every operation is called from one thread (the window thread, or the
 // command-line tool's main thread), never from inside a completion. Completions of
@@ -21,12 +24,14 @@
 //       out.Close();                          // returns what is still queued
 //   }
 //   sky::PortAudioInput in;                   // CapturePipeline is a client
-//   if (in.Open(11025, &client)) {
+//   in.SetDeviceName("loop.monitor");         // "" (or "default"): the system default
+//   if (in.Open(11025, &client)) {            // in.FallbackNotice(): shown when not empty
 //       for (int i = 0; i < 8; ++i) in.AddBuffer(i, buf[i], 4096);
 //       in.Start();                           // client.InputBufferDone(i): copy, AddBuffer(i)
 //       in.Close();
 //   }
 #include <optional>
+#include <string>
 
 #include "platform/SoundDevice.h"
 #include "platform/portaudio/BlockRing.h"
@@ -48,6 +53,14 @@ public:
     PortAudioInput(const PortAudioInput&) = delete;
     PortAudioInput& operator=(const PortAudioInput&) = delete;
 
+    // The device the next Open uses, by a name from ListSoundDevices; "" or "default" is
+    // the system default.
+    void SetDeviceName(const std::string& name) { deviceName_ = name; }
+    const std::string& DeviceName() const { return deviceName_; }
+    // After an Open: why the default was opened instead of the chosen device, naming it;
+    // "" when the device opened as chosen.
+    const std::string& FallbackNotice() const { return fallbackNotice_; }
+
     // False when no input device can be opened (no card, no sound server) or when
     // already open.
     bool Open(int rate, Client* client) override;
@@ -67,6 +80,8 @@ private:
     // PortAudio's callback lands here. Driver thread.
     void OnCallback(const int16_t* in, unsigned long frames, bool overflow);
 
+    std::string deviceName_;
+    std::string fallbackNotice_;
     std::optional<PortAudioSystem> system_;
     void* stream_ = nullptr;  // a PaStream
     Client* client_ = nullptr;
@@ -84,6 +99,11 @@ public:
     PortAudioOutput(const PortAudioOutput&) = delete;
     PortAudioOutput& operator=(const PortAudioOutput&) = delete;
 
+    // As for the input.
+    void SetDeviceName(const std::string& name) { deviceName_ = name; }
+    const std::string& DeviceName() const { return deviceName_; }
+    const std::string& FallbackNotice() const { return fallbackNotice_; }
+
     bool Open(int rate, Client* client) override;
     bool IsOpen() const override { return open_; }
     // Ignored when 64 blocks are already queued. The stream starts at the first write
@@ -99,6 +119,8 @@ private:
     // Driver thread.
     void OnCallback(int16_t* out, unsigned long frames, bool underflow);
 
+    std::string deviceName_;
+    std::string fallbackNotice_;
     std::optional<PortAudioSystem> system_;
     void* stream_ = nullptr;  // a PaStream
     Client* client_ = nullptr;

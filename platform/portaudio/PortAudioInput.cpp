@@ -14,7 +14,10 @@ PortAudioInput::~PortAudioInput() {
 bool PortAudioInput::Open(int rate, Client* client) {
     if (open_) return false;
     system_.emplace();
-    if (system_->Ok()) stream_ = OpenDefaultStream(true, rate, &PortAudioTrampoline::Input, this);
+    fallbackNotice_.clear();
+    if (system_->Ok())
+        stream_ = OpenChosenStream(true, rate, deviceName_, fallbackNotice_,
+                                   &PortAudioTrampoline::Input, this);
     if (stream_ == nullptr) {
         system_.reset();
         return false;

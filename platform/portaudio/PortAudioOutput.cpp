@@ -14,7 +14,10 @@ PortAudioOutput::~PortAudioOutput() {
 bool PortAudioOutput::Open(int rate, Client* client) {
     if (open_) return false;
     system_.emplace();
-    if (system_->Ok()) stream_ = OpenDefaultStream(false, rate, &PortAudioTrampoline::Output, this);
+    fallbackNotice_.clear();
+    if (system_->Ok())
+        stream_ = OpenChosenStream(false, rate, deviceName_, fallbackNotice_,
+                                   &PortAudioTrampoline::Output, this);
     if (stream_ == nullptr) {
         system_.reset();
         return false;

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <string>
 
 #include "platform/portaudio/PortAudioDevices.h"
 
@@ -25,9 +26,12 @@ struct PortAudioTrampoline {
     }
 };
 
-// Opens a mono 16-bit callback stream on the default input (input true) or output
-// device. Null when there is no such device or it refuses the format.
-PaStream* OpenDefaultStream(bool input, int rate, PaStreamCallback* callback, void* device);
+// Opens a mono 16-bit callback stream on the input (input true) or output device of that
+// name (SoundDeviceList.h), or on the default one for "" and "default". When the named
+// device is not there or will not open, the default is opened instead and notice says
+// so, naming it; otherwise notice is cleared. Null when no device could be opened.
+PaStream* OpenChosenStream(bool input, int rate, const std::string& name, std::string& notice,
+                           PaStreamCallback* callback, void* device);
 
 inline uint64_t SteadyNs() {
     return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(

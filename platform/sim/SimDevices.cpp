@@ -210,28 +210,49 @@ std::vector<int> SimSoundInput::Held() const {
     return held;
 }
 
-// ---- serial ----
+// ---- PTT ----
 
-bool SimSerialPort::Open(const std::string& name) {
-    if (open_ || existing.count(name) == 0 || inUse.count(name) != 0) return false;
+bool SimPttDevice::Open(const PttMethod& method) {
+    error_ = open_ ? "open already" : Refusal(method);
+    if (!error_.empty()) return false;
     open_ = true;
-    name_ = name;
+    name_ = method.kind == PttKind::Serial ? method.device : FormatPttMethod(method);
+    lines_ = method.lines;
     ++opens_;
-    if (log_) log_->Add("ptt open " + name);
+    if (log_) log_->Add("ptt open " + name_);
     return true;
 }
 
-void SimSerialPort::SetDtrRts(bool on) {
-    if (!open_) return;
+bool SimPttDevice::SetPtt(bool on) {
+    if (!open_ || (on ? keyFails : releaseFails)) {
+        error_ = open_ ? "the sim device does not answer" : "not open";
+        return false;
+    }
     keyed_ = on;
     if (log_) log_->Add(on ? "ptt on" : "ptt off");
+    return true;
 }
 
-void SimSerialPort::Close() {
+void SimPttDevice::Close() {
     if (!open_) return;
+    if (keyed_ && log_) log_->Add("ptt off");
     open_ = false;
-    keyed_ = false;  // closing the port drops the lines
+    keyed_ = false;
     if (log_) log_->Add("ptt close");
+}
+
+std::string SimSerialPort::Refusal(const PttMethod& method) const {
+    if (method.kind != PttKind::Serial) return DescribePttMethod(method) + " is no serial port";
+    if (existing.count(method.device) == 0) return "no such port " + method.device;
+    if (inUse.count(method.device) != 0) return method.device + " is in use";
+    return "";
+}
+
+std::string SimRig::Refusal(const PttMethod& method) const {
+    if (method.kind != PttKind::Rigctld && method.kind != PttKind::HamlibRig)
+        return DescribePttMethod(method) + " is not keyed through Hamlib";
+    if (!reachable) return "cannot reach " + DescribePttMethod(method);
+    return "";
 }
 
 }  // namespace sky

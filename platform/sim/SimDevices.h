@@ -1,5 +1,5 @@
 #pragma once
-// Sound devices and a serial port that run in virtual time and record what they did.
+// Sound devices and PTT devices that run in virtual time and record what they did.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/SerialPort.h"
+#include "platform/PttDevice.h"
 #include "platform/SoundDevice.h"
 #include "platform/sim/VirtualClock.h"
 
@@ -156,26 +156,58 @@ private:
     int64_t completions_ = 0;
 };
 
-class SimSerialPort : public SerialPort {
+// A PTT device in memory. Events: "ptt open NAME", "ptt on", "ptt off", "ptt close".
+class SimPttDevice : public PttDevice {
 public:
-    explicit SimSerialPort(SimEventLog* log = nullptr) : log_(log) {}
-    bool Open(const std::string& name) override;
+    bool Open(const PttMethod& method) override;
     bool IsOpen() const override { return open_; }
-    void SetDtrRts(bool on) override;
+    bool SetPtt(bool on) override;
     void Close() override;
+    const std::string& Error() const override { return error_; }
 
-    std::set<std::string> existing{"COM1", "COM2", "COM3", "COM4"};  // names that open
-    std::set<std::string> inUse;                                     // names another program holds
+    // Keying or releasing fails, as with a rig gone quiet; the key stays as it was.
+    bool keyFails = false;
+    bool releaseFails = false;
     bool Keyed() const { return keyed_; }
+    // What the open names: the port for a serial method, else the written method.
     std::string OpenName() const { return name_; }
+    PttLines Lines() const { return lines_; }
     int Opens() const { return opens_; }
+
+protected:
+    explicit SimPttDevice(SimEventLog* log) : log_(log) {}
+    // Empty when this device opens the method, else why not.
+    virtual std::string Refusal(const PttMethod& method) const = 0;
 
 private:
     SimEventLog* log_;
     bool open_ = false;
     bool keyed_ = false;
+    PttLines lines_ = PttLines::DtrRts;
     std::string name_;
+    std::string error_;
     int opens_ = 0;
+};
+
+// Serial ports: the serial methods whose port is in `existing` and not in `inUse`.
+class SimSerialPort : public SimPttDevice {
+public:
+    explicit SimSerialPort(SimEventLog* log = nullptr) : SimPttDevice(log) {}
+    std::set<std::string> existing{"COM1", "COM2", "COM3", "COM4"};  // names that open
+    std::set<std::string> inUse;                                     // names another program holds
+
+protected:
+    std::string Refusal(const PttMethod& method) const override;
+};
+
+// Rigs through Hamlib: every rigctld and hamlib method while `reachable`.
+class SimRig : public SimPttDevice {
+public:
+    explicit SimRig(SimEventLog* log = nullptr) : SimPttDevice(log) {}
+    bool reachable = true;  // false: opening fails, as with no daemon running
+
+protected:
+    std::string Refusal(const PttMethod& method) const override;
 };
 
 }  // namespace sky

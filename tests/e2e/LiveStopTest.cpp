@@ -19,7 +19,7 @@ const std::string kTool = SKYPRINT_BINARY_DIR "/skyprint-wav";
 
 TEST(SoundServerLiveStop, SignalEndsTheTransmissionWithinASecond) {
     if (!SoundServerPresent()) GTEST_SKIP() << kNoSoundServer;
-    for (const int sig : {SIGINT, SIGTERM}) {
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(strsignal(sig));
         TempDir dir;
         ASSERT_FALSE(dir.path().empty());

@@ -173,6 +173,23 @@ TEST_F(MainWindowTest, TransmitToggleSwitchesCaptionsPanelAndControls) {
     EXPECT_TRUE(FocusOnSendBox());
 }
 
+TEST_F(MainWindowTest, TheWatchdogsNoticeShowsUnderTheRasterInRed) {
+    ASSERT_TRUE(station().SetWatchdogMinutes(1));
+    const size_t boxes = rig.messages.messages.size();
+    Click(f().Button1);
+    EXPECT_TRUE(f().Label13->text().isEmpty());
+    rig.clock.AdvanceMs(61 * 1000);
+    QApplication::processEvents();
+    EXPECT_EQ(f().Button1->Caption(), "Tx ON");
+    EXPECT_FALSE(f().Panel3->isVisible());
+    EXPECT_TRUE(f().Label13->text().startsWith("Transmit stopped by the watchdog after 1 minute"))
+        << f().Label13->text().toStdString();
+    EXPECT_TRUE(f().Label13->isVisible());
+    EXPECT_EQ(f().Label13->geometry().top(), 538);
+    EXPECT_EQ(f().Label13->palette().color(QPalette::WindowText), QColor(200, 0, 0));
+    EXPECT_EQ(rig.messages.messages.size(), boxes);  // no box waits for a click
+}
+
 TEST_F(MainWindowTest, TuneToggleShowsItsCaptionAndRefocuses) {
     Click(f().Button1);
     Click(f().Button9);

@@ -1,6 +1,7 @@
 // The serial PTT port on a pseudo-terminal; the machine's own serial devices are never
 // touched.
 #include "platform/posix/PosixSerialPort.h"
+#include "platform/posix/PosixSerialPtt.h"
 #include "platform/posix/SerialDevicePath.h"
 
 #include <fcntl.h>
@@ -101,6 +102,53 @@ TEST(SerialDevicePath, MapsPortNamesToDevices) {
         {"/dev/../etc/passwd", ""},
     };
     for (const auto& [name, path] : cases) EXPECT_EQ(SerialDevicePath(name), path) << name;
+}
+
+TEST_F(PseudoTerminal, ThePttHoldsThePortAndSaysWhyItCannotKey) {
+    struct Case {
+        PttLines lines;
+        const char* says;
+    };
+    // A pseudo-terminal has no modem lines: keying must fail, and say which lines.
+    for (const Case& c : {Case{PttLines::DtrRts, "cannot raise DTR and RTS on "},
+                          Case{PttLines::Rts, "cannot raise RTS on "},
+                          Case{PttLines::Dtr, "cannot raise DTR on "}}) {
+        SCOPED_TRACE(c.says);
+        PosixSerialPtt ptt, other;
+        ASSERT_TRUE(ptt.Open(PttMethod::Serial(path_, c.lines))) << ptt.Error();
+        EXPECT_FALSE(other.Open(PttMethod::Serial(path_)));
+        EXPECT_EQ(other.Error(), path_ + " is in use by another program");
+        EXPECT_FALSE(ptt.Open(PttMethod::Serial(path_))) << "open already";
+
+        EXPECT_FALSE(ptt.SetPtt(true));
+        EXPECT_EQ(ptt.Error(), c.says + path_ + ": Inappropriate ioctl for device");
+        EXPECT_TRUE(ptt.IsOpen());
+        ptt.Close();
+        EXPECT_FALSE(ptt.IsOpen());
+        EXPECT_FALSE(ptt.SetPtt(false));
+        ASSERT_TRUE(other.Open(PttMethod::Serial(path_))) << other.Error();
+    }
+}
+
+TEST(PosixSerialPtt, SaysWhyAPortWillNotOpen) {
+    struct Case {
+        PttMethod method;
+        std::string says;
+    };
+    const Case cases[] = {
+        {PttMethod::Serial("COM0"), "\"COM0\" is no serial port: COM1..COM9 or a /dev/ path"},
+        {PttMethod::Serial("/dev/../tmp/x"), "is no serial port: COM1..COM9 or a /dev/ path"},
+        {PttMethod::Serial("/dev/null"), "/dev/null is no serial port"},
+        {PttMethod::Serial("/dev/skyprint-no-such-device"),
+         "cannot open /dev/skyprint-no-such-device: No such file or directory"},
+        {PttMethod::Rigctld(), "rigctld at 127.0.0.1:4532 is no serial port"},
+    };
+    for (const Case& c : cases) {
+        PosixSerialPtt ptt;
+        EXPECT_FALSE(ptt.Open(c.method)) << c.says;
+        EXPECT_NE(ptt.Error().find(c.says), std::string::npos) << ptt.Error();
+        EXPECT_FALSE(ptt.IsOpen());
+    }
 }
 
 }  // namespace

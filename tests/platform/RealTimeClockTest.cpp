@@ -129,13 +129,12 @@ TEST(RealTimeClock, RunForLastsItsTimeAndAStopEndsARunEarly) {
     clock.ClearStop();
 }
 
-TEST(RealTimeClock, SigintAndSigtermStopEveryClock) {
-    struct sigaction oldInt {
-    }, oldTerm{};
-    sigaction(SIGINT, nullptr, &oldInt);
-    sigaction(SIGTERM, nullptr, &oldTerm);
+TEST(RealTimeClock, SigintSigtermAndSighupStopEveryClock) {
+    constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+    struct sigaction old[3]{};
+    for (int i = 0; i < 3; ++i) sigaction(kSignals[i], nullptr, &old[i]);
     RealTimeClock::StopOnSignals();
-    for (int sig : {SIGINT, SIGTERM}) {
+    for (int sig : kSignals) {
         RealTimeClock first, second;
         auto t = first.MakeTimer(5, true, [sig] { raise(sig); });
         EXPECT_FALSE(first.RunFor(std::chrono::seconds(5))) << sig;
@@ -143,8 +142,7 @@ TEST(RealTimeClock, SigintAndSigtermStopEveryClock) {
         second.ClearStop();
         EXPECT_FALSE(first.StopRequested()) << sig;
     }
-    sigaction(SIGINT, &oldInt, nullptr);
-    sigaction(SIGTERM, &oldTerm, nullptr);
+    for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &old[i], nullptr);
 }
 
 }  // namespace

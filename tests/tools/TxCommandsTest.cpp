@@ -208,6 +208,25 @@ TEST_F(TxCommands, TransmitWithTheBeaconRepeatsItsText) {
     EXPECT_EQ(got.data, expected);
 }
 
+TEST_F(TxCommands, TheWatchdogEndsALongTransmissionAndSaysSo) {
+    const Result r = Run({"transmit", "--speed", "2", "--freq", "1000", "--beacon", "cq ",
+                          "--watchdog", "1", "--seconds", "90", "cut.wav"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("Transmit stopped by the watchdog after 1 minute"), std::string::npos)
+        << r.err;
+    const Samples got = ReadWav(Path("cut.wav"));
+    ASSERT_TRUE(got.ok);
+    // A minute on the air, give or take the blocks already handed to the device.
+    const double seconds = static_cast<double>(got.data.size()) / 11025.0;
+    EXPECT_GT(seconds, 59.0);
+    EXPECT_LT(seconds, 61.0);
+
+    const Result off = Run({"transmit", "--speed", "2", "--freq", "1000", "--beacon", "cq ",
+                            "--watchdog", "0", "--seconds", "90", "whole.wav"});
+    ASSERT_EQ(off.exitCode, 0) << off.err;
+    EXPECT_GE(ReadWav(Path("whole.wav")).data.size(), 90u * 11025u);
+}
+
 TEST_F(TxCommands, BadArgumentsGiveTheUsageAndExitCode2) {
     const std::vector<std::vector<std::string>> cases = {
         {},
@@ -230,6 +249,10 @@ TEST_F(TxCommands, BadArgumentsGiveTheUsageAndExitCode2) {
         {"transmit", "--speed", "0", "--freq", "1000", "--seconds", "5", "--ptt", "COM1", "x.wav"},
         {"transmit", "--live", "--speed", "7", "--freq", "1000", "--seconds", "5"},
         {"transmit", "--live", "--speed", "0", "--freq", "1000"},
+        {"transmit", "--speed", "0", "--freq", "1000", "--seconds", "5", "--watchdog", "61",
+         "x.wav"},
+        {"transmit", "--speed", "0", "--freq", "1000", "--seconds", "5", "--watchdog", "-1",
+         "x.wav"},
     };
     for (const auto& args : cases) {
         const Result r = Run(args);

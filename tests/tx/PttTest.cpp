@@ -1,6 +1,8 @@
-// PTT keying on the sim serial port: when the lines go up and down, and port names.
+// PTT keying on the sim serial port and the sim rig: when the key goes on and off, port
+// names and methods, and what the station does when a PTT does not do as told.
 #include <gtest/gtest.h>
 
+#include "base/ProgramInfo.h"
 #include "harness/SimForm.h"
 #include "support/ConfigDir.h"
 #include "tx/PttKeyer.h"
@@ -128,6 +130,119 @@ TEST(PttNone, NoPortNoWarningNoKeying) {
     form.station().Button1Click();
     EXPECT_EQ(form.serial.Opens(), 0);
     EXPECT_EQ(form.messages.Count("Cannot open COM Port"), 0);
+}
+
+// Tx ON while the device will not key, or Tx OFF while it will not release.
+TEST_F(Ptt, AKeyThatDoesNotDoAsToldWarnsOnceAndNothingIsSentOnIt) {
+    struct Case {
+        const char* name;
+        bool keyFails, releaseFails;
+        const char* says;  // the one warning
+        bool known;        // the key state afterwards
+    };
+    const Case cases[] = {
+        {"key fails", true, false,
+         "The PTT did not key: the sim device does not answer\n"
+         "The transmission is not started.",
+         true},
+        {"both fail", true, true, "Releasing failed too", false},
+    };
+    station().FormActivate();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form.TypeSend("CQ");
+        form.serial.keyFails = c.keyFails;
+        form.serial.releaseFails = c.releaseFails;
+        const size_t shown = form.messages.messages.size();
+        const int from = static_cast<int>(form.log.events.size());
+        const int64_t played = form.output->BlocksPlayed();
+        const std::string sent = form.Memo5.Text();
+        station().Button1Click();
+
+        ASSERT_EQ(form.messages.messages.size(), shown + 1);
+        EXPECT_NE(form.messages.messages.back().text.find(c.says), std::string::npos)
+            << form.messages.messages.back().text;
+        EXPECT_EQ(form.messages.messages.back().title, kProgramTitle);
+        EXPECT_EQ(station().PttKeyStateKnown(), c.known);
+        // Back in receive, with what was typed still there for the next try.
+        EXPECT_FALSE(station().State().Transmit.TxActive);
+        EXPECT_EQ(form.Button1.Caption(), "Tx ON");
+        EXPECT_FALSE(form.Panel3.Visible());
+        EXPECT_FALSE(form.output->IsOpen());
+        EXPECT_GT(At("input open", At("output close", from)), 0);
+        EXPECT_EQ(form.Memo4.Text(), "CQ");
+        form.clock.AdvanceMs(1000);  // nothing goes out
+        EXPECT_EQ(form.output->BlocksPlayed(), played);
+        EXPECT_EQ(form.Memo5.Text(), sent);
+
+        // Once the device answers again, Tx ON works as ever.
+        form.serial.keyFails = form.serial.releaseFails = false;
+        station().Button1Click();
+        EXPECT_TRUE(form.serial.Keyed());
+        EXPECT_TRUE(station().PttKeyStateKnown());
+        station().Button1Click();
+        EXPECT_FALSE(form.serial.Keyed());
+        form.Memo4.Clear();
+    }
+}
+
+TEST_F(Ptt, AReleaseThatFailsIsReportedAtTxOffAndAtTheEnd) {
+    station().FormActivate();
+    station().Button1Click();
+    form.serial.releaseFails = true;
+    station().Button1Click();
+    ASSERT_EQ(form.messages.Count("The PTT did not release: the sim device does not answer\n"
+                                  "The transmitter may still be keyed."),
+              1);
+    EXPECT_FALSE(station().PttKeyStateKnown());
+    EXPECT_FALSE(station().State().Transmit.TxActive);
+
+    station().Shutdown();
+    EXPECT_EQ(form.messages.Count("The PTT did not release: the sim device does not answer\n"
+                                  "The transmitter may still be keyed."),
+              2);
+    EXPECT_FALSE(form.serial.IsOpen());
+}
+
+TEST(PttMethods, EachMethodKeysItsOwnDevice) {
+    SimForm form;
+    Station& station = form.station();
+    ASSERT_TRUE(station.UsePtt(PttMethod::Serial("COM2", PttLines::Rts)));
+    EXPECT_EQ(form.serial.OpenName(), "COM2");
+    EXPECT_EQ(form.serial.Lines(), PttLines::Rts);
+
+    ASSERT_TRUE(station.UsePtt(PttMethod::Rigctld("shack", 4600)));
+    EXPECT_FALSE(form.serial.IsOpen());  // the serial port was let go
+    EXPECT_EQ(form.rig.OpenName(), "rigctld:shack:4600");
+    station.Button1Click();
+    EXPECT_TRUE(form.rig.Keyed());
+    station.Button1Click();
+    EXPECT_FALSE(form.rig.Keyed());
+
+    ASSERT_TRUE(station.UsePtt(PttMethod::None()));
+    EXPECT_FALSE(form.rig.IsOpen());
+    EXPECT_FALSE(station.PttPortOpen());
+    EXPECT_TRUE(form.messages.messages.empty());
+}
+
+TEST(PttMethods, ARigThatCannotBeReachedSaysWhy) {
+    SimForm form;
+    form.rig.reachable = false;
+    EXPECT_FALSE(form.station().UsePtt(PttMethod::Rigctld()));
+    EXPECT_EQ(form.station().PttError(), "cannot reach rigctld at 127.0.0.1:4532");
+    ASSERT_EQ(form.messages.messages.size(), 1u);
+    EXPECT_EQ(form.messages.messages[0].text,
+              "Cannot open the PTT: cannot reach rigctld at 127.0.0.1:4532");
+    EXPECT_EQ(form.messages.messages[0].title, kProgramTitle);
+    EXPECT_FALSE(form.station().PttPortOpen());
+}
+
+TEST(PttMethods, AConfiguredRigctldIsOpenedAtStart) {
+    ConfigDir dir("QX7ZZ rigctld:127.0.0.1:4600 rigctld:127.0.0.1:4600\r\n");
+    SimForm form({.configDirectory = dir.path()});
+    form.station().FormActivate();
+    EXPECT_EQ(form.rig.OpenName(), "rigctld:127.0.0.1:4600");
+    EXPECT_EQ(form.serial.Opens(), 0);
 }
 
 }  // namespace

@@ -25,20 +25,23 @@ LiveForm::LiveForm(const std::string& configDirectory) {
     timer2_ = clock.MakeTimer(form::kTimer2.intervalMs, form::kTimer2.enabled);
     timer3_ = clock.MakeTimer(form::kTimer3.intervalMs, form::kTimer3.enabled);
     timer4_ = clock.MakeTimer(form::kTimer4.intervalMs, form::kTimer4.enabled);
+    timer5_ = clock.MakeTimer(form::kTimer5.intervalMs, form::kTimer5.enabled);
     StationDevices d;
     d.Input = &input;
     d.Output = &output;
     d.Serial = &serial;
+    d.Rig = &rig;
     d.Messages = &messages;
     d.Help = &help_;
     d.ConfigDirectory = configDirectory;
     station_ = std::make_unique<Station>(
-        Controls(timer1_.get(), timer2_.get(), timer3_.get(), timer4_.get()), d);
+        Controls(timer1_.get(), timer2_.get(), timer3_.get(), timer4_.get(), timer5_.get()), d);
     Station* s = station_.get();
     timer1_->SetHandler([s] { s->Timer1Timer(); });
     timer2_->SetHandler([s] { s->Timer2Timer(); });
     timer3_->SetHandler([s] { s->Timer3Timer(); });
     timer4_->SetHandler([s] { s->Timer4Timer(); });
+    timer5_->SetHandler([s] { s->Timer5Timer(); });
 }
 
 LiveForm::~LiveForm() {

@@ -1,15 +1,17 @@
 #pragma once
-// A whole station on the real sound card, the real clock and, when asked, a real serial
-// port, without a window: the controls are in-memory, the timers run on a RealTimeClock
-// on the calling thread. Used by the live commands of skyprint-wav.
+// A whole station on the real sound card, the real clock and, when asked, a real PTT (a
+// serial port or a rig through Hamlib), without a window: the controls are in-memory, the
+// timers run on a RealTimeClock on the calling thread. Used by the live commands of
+// skyprint-wav.
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/portaudio/PortAudioDevices.h"
-#include "platform/posix/PosixSerialPort.h"
-#include "platform/posix/RealTimeClock.h"
 #include "harness/SimControlSet.h"
+#include "platform/hamlib/HamlibPtt.h"
+#include "platform/portaudio/PortAudioDevices.h"
+#include "platform/posix/PosixSerialPtt.h"
+#include "platform/posix/RealTimeClock.h"
 #include "platform/sim/SimControls.h"
 #include "station/Station.h"
 
@@ -42,12 +44,13 @@ public:
     RealTimeClock clock;
     PortAudioInput input;
     PortAudioOutput output;
-    PosixSerialPort serial;
+    PosixSerialPtt serial;
+    HamlibPtt rig;
     StderrMessageSink messages;
 
 private:
     NoHelpViewer help_;
-    std::unique_ptr<ClockTimer> timer1_, timer2_, timer3_, timer4_;
+    std::unique_ptr<ClockTimer> timer1_, timer2_, timer3_, timer4_, timer5_;
     std::unique_ptr<Station> station_;
 };
 

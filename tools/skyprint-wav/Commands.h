@@ -9,6 +9,7 @@ int RunCwid(int argc, char** argv);
 int RunTransmit(int argc, char** argv);  // also --live
 int RunDecode(int argc, char** argv);
 int RunReceive(int argc, char** argv);
+int RunDevices(int argc, char** argv);
 
 }  // namespace sky
 

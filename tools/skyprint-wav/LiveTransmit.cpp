@@ -1,8 +1,9 @@
 // skyprint-wav transmit --live: the transmission on the real sound card in real time,
-// with PTT on a serial port when asked. Ctrl+C or SIGTERM ends it cleanly.
+// keyed by the PTT method asked for. Ctrl+C or SIGTERM ends it cleanly.
 #include <chrono>
 #include <cstdio>
 
+#include "base/PttMethod.h"
 #include "tools/common/LiveForm.h"
 #include "tools/skyprint-wav/Commands.h"
 #include "tools/skyprint-wav/TransmitOptions.h"
@@ -14,13 +15,20 @@ int RunLiveTransmit(const TransmitOptions& o) {
     LiveForm form("");
     Station& station = form.station();
     station.SetCallsign(o.cwidCall);
+    station.SetWatchdogMinutes(o.watchdogMinutes);
     station.SetSpeed(o.speed);
     station.SetTxFrequency(o.freq);
-    if (!o.pttPort.empty()) {
-        if (!station.UsePttPort(o.pttPort)) {
-            std::fprintf(stderr, "skyprint-wav: cannot open the PTT port %s\n", o.pttPort.c_str());
-            return 1;
-        }
+    PttMethod ptt;
+    std::string why;
+    // The method was checked with the other options; NONE keys nothing. The station's
+    // warning would only repeat in other words what the line below says.
+    form.messages.quiet = true;
+    const bool opened =
+        o.pttPort.empty() || !ParsePttMethod(o.pttPort, ptt, why) || station.UsePtt(ptt);
+    form.messages.quiet = false;
+    if (!opened) {
+        std::fprintf(stderr, "skyprint-wav: cannot open the PTT: %s\n", station.PttError().c_str());
+        return 1;
     }
     for (char key : o.text) {
         station.Memo4KeyPress(key);
@@ -35,17 +43,26 @@ int RunLiveTransmit(const TransmitOptions& o) {
     }
 
     RealTimeClock::StopOnSignals();
+    form.output.SetDeviceName(o.outputDevice);
     station.Button1Click();
+    if (!form.output.FallbackNotice().empty())
+        std::fprintf(stderr, "skyprint-wav: %s\n", form.output.FallbackNotice().c_str());
     if (!form.output.IsOpen()) return 1;  // the warning is on stderr already
     if (o.cwid) station.Button3Click();
     if (o.tune) station.Button9Click();
 
     const auto duration = std::chrono::duration<double>(o.seconds);
-    const bool finished =
-        form.clock.RunFor(std::chrono::duration_cast<RealTimeClock::Clock::duration>(duration));
+    const auto end = RealTimeClock::Clock::now() +
+                     std::chrono::duration_cast<RealTimeClock::Clock::duration>(duration);
+    // The watchdog ends the transmission as Tx OFF does; the run ends with it.
+    const bool finished = form.clock.RunUntil(
+        [&] { return RealTimeClock::Clock::now() >= end || !station.State().Transmit.TxActive; });
     if (!finished) std::fprintf(stderr, "skyprint-wav: stopped\n");
-    // Unkeyed first, then the output closed: the LiveForm's end does both.
-    return 0;
+    if (!form.Label13.Caption().empty())
+        std::fprintf(stderr, "skyprint-wav: %s\n", form.Label13.Caption().c_str());
+    // Unkeyed first, then the output closed; a PTT that did not release fails the run.
+    station.Shutdown();
+    return station.PttKeyStateKnown() ? 0 : 1;
 }
 
 }  // namespace sky

@@ -19,7 +19,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: skyprint-wav receive --seconds N --raster R.png [--waterfall W.png]\n"
     "                [--record REC.wav] [--speed S] [--freq F] [--window W] [--sens P]\n"
-    "                [--threshold P]\n";
+    "                [--threshold P] [--input-device NAME]\n";
 
 int UsageError(const std::string& why) {
     std::fprintf(stderr, "skyprint-wav receive: %s\n%s", why.c_str(), kUsage);
@@ -30,7 +30,7 @@ int UsageError(const std::string& why) {
 
 int RunReceive(int argc, char** argv) {
     std::set<std::string> valued = DisplayOptionNames();
-    valued.insert({"seconds", "raster", "waterfall", "record"});
+    valued.insert({"seconds", "raster", "waterfall", "record", "input-device"});
     Options options(argc, argv, 1, valued, {});
     if (!options.ok()) return UsageError(options.error());
     if (!options.Positional().empty()) return UsageError("unexpected " + options.Positional()[0]);
@@ -46,7 +46,10 @@ int RunReceive(int argc, char** argv) {
     LiveForm form("/nonexistent-skyprint-receive");
     form.messages.quiet = true;
     Station& station = form.station();
+    form.input.SetDeviceName(options.Get("input-device"));
     station.FormActivate();
+    if (!form.input.FallbackNotice().empty())
+        std::fprintf(stderr, "skyprint-wav receive: %s\n", form.input.FallbackNotice().c_str());
     if (form.messages.Warned("Cannot Open Audio Input Device")) {
         std::fprintf(stderr, "skyprint-wav receive: cannot open the audio input device\n");
         return 1;

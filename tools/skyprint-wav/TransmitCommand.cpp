@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/PttMethod.h"
 #include "tools/skyprint-wav/Commands.h"
 #include "tools/skyprint-wav/TransmitOptions.h"
 #include "tools/skyprint-wav/TxToolSupport.h"
@@ -14,8 +15,9 @@ namespace sky {
 namespace {
 
 constexpr const char* kUsage =
-    "skyprint-wav transmit [--live [--ptt PORT]] --speed S --freq F [--text TEXT]\n"
-    "                [--beacon TEXT] [--tune] [--cwid CALL] --seconds N OUT.wav";
+    "skyprint-wav transmit [--live [--ptt METHOD] [--output-device NAME]] --speed S --freq F\n"
+    "                [--text TEXT] [--beacon TEXT] [--tune] [--cwid CALL]\n"
+    "                [--watchdog MINUTES] --seconds N OUT.wav";
 // The offline run keeps every played sample in memory: an hour is about 80 MB.
 constexpr double kMaxOfflineSeconds = 3600.0;
 constexpr double kMaxLiveSeconds = 86400.0;
@@ -34,8 +36,10 @@ std::string OneReturnPerLineBreak(const std::string& text) {
 
 // Parses the command line; returns 0 when `out` is complete, else the usage exit code.
 int ParseTransmitOptions(int argc, char** argv, bool& live, TransmitOptions& out) {
-    Options options(argc, argv, 1, {"speed", "freq", "text", "beacon", "cwid", "seconds", "ptt"},
-                    {"tune", "live"});
+    Options options(
+        argc, argv, 1,
+        {"speed", "freq", "text", "beacon", "cwid", "seconds", "ptt", "output-device", "watchdog"},
+        {"tune", "live"});
     if (!options.ok()) return TxUsageError(options.error(), kUsage);
     live = options.Has("live");
     SpeedAndFrequency sf;
@@ -46,7 +50,14 @@ int ParseTransmitOptions(int argc, char** argv, bool& live, TransmitOptions& out
     const auto seconds = options.Number("seconds", 0.0, 0.0, most);
     if (!seconds) return TxUsageError(options.error(), kUsage);
     if (*seconds <= 0.0) return TxUsageError("--seconds must be more than 0", kUsage);
+    const auto watchdog = options.Int("watchdog", kWatchdogDefaultMinutes, 0, kWatchdogMaxMinutes);
+    if (!watchdog) return TxUsageError(options.error(), kUsage);
     if (options.Has("ptt") && !live) return TxUsageError("--ptt needs --live", kUsage);
+    PttMethod ptt;
+    if (options.Has("ptt") && !ParsePttMethod(options.Get("ptt"), ptt, why))
+        return TxUsageError("--ptt: " + why, kUsage);
+    if (options.Has("output-device") && !live)
+        return TxUsageError("--output-device needs --live", kUsage);
     const size_t files = options.Positional().size();
     if (files > 1 || (!live && files == 0))
         return TxUsageError(live ? "at most one output file" : "one output file is needed", kUsage);
@@ -61,6 +72,8 @@ int ParseTransmitOptions(int argc, char** argv, bool& live, TransmitOptions& out
     out.cwidCall = options.Get("cwid").substr(0, kCallsignMax);
     out.seconds = *seconds;
     out.pttPort = options.Get("ptt");
+    out.outputDevice = options.Get("output-device");
+    out.watchdogMinutes = static_cast<int>(*watchdog);
     out.outputPath = files == 1 ? options.Positional()[0] : "";
     return 0;
 }
@@ -72,6 +85,7 @@ std::vector<int16_t> PlayOffline(const TransmitOptions& o) {
     Station& station = form.station();
     // Before the speed setting, so that the ident it renders carries the callsign.
     station.SetCallsign(o.cwidCall);
+    station.SetWatchdogMinutes(o.watchdogMinutes);
     ApplySpeedAndFrequency(form, o.speed, o.freq);
     form.TypeSend(o.text);
     if (o.beacon) {
@@ -91,7 +105,12 @@ std::vector<int16_t> PlayOffline(const TransmitOptions& o) {
         form.clock.AdvanceSamples(kBlock);
     std::vector<int16_t> played = form.output->Played();
     if (played.size() > wanted) played.resize(wanted);
-    station.Button1Click();
+    if (station.State().Transmit.TxActive) {
+        station.Button1Click();
+    } else if (!form.Label13.Caption().empty()) {
+        // The watchdog ended it: the file is as long as the transmission was.
+        std::fprintf(stderr, "skyprint-wav: %s\n", form.Label13.Caption().c_str());
+    }
     return played;
 }
 

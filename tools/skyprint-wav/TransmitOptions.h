@@ -2,6 +2,8 @@
 // One transmission as `skyprint-wav transmit` describes it, offline or live.
 #include <string>
 
+#include "station/StationState.h"
+
 namespace sky {
 
 struct TransmitOptions {
@@ -14,7 +16,10 @@ struct TransmitOptions {
     bool cwid = false;       // CW ident queued right after the start
     std::string cwidCall;    // its callsign (at most kCallsignMax characters are kept)
     double seconds = 0.0;    // how long to transmit
-    std::string pttPort;     // "" = no PTT port (live only)
+    int watchdogMinutes = kWatchdogDefaultMinutes;  // longest continuous transmission, 0 = no limit
+    std::string pttPort;  // a PTT method as --ptt writes it; "" = no keying (live only)
+    // The sound output by name, "" = the default (live only).
+    std::string outputDevice;
     std::string outputPath;  // "" = no file
 };
 

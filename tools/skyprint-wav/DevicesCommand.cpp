@@ -1,0 +1,30 @@
+// skyprint-wav devices: the sound devices to choose from, one a line: "input" or "output",
+// a tab, and the name to give --input-device or --output-device.
+#include <cstdio>
+
+#include "platform/portaudio/SoundDeviceList.h"
+#include "tools/common/Options.h"
+#include "tools/skyprint-wav/Commands.h"
+
+namespace sky {
+
+int RunDevices(int argc, char** argv) {
+    Options options(argc, argv, 1, {}, {});
+    std::string why = options.error();
+    if (why.empty() && !options.Positional().empty()) why = "unexpected " + options.Positional()[0];
+    if (!why.empty()) {
+        std::fprintf(stderr, "skyprint-wav devices: %s\nusage: skyprint-wav devices\n",
+                     why.c_str());
+        return 2;
+    }
+    const std::vector<SoundDeviceEntry> devices = ListSoundDevices();
+    if (devices.empty()) {
+        std::fprintf(stderr, "skyprint-wav devices: no sound device found\n");
+        return 1;
+    }
+    for (const SoundDeviceEntry& d : devices)
+        std::printf("%s\t%s\n", DirectionName(d.direction), d.name.c_str());
+    return 0;
+}
+
+}  // namespace sky
