@@ -9,6 +9,9 @@ constexpr int kSampleRate = 11025;
 constexpr double kToneAmplitude = 30000.0;
 // The program's own value of 2*pi, kept everywhere so that every phase comes out the same.
 constexpr double kTwoPi = 6.2831852;
+// The transmit watchdog: on by default, at most an hour (0 turns it off).
+constexpr int kWatchdogDefaultMinutes = 10;
+constexpr int kWatchdogMaxMinutes = 60;
 // Longest callsign kept from the configuration file or the setup panel.
 constexpr int kCallsignMax = 14;
 // Longest PTT port name: wide enough for a device path such as /dev/ttyUSB0.

@@ -1,12 +1,14 @@
 #include "config/StationSettings.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
 
+#include "base/Constants.h"
 #include "config/AtomicFile.h"
 
 namespace sky {
@@ -30,11 +32,15 @@ bool ReadInt(const std::string& text, int lo, int hi, int& out) {
     return true;
 }
 
+// Always with a decimal point, whatever locale the window set: from_chars and to_chars
+// know none.
 bool ReadFrequency(const std::string& text, float& out) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    const double v = std::strtod(text.c_str(), &end);
-    if (*end != '\0' || !std::isfinite(v) || v <= 0.0 || v > 5512.5) return false;
+    double v = 0.0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, v);
+    if (error != std::errc() || stop != end || !std::isfinite(v) || v <= 0.0 ||
+        v > kSampleRate / 2.0)
+        return false;
     out = static_cast<float>(v);
     return true;
 }
@@ -79,7 +85,7 @@ SettingsRead ParseSettings(const std::string& text, const StationSettings& defau
         else if (key == "frequency")
             ok = ReadFrequency(value, s.frequency);
         else if (key == "watchdog")
-            ok = ReadInt(value, 0, 60, s.watchdogMinutes);
+            ok = ReadInt(value, 0, kWatchdogMaxMinutes, s.watchdogMinutes);
         else if (key == "input-device")
             ok = ReadName(value, s.inputDevice);
         else if (key == "output-device")
@@ -118,9 +124,10 @@ SettingsRead ReadSettings(const std::string& path, const StationSettings& defaul
 }
 
 std::string FormatSettings(const StationSettings& s) {
+    // The shortest text that brings the float back exactly.
     char frequency[32];
-    // Nine significant digits bring a float back exactly.
-    std::snprintf(frequency, sizeof frequency, "%.9g", static_cast<double>(s.frequency));
+    const auto written = std::to_chars(frequency, frequency + sizeof frequency - 1, s.frequency);
+    *written.ptr = '\0';
     std::ostringstream out;
     out << "# Skyprint's settings, kept between runs (SKEDTONE.INI holds callsign and port)\n"
         << "speed=" << s.speedItem << "\n"

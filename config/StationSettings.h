@@ -4,7 +4,8 @@
 // frequency, the watchdog, the sound devices and the PTT method.
 //
 // One "key=value" line each; lines starting with '#' and keys this version does not
-// know are passed over, so an older program reads a newer file and the other way round.
+// know are passed over, so a newer file still loads here (its own keys are not written
+// back when this version saves).
 // A value that is missing or bad leaves that setting at its default and is named in
 // `problems`; the rest of the file still counts.
 #include <string>
@@ -20,7 +21,7 @@ struct StationSettings {
     int windowItem = 0;       // "Window Width" item, 0..2
     int sensitivity = 0;      // "Waterfall Sens." slider, 1..100
     int threshold = 0;        // "Hell Plot Threshold" slider, 0..100
-    float frequency = 0.0f;   // transmit frequency, Hz, above 0 and up to 5512.5
+    float frequency = 0.0f;   // transmit frequency, Hz, above 0 up to half the sample rate
     int watchdogMinutes = 0;  // 0 (no limit) or 1..60
     std::string inputDevice;  // by name; "" = the system default
     std::string outputDevice;

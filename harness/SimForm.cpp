@@ -35,6 +35,7 @@ SimForm::SimForm(const SimFormOptions& options) : clock(ClockFor(options, ownClo
     d.Messages = &messages;
     d.Help = &help;
     d.ConfigDirectory = options.configDirectory;
+    d.RememberSettings = options.rememberSettings;
 
     station_ = std::make_unique<Station>(c, d);
     Station* s = station_.get();

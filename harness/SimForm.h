@@ -17,6 +17,7 @@ struct SimFormOptions {
     bool outputAvailable = true;
     bool inputAvailable = true;
     VirtualClock* sharedClock = nullptr;  // several stations on one clock
+    bool rememberSettings = false;        // keep SKYPRINT.INI as the window does
 };
 
 class SimForm : public SimControlSet {

@@ -76,6 +76,9 @@ class TrackBar {
 public:
     virtual ~TrackBar() = default;
     virtual int Position() const = 0;
+    // Clamped to the range. The window reports the change as an operator's; the sim
+    // control does not.
+    virtual void SetPosition(int position) = 0;
 };
 
 class MenuItem {

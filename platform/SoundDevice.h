@@ -8,6 +8,7 @@
 // - no callback arrives after Close has returned.
 // Every operation on a device that is not open does nothing.
 #include <cstdint>
+#include <string>
 
 namespace sky {
 
@@ -20,8 +21,13 @@ public:
         virtual void InputBufferDone(int index) = 0;
     };
     virtual ~SoundInput() = default;
-    // Opens the default input, 16-bit mono at rate. False when it cannot be opened.
+    // Opens the chosen input (the system default unless a name was given), 16-bit mono at
+    // rate. False when it cannot be opened.
     virtual bool Open(int rate, Client* client) = 0;
+    // The device the next Open takes, by the name a device listing gives; "" = the default.
+    virtual void SetDeviceName(const std::string& name) = 0;
+    // After an Open: why the chosen device gave way to the default, "" when it did not.
+    virtual const std::string& FallbackNotice() const = 0;
     virtual bool IsOpen() const = 0;
     // Hands buffer index over to be filled. A buffer the device still holds stays
     // queued once.
@@ -42,6 +48,8 @@ public:
     };
     virtual ~SoundOutput() = default;
     virtual bool Open(int rate, Client* client) = 0;
+    virtual void SetDeviceName(const std::string& name) = 0;
+    virtual const std::string& FallbackNotice() const = 0;
     virtual bool IsOpen() const = 0;
     // Queues a block behind those already queued; blocks play back to back. The
     // device reads data until the block comes back.

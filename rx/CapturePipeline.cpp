@@ -18,6 +18,12 @@ void CapturePipeline::OpenAudioInput(int rate) {
     open_ = true;
     QueueInputBuffers();
     device_.Start();
+    WarnOfFallback();
+}
+
+void CapturePipeline::WarnOfFallback() {
+    const std::string text = fallback_.Take(device_.FallbackNotice());
+    if (!text.empty()) messages_.Warning(text, kProgramTitle);
 }
 
 void CapturePipeline::QueueInputBuffers() {

@@ -3,7 +3,9 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <string>
 
+#include "base/OnceNotice.h"
 #include "platform/Controls.h"
 #include "platform/SoundDevice.h"
 #include "rx/CompletedQueue.h"
@@ -54,6 +56,8 @@ private:
     std::atomic<bool> captureStarted_{false};
     uint32_t blocksCaptured_ = 0;
     bool open_ = false;
+    OnceNotice fallback_;
+    void WarnOfFallback();
 };
 
 }  // namespace sky

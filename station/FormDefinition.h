@@ -4,6 +4,7 @@
 // the station switches between the same captions, so each is written once.
 #include <array>
 
+#include "base/Constants.h"
 #include "base/SpeedProfile.h"
 #include "rx/HellRaster.h"
 #include "rx/Waterfall.h"
@@ -27,6 +28,8 @@ constexpr std::array<const char*, 3> kWindowItems = {"100Hz.", "250Hz.", "500Hz.
 constexpr int kWindowStartItem = 0;
 // "Speed": the items are the speed profiles' captions.
 constexpr Speed kStartSpeed = Speed::Cpm3;
+// The transmit frequency of the first start.
+constexpr float kStartFrequency = 1000.0f;
 
 struct Slider {
     int min;
@@ -45,17 +48,17 @@ constexpr int kRasterHeight = HellRaster::kHeight;
 constexpr int kWaterfallWidth = Waterfall::kWidth;
 constexpr int kWaterfallHeight = Waterfall::kHeight;
 
-struct TimerSpec {
+struct TimerStart {
     int intervalMs;
     bool enabled;
 };
-constexpr TimerSpec kTimer1{100, true};  // analysis
-constexpr TimerSpec kTimer2{10, true};   // output refill
-constexpr TimerSpec kTimer3{2, true};    // capture pump
+constexpr TimerStart kTimer1{100, true};  // analysis
+constexpr TimerStart kTimer2{10, true};   // output refill
+constexpr TimerStart kTimer3{2, true};    // capture pump
 // CW ident lockout: the station sets its interval each time it locks the button.
-constexpr TimerSpec kTimer4{1000, false};
+constexpr TimerStart kTimer4{1000, false};
 // Transmit watchdog: the station sets its interval at each Tx ON.
-constexpr TimerSpec kTimer5{600000, false};
+constexpr TimerStart kTimer5{kWatchdogDefaultMinutes * 60000, false};
 
 // The notice line under the raster.
 constexpr int kNoticeLeft = 8;

@@ -44,15 +44,27 @@ void Station::FormActivate() {
     if (activated_ || shutDown_) return;
     activated_ = true;
     config_.Load();
-    if (config_.PttPort() != "NONE") ptt_.OpenPttPort(config_.PttPort());
     // A warning box of the load may have let the window close meanwhile.
+    if (shutDown_) return;
+    state_.FirstActivation = true;
+    restoring_ = true;  // the start-up's own settings are not news to keep
+    if (d_.RememberSettings) RestoreSettings();
+    if (shutDown_) return;
+    if (!pttMethod_.empty()) {
+        PttMethod method;
+        std::string why;
+        if (ParsePttMethod(pttMethod_, method, why)) ptt_.Open(method);
+    } else if (config_.PttPort() != "NONE") {
+        ptt_.OpenPttPort(config_.PttPort());
+    }
     if (shutDown_) return;
     FillRampTable(ramp_);
     FillGrayMap(grays_);
-    state_.FirstActivation = true;
     state_.AudioInputRunning = false;
     ApplySpeedSetting();
     RadioGroup2Click();
+    restoring_ = false;
+    KeepSettings();
     capture_.OpenAudioInput(kSampleRate);
     state_.AudioInputRunning = true;
     state_.Transmit.BeaconActive = false;
@@ -87,7 +99,7 @@ void Station::ApplySpeedSetting() {
     ShowNumber(*c_.Memo2, threshold);
 
     if (state_.FirstActivation) {
-        SetTxFrequency(1000.0f);
+        SetTxFrequency(form::kStartFrequency);
         state_.FirstActivation = false;
     } else {
         SetTxFrequency(state_.TxFrequency);
@@ -113,6 +125,7 @@ void Station::SetTxFrequency(float f) {
     cwid_->BuildCwId(f, config_.Callsign(), ramp_);
     state_.Transmit.PhaseIncrement =
         static_cast<float>(static_cast<double>(f) * kTwoPi * (1.0 / kSampleRate));
+    KeepSettings();
 }
 
 void Station::SetCallsign(const std::string& callsign) {
@@ -141,18 +154,125 @@ bool Station::UsePttPort(const std::string& port) {
 void Station::BitBtn1Click() {
     // A failed write or read-back leaves the port as it was (the warning said why).
     if (!config_.BitBtn1Click()) return;
-    if (config_.PttPort() != "NONE") ptt_.Reopen(config_.PttPort());
+    // A method of the settings file keys instead of the panel's port until it is cleared.
+    if (pttMethod_.empty() && config_.PttPort() != "NONE") ptt_.Reopen(config_.PttPort());
     c_.Memo4->SetFocus();
+}
+
+StationSettings Station::Settings() const {
+    StationSettings s;
+    s.speedItem = ItemOf(state_.Receive.SpeedIndex);
+    s.windowItem = 0;
+    for (int i = 0; i < 3; ++i)
+        if (state_.Receive.HalfWidth == HellRaster::kHalfWidths[i]) s.windowItem = i;
+    s.sensitivity = c_.TrackBar1->Position();
+    s.threshold = c_.TrackBar3->Position();
+    s.frequency = state_.TxFrequency;
+    s.watchdogMinutes = state_.WatchdogMinutes;
+    s.inputDevice = inputDevice_;
+    s.outputDevice = outputDevice_;
+    s.pttMethod = pttMethod_;
+    return s;
+}
+
+std::string Station::SettingsPath() const {
+    std::string dir = d_.ConfigDirectory;
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+    return dir + kSettingsFileName;
+}
+
+void Station::RestoreSettings() {
+    StationSettings defaults;
+    defaults.speedItem = ItemOf(form::kStartSpeed);
+    defaults.windowItem = form::kWindowStartItem;
+    defaults.sensitivity = form::kSensitivity.position;
+    defaults.threshold = form::kThreshold.position;
+    defaults.frequency = form::kStartFrequency;
+    defaults.watchdogMinutes = kWatchdogDefaultMinutes;
+    SettingsRead read = ReadSettings(SettingsPath(), defaults);
+    const StationSettings& s = read.settings;
+    if (!s.pttMethod.empty()) {
+        PttMethod method;
+        std::string why;
+        if (ParsePttMethod(s.pttMethod, method, why))
+            pttMethod_ = s.pttMethod;
+        else
+            read.problems.push_back("ptt=" + s.pttMethod + ": " + why);
+    }
+    kept_ = s;
+    kept_.pttMethod = pttMethod_;
+    if (read.status == SettingsRead::Status::Missing) return;  // a first start: the form's own
+    if (!read.problems.empty()) {
+        std::string text = "Some settings in " + SettingsPath() +
+                           " could not be used; they are back at their defaults:";
+        for (const std::string& p : read.problems) text += "\n" + p;
+        d_.Messages->Warning(text, kProgramTitle);
+    }
+    c_.RadioGroup3->SetItemIndex(s.speedItem);
+    c_.RadioGroup2->SetItemIndex(s.windowItem);
+    c_.TrackBar1->SetPosition(s.sensitivity);
+    c_.TrackBar3->SetPosition(s.threshold);
+    state_.TxFrequency = s.frequency;
+    state_.FirstActivation = false;  // the kept frequency, not the first start's
+    state_.WatchdogMinutes = s.watchdogMinutes;
+    inputDevice_ = s.inputDevice;
+    outputDevice_ = s.outputDevice;
+    d_.Input->SetDeviceName(inputDevice_);
+    d_.Output->SetDeviceName(outputDevice_);
+}
+
+void Station::KeepSettings() {
+    if (!d_.RememberSettings || !activated_ || restoring_ || shutDown_) return;
+    const StationSettings now = Settings();
+    if (now == kept_) return;
+    const std::string error = SaveSettings(SettingsPath(), now);
+    if (!error.empty()) {
+        // Once a run: a full or read-only disk must not bury the operator in boxes.
+        if (!settingsWriteWarned_)
+            d_.Messages->Warning("Cannot keep the settings in " + SettingsPath() + ": " + error,
+                                 kProgramTitle);
+        settingsWriteWarned_ = true;
+        return;
+    }
+    kept_ = now;
+}
+
+void Station::SetSoundDevices(const std::string& input, const std::string& output) {
+    inputDevice_ = input;
+    outputDevice_ = output;
+    d_.Input->SetDeviceName(input);
+    d_.Output->SetDeviceName(output);
+    KeepSettings();
+}
+
+bool Station::SetPttMethod(const std::string& written) {
+    if (written.empty()) {
+        pttMethod_.clear();
+        const bool ok = config_.PttPort() == "NONE" ? ptt_.Reopen(PttMethod::None())
+                                                    : ptt_.Reopen(config_.PttPort());
+        KeepSettings();
+        return ok;
+    }
+    PttMethod method;
+    std::string why;
+    if (!ParsePttMethod(written, method, why)) {
+        d_.Messages->Warning("Not a PTT method: " + written + "\n" + why, kProgramTitle);
+        return false;
+    }
+    if (!ptt_.Reopen(method)) return false;
+    pttMethod_ = FormatPttMethod(method);
+    KeepSettings();
+    return true;
+}
+
+bool Station::TestPtt(bool on) {
+    if (state_.Transmit.TxActive) return false;
+    return ptt_.SetPtt(on);
 }
 
 bool Station::StartTransmit() {
     state_.Transmit.TxActive = true;
     c_.Label13->SetCaption("");
-    // Each Tx ON starts a fresh period.
-    if (state_.WatchdogMinutes > 0) {
-        c_.Timer5->SetInterval(state_.WatchdogMinutes * 60000);
-        c_.Timer5->SetEnabled(true);
-    }
     c_.Memo4->SetFocus();
     c_.Timer2->SetEnabled(true);
     c_.Timer1->SetEnabled(false);
@@ -167,9 +287,19 @@ bool Station::StartTransmit() {
     // into a block the device still holds.
     playback_.ResetBlocks();
     playback_.OpenAudioOutput(kSampleRate);
+    // A warning of the open runs the event loop: the program may have been told to end
+    // meanwhile, and then nothing may key.
+    if (shutDown_ || !state_.Transmit.TxActive) return false;
     // Keyed after the output opens, so the first block goes out whole; a key that did not
     // come on has been released, and nothing is sent on an unknown key.
-    if (ptt_.SetPtt(true)) return true;
+    if (ptt_.SetPtt(true)) {
+        // Each Tx ON starts a fresh watchdog period, from the moment the key is on.
+        if (state_.WatchdogMinutes > 0) {
+            c_.Timer5->SetInterval(state_.WatchdogMinutes * 60000);
+            c_.Timer5->SetEnabled(true);
+        }
+        return true;
+    }
     ReturnToReceive(false);
     ptt_.WarnFailure();
     return false;
@@ -269,6 +399,7 @@ void Station::Timer5Timer() {
 bool Station::SetWatchdogMinutes(int minutes) {
     if (minutes < 0 || minutes > kWatchdogMaxMinutes) return false;
     state_.WatchdogMinutes = minutes;
+    KeepSettings();
     return true;
 }
 
@@ -282,6 +413,7 @@ void Station::TrackBar1Change() {
     state_.Receive.Sensitivity = static_cast<float>(p * p * 0.01);
     ShowNumber(*c_.Memo1, p);
     c_.Memo4->SetFocus();
+    KeepSettings();
 }
 
 void Station::TrackBar3Change() {
@@ -289,12 +421,14 @@ void Station::TrackBar3Change() {
     state_.Receive.Threshold = static_cast<float>(p);
     ShowNumber(*c_.Memo2, p);
     c_.Memo4->SetFocus();
+    KeepSettings();
 }
 
 void Station::RadioGroup2Click() {
     // Only the three items set a width; anything else leaves it.
     const int item = c_.RadioGroup2->ItemIndex();
     if (item >= 0 && item <= 2) state_.Receive.HalfWidth = HellRaster::kHalfWidths[item];
+    KeepSettings();
 }
 
 void Station::Image3MouseMove(int x) {

@@ -7,6 +7,7 @@
 #include "base/ProgramInfo.h"
 #include "base/SignalTables.h"
 #include "config/Configuration.h"
+#include "config/StationSettings.h"
 #include "platform/Controls.h"
 #include "platform/PttDevice.h"
 #include "platform/SoundDevice.h"
@@ -66,6 +67,9 @@ struct StationDevices {
     MessageSink* Messages = nullptr;
     HelpViewer* Help = nullptr;
     std::string ConfigDirectory;  // "" = working directory
+    // Restore the window's choices from SKYPRINT.INI at start and keep them there as they
+    // change. The window does; the offline tool and most tests do not.
+    bool RememberSettings = false;
 };
 
 class Station {
@@ -130,6 +134,19 @@ public:
     // The same for a port name as the configuration holds it.
     bool UsePttPort(const std::string& port);
 
+    // The setup panel's further choices, kept in the settings file.
+    // Sound devices by name ("" = the system default), taken at their next open.
+    void SetSoundDevices(const std::string& input, const std::string& output);
+    // A PTT method as written (base/PttMethod.h), or "" for SKEDTONE.INI's port. False,
+    // after a warning, when it is no method or cannot be opened; the settings then keep
+    // the one before.
+    bool SetPttMethod(const std::string& written);
+    // Test PTT in the setup panel: keys (true) or releases (false) in receive. False with
+    // PttError() saying why, and always while transmitting.
+    bool TestPtt(bool on);
+    // The settings as they stand now (what the settings file holds when remembered).
+    StationSettings Settings() const;
+
     // What the station shows and holds, read-only.
     const StationState& State() const { return state_; }
     const std::string& Callsign() const { return config_.Callsign(); }
@@ -169,6 +186,11 @@ private:
     // Out of transmit into receive: output closed, input reopened, controls unlocked. Tx
     // OFF also empties the send box; a start that could not key keeps what was typed.
     void ReturnToReceive(bool clearSendBox);
+    // Takes the settings file's choices into the controls and the station (start-up).
+    void RestoreSettings();
+    // Writes the settings file when something in it changed.
+    void KeepSettings();
+    std::string SettingsPath() const;
 
     FormControls c_;
     StationDevices d_;
@@ -189,6 +211,10 @@ private:
     Configuration config_;
     bool activated_ = false;
     bool shutDown_ = false;
+    StationSettings kept_;  // what the settings file holds
+    std::string inputDevice_, outputDevice_, pttMethod_;
+    bool restoring_ = false;
+    bool settingsWriteWarned_ = false;
 };
 
 // The about box's text.

@@ -24,6 +24,9 @@ void OutputPlayback::OpenAudioOutput(int rate) {
     }
     open_ = true;
     PrimeOutputBuffers();
+    // After the priming, so the blocks play while the operator reads it.
+    const std::string text = fallback_.Take(device_.FallbackNotice());
+    if (!text.empty()) messages_.Warning(text, kProgramTitle);
 }
 
 void OutputPlayback::PrimeOutputBuffers() {

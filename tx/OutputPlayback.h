@@ -3,7 +3,9 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <string>
 
+#include "base/OnceNotice.h"
 #include "platform/Controls.h"
 #include "platform/SoundDevice.h"
 #include "tx/TextFeeder.h"
@@ -53,6 +55,7 @@ private:
     // Counts tuning-tone samples; a double keeps counting exactly far past 2^24.
     double tunePhase_ = 0.0;
     bool open_ = false;
+    OnceNotice fallback_;
 };
 
 }  // namespace sky

@@ -250,6 +250,7 @@ void TForm1::BuildStation(const FormDependencies& deps) {
         d.Help = ownHelp_.get();
     }
     d.ConfigDirectory = deps.configDirectory;
+    d.RememberSettings = true;
     station_ = std::make_unique<Station>(c, d);
     Image3->SetBitmap(&station_->WaterfallImage());
     Image2->SetBitmap(&station_->RasterImage());

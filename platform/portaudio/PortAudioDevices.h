@@ -55,11 +55,11 @@ public:
 
     // The device the next Open uses, by a name from ListSoundDevices; "" or "default" is
     // the system default.
-    void SetDeviceName(const std::string& name) { deviceName_ = name; }
+    void SetDeviceName(const std::string& name) override { deviceName_ = name; }
     const std::string& DeviceName() const { return deviceName_; }
     // After an Open: why the default was opened instead of the chosen device, naming it;
     // "" when the device opened as chosen.
-    const std::string& FallbackNotice() const { return fallbackNotice_; }
+    const std::string& FallbackNotice() const override { return fallbackNotice_; }
 
     // False when no input device can be opened (no card, no sound server) or when
     // already open.
@@ -100,9 +100,9 @@ public:
     PortAudioOutput& operator=(const PortAudioOutput&) = delete;
 
     // As for the input.
-    void SetDeviceName(const std::string& name) { deviceName_ = name; }
+    void SetDeviceName(const std::string& name) override { deviceName_ = name; }
     const std::string& DeviceName() const { return deviceName_; }
-    const std::string& FallbackNotice() const { return fallbackNotice_; }
+    const std::string& FallbackNotice() const override { return fallbackNotice_; }
 
     bool Open(int rate, Client* client) override;
     bool IsOpen() const override { return open_; }

@@ -13,6 +13,7 @@ public:
     QtTrackBar(QWidget* parent, const QRect& geometry, int minimum, int maximum, int position,
                int tickInterval);
     int Position() const override { return value(); }
+    void SetPosition(int position) override { setValue(position); }
     void OnChange(std::function<void()> handler) { onChange_ = std::move(handler); }
 
 private:

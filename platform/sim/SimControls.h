@@ -106,7 +106,7 @@ class SimTrackBar : public TrackBar {
 public:
     SimTrackBar(int min, int max, int position) : min_(min), max_(max), position_(position) {}
     int Position() const override { return position_; }
-    void SetPosition(int p) { position_ = p < min_ ? min_ : (p > max_ ? max_ : p); }
+    void SetPosition(int p) override { position_ = p < min_ ? min_ : (p > max_ ? max_ : p); }
 
 private:
     int min_, max_, position_;

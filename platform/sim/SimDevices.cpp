@@ -5,6 +5,16 @@
 
 namespace sky {
 
+namespace {
+// Worded as the real devices word it, so that tests read the same sentence.
+std::string FallbackText(const char* direction, const std::string& name,
+                         const std::set<std::string>& missing) {
+    if (name.empty() || missing.count(name) == 0) return "";
+    return std::string("the ") + direction + " device \"" + name +
+           "\" is not there; using the default " + direction + " instead";
+}
+}  // namespace
+
 int SimEventLog::Find(const std::string& event, int from) const {
     for (size_t i = static_cast<size_t>(std::max(from, 0)); i < events.size(); ++i)
         if (events[i] == event) return static_cast<int>(i);
@@ -47,6 +57,7 @@ SimSoundOutput::~SimSoundOutput() {
 
 bool SimSoundOutput::Open(int, Client* client) {
     if (!available || open_) return false;
+    fallbackNotice_ = FallbackText("output", deviceName_, missing);
     open_ = true;
     client_ = client;
     ++opens_;
@@ -123,6 +134,7 @@ SimSoundInput::~SimSoundInput() {
 
 bool SimSoundInput::Open(int, Client* client) {
     if (!available || open_) return false;
+    fallbackNotice_ = FallbackText("input", deviceName_, missing);
     open_ = true;
     client_ = client;
     if (log_) log_->Add("input open");

@@ -81,6 +81,10 @@ public:
     SimSoundOutput(VirtualClock& clock, SimEventLog* log = nullptr);
     ~SimSoundOutput() override;
     bool Open(int rate, Client* client) override;
+    // Any name but those in `missing` opens as itself.
+    void SetDeviceName(const std::string& name) override { deviceName_ = name; }
+    const std::string& FallbackNotice() const override { return fallbackNotice_; }
+    const std::string& DeviceName() const { return deviceName_; }
     bool IsOpen() const override { return open_; }
     void Write(int index, const int16_t* data, int samples) override;
     void Reset() override;
@@ -88,9 +92,10 @@ public:
     Ticks NextDue() const override;
     void Fire(Ticks now) override;
 
-    bool available = true;  // false: Open fails, as with no sound card
-    bool record = true;     // keep every played block in Played()
-    SimAir* air = nullptr;  // optional: put played audio on the air
+    bool available = true;          // false: Open fails, as with no sound card
+    std::set<std::string> missing;  // device names that are not there
+    bool record = true;             // keep every played block in Played()
+    SimAir* air = nullptr;          // optional: put played audio on the air
     const std::vector<int16_t>& Played() const { return played_; }
     int64_t BlocksPlayed() const { return blocksPlayed_; }
     int64_t Writes() const { return writes_; }
@@ -107,6 +112,8 @@ private:
     };
     void StartHead(Ticks now);
     VirtualClock& clock_;
+    std::string deviceName_;
+    std::string fallbackNotice_;
     SimEventLog* log_;
     Client* client_ = nullptr;
     bool open_ = false;
@@ -123,6 +130,10 @@ public:
     SimSoundInput(VirtualClock& clock, SimEventLog* log = nullptr);
     ~SimSoundInput() override;
     bool Open(int rate, Client* client) override;
+    // Any name but those in `missing` opens as itself.
+    void SetDeviceName(const std::string& name) override { deviceName_ = name; }
+    const std::string& FallbackNotice() const override { return fallbackNotice_; }
+    const std::string& DeviceName() const { return deviceName_; }
     bool IsOpen() const override { return open_; }
     void AddBuffer(int index, int16_t* data, int samples) override;
     void Start() override;
@@ -133,6 +144,7 @@ public:
     void Fire(Ticks now) override;
 
     bool available = true;
+    std::set<std::string> missing;   // device names that are not there
     SignalSource* source = nullptr;  // nullptr: silence
     // Buffers the device holds now, in fill order.
     std::vector<int> Held() const;
@@ -146,6 +158,8 @@ private:
     };
     void Complete(Ticks now, bool whole);
     VirtualClock& clock_;
+    std::string deviceName_;
+    std::string fallbackNotice_;
     SimEventLog* log_;
     Client* client_ = nullptr;
     bool open_ = false;

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "e2e/ChildProcess.h"
-#include "e2e/Rigctld.h"
+#include "support/Rigctld.h"
 
 namespace sky::e2e {
 namespace {

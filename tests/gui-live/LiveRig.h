@@ -1,7 +1,9 @@
 #pragma once
-// The main window as the program builds it, on the real sound input and output and
-// the window's own QTimers; only the serial port, the message boxes and the help
-// viewer are sim ones, so that nothing is keyed and no box waits for a click.
+// The main window as the program builds it, on the real sound input and output, PTT
+// through Hamlib and the window's own QTimers; only the serial port, the message boxes
+// and the help viewer are sim ones, so that no port of the machine is keyed and no box
+// waits for a click. What SKEDTONE.INI names decides the PTT: NONE keys nothing, a
+// rigctld method keys the daemon a test starts.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -15,6 +17,7 @@
 #include <string>
 
 #include "config/Configuration.h"
+#include "platform/hamlib/HamlibPtt.h"
 #include "platform/portaudio/PortAudioDevices.h"
 #include "platform/sim/SimControls.h"
 #include "platform/sim/SimDevices.h"
@@ -46,15 +49,16 @@ inline bool WaitUntil(const std::function<bool()>& pred, int ms) {
 
 class LiveRig {
 public:
-    LiveRig() {
-        // A station with a callsign and no PTT port: no missing-file warning.
+    // By default a station with a callsign and no PTT port: no missing-file warning.
+    explicit LiveRig(const std::string& configLine = "PA0QQ NONE NONE\r\n") {
         QFile config(dir.path() + "/" + kConfigFileName);
-        if (config.open(QIODevice::WriteOnly)) config.write("PA0QQ NONE NONE\r\n");
+        if (config.open(QIODevice::WriteOnly)) config.write(configLine.c_str());
         config.close();
         FormDependencies deps;
         deps.input = &input;
         deps.output = &output;
         deps.serial = &serial;
+        deps.rig = &hamlib;
         deps.messages = &messages;
         deps.help = &help;
         deps.configDirectory = dir.path().toStdString();
@@ -79,6 +83,7 @@ public:
     PortAudioInput input;
     PortAudioOutput output;
     SimSerialPort serial;
+    HamlibPtt hamlib;
     SimMessageSink messages;
     SimHelpViewer help;
     std::unique_ptr<TForm1> form;  // last: goes first, before the devices it uses

@@ -6,6 +6,9 @@
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QTest>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "station/Station.h"
 #include "tests/gui/FormRig.h"
@@ -372,6 +375,31 @@ TEST(MainWindowDependencies, AMissingDeviceIsRefusedUpFront) {
     deps.output = &output;
     deps.serial = &serial;
     EXPECT_THROW(TForm1 form(deps), std::invalid_argument);
+}
+
+// The window keeps its choices: a start takes them back through the controls, and a
+// slider moved afterwards is kept again.
+TEST(KeptSettingsWindowTest, AStartRestoresTheControlsAndAChangeIsKept) {
+    FormRig rig("PA0XYZ NONE NONE\r\n");
+    const std::string file = rig.config.path() + "/SKYPRINT.INI";
+    std::ofstream(file) << "speed=2\nwindow=1\nsensitivity=50\nthreshold=10\nfrequency=1500\n";
+    rig.Start();
+    TForm1& f = rig.f();
+    EXPECT_TRUE(f.RadioGroup3->item(2)->isChecked());
+    EXPECT_EQ(f.Label5->Caption(), "2756 Hz");
+    EXPECT_EQ(f.Image3->width(), 512);
+    EXPECT_TRUE(f.RadioGroup2->item(1)->isChecked());
+    EXPECT_EQ(f.TrackBar1->value(), 50);
+    EXPECT_EQ(f.Memo1->Text(), "50");
+    EXPECT_EQ(f.TrackBar3->value(), 10);
+    EXPECT_EQ(rig.station().State().TxFrequency, 1500.0f);
+    EXPECT_TRUE(rig.messages.messages.empty());
+
+    f.TrackBar1->setValue(60);
+    std::ifstream in(file);
+    const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(kept.find("sensitivity=60\n"), std::string::npos) << kept;
+    EXPECT_NE(kept.find("speed=2\n"), std::string::npos) << kept;
 }
 
 }  // namespace

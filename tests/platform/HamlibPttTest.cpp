@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "e2e/Rigctld.h"
+#include "support/Rigctld.h"
 
 namespace sky {
 namespace {

@@ -194,6 +194,8 @@ public:
         calls.push_back("open");
         return false;
     }
+    void SetDeviceName(const std::string&) override {}
+    const std::string& FallbackNotice() const override { return notice_; }
     bool IsOpen() const override { return false; }
     void AddBuffer(int, int16_t*, int) override { calls.push_back("add"); }
     void Start() override { calls.push_back("start"); }
@@ -201,6 +203,9 @@ public:
     void Reset() override { calls.push_back("reset"); }
     void Close() override { calls.push_back("close"); }
     std::vector<std::string> calls;
+
+private:
+    std::string notice_;
 };
 
 TEST(Capture, OperationsOnAnInputThatIsNotOpenDoNothing) {

@@ -45,8 +45,6 @@ int RunLiveTransmit(const TransmitOptions& o) {
     RealTimeClock::StopOnSignals();
     form.output.SetDeviceName(o.outputDevice);
     station.Button1Click();
-    if (!form.output.FallbackNotice().empty())
-        std::fprintf(stderr, "skyprint-wav: %s\n", form.output.FallbackNotice().c_str());
     if (!form.output.IsOpen()) return 1;  // the warning is on stderr already
     if (o.cwid) station.Button3Click();
     if (o.tune) station.Button9Click();

@@ -48,6 +48,7 @@ int RunReceive(int argc, char** argv) {
     Station& station = form.station();
     form.input.SetDeviceName(options.Get("input-device"));
     station.FormActivate();
+    // The station's own boxes stay quiet here: the tool says it in its own words.
     if (!form.input.FallbackNotice().empty())
         std::fprintf(stderr, "skyprint-wav receive: %s\n", form.input.FallbackNotice().c_str());
     if (form.messages.Warned("Cannot Open Audio Input Device")) {

@@ -50,7 +50,10 @@ int ParseTransmitOptions(int argc, char** argv, bool& live, TransmitOptions& out
     const auto seconds = options.Number("seconds", 0.0, 0.0, most);
     if (!seconds) return TxUsageError(options.error(), kUsage);
     if (*seconds <= 0.0) return TxUsageError("--seconds must be more than 0", kUsage);
-    const auto watchdog = options.Int("watchdog", kWatchdogDefaultMinutes, 0, kWatchdogMaxMinutes);
+    // Live, the station's own watchdog guards the transmitter; offline a run is as long as
+    // asked unless a watchdog is given.
+    const auto watchdog =
+        options.Int("watchdog", live ? kWatchdogDefaultMinutes : 0, 0, kWatchdogMaxMinutes);
     if (!watchdog) return TxUsageError(options.error(), kUsage);
     if (options.Has("ptt") && !live) return TxUsageError("--ptt needs --live", kUsage);
     PttMethod ptt;

@@ -1,6 +1,7 @@
 #pragma once
-// Hamlib's rig daemon for the PTT tests: rigctld with its dummy rig, keyed by command, on a
-// free local port, and asked through its own protocol whether the key is on.
+// Hamlib's rig daemon for the PTT tests of the tool, the window and the Hamlib adapter:
+// rigctld with its dummy rig, keyed by command, on a free local port, and asked through its
+// own protocol whether the key is on.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>

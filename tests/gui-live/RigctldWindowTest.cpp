@@ -1,0 +1,174 @@
+// The window keys a rig through a real rigctld named in SKEDTONE.INI: the daemon itself says
+// the key is on while the window transmits, and off after Tx OFF and after every way of
+// closing the window mid-transmission. A daemon gone by Tx ON leaves the station in receive.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QTest>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "base/ProgramInfo.h"
+#include "gui-live/LiveRig.h"
+#include "support/Rigctld.h"
+
+namespace sky::live {
+namespace {
+
+using e2e::kNoRigctld;
+using e2e::kNoSoundServer;
+using e2e::Rigctld;
+using e2e::RigctldInstalled;
+using e2e::SoundServerPresent;
+
+// Where the window tests leave their pictures for people to look at.
+void SavePicture(QWidget* widget, const char* name) {
+    const QString dir = QStringLiteral(SKYPRINT_BINARY_DIR "/artifacts");
+    QDir().mkpath(dir);
+    const QImage picture = widget->grab().toImage();
+    EXPECT_EQ(picture.size(), widget->size());
+    EXPECT_TRUE(picture.save(dir + "/" + name)) << name;
+}
+
+std::string AllMessages(const SimMessageSink& sink) {
+    std::string all;
+    for (const SimMessage& m : sink.messages) all += "[" + m.title + "] " + m.text + "\n";
+    return all;
+}
+
+struct GuiLiveSoundServerRigctld : ::testing::Test {
+    void SetUp() override {
+        if (!SoundServerPresent()) GTEST_SKIP() << kNoSoundServer;
+        if (!RigctldInstalled()) GTEST_SKIP() << kNoRigctld;
+        daemon = std::make_unique<Rigctld>();
+        ASSERT_TRUE(daemon->Listening()) << "rigctld did not start on port " << daemon->Port();
+        ASSERT_EQ(daemon->Ptt(), "0");
+    }
+
+    // A fresh window whose SKEDTONE.INI names the daemon, started and in receive.
+    void OpenWindow() {
+        window.reset();
+        const std::string method = daemon->Method();
+        window = std::make_unique<LiveRig>("PA0XYZ " + method + " " + method + "\r\n");
+        ASSERT_TRUE(window->Start());
+        ASSERT_TRUE(window->messages.messages.empty()) << AllMessages(window->messages);
+        ASSERT_EQ(window->station().PttPort(), method);
+        ASSERT_TRUE(window->station().PttPortOpen()) << window->station().PttError();
+        ASSERT_TRUE(window->input.IsOpen());
+        ASSERT_EQ(daemon->Ptt(), "0") << "opening keys nothing";
+    }
+
+    void TxOn() {
+        window->Click(window->f().Button1);
+        ASSERT_EQ(window->f().Button1->Caption(), "Tx OFF") << AllMessages(window->messages);
+        ASSERT_TRUE(window->output.IsOpen());
+        EXPECT_EQ(daemon->Ptt(), "1");
+    }
+
+    std::unique_ptr<Rigctld> daemon;
+    std::unique_ptr<LiveRig> window;  // after the daemon: closes before it goes
+};
+
+TEST_F(GuiLiveSoundServerRigctld, TxOnKeysTheRigAndTxOffReleasesIt) {
+    ASSERT_NO_FATAL_FAILURE(OpenWindow());
+    TForm1& f = window->f();
+
+    // The setup panel as it stands knows no rig methods: looking and cancelling keeps it.
+    f.SetUp1->action()->trigger();
+    ASSERT_TRUE(f.Panel1->isVisible());
+    EXPECT_EQ(f.Memo3->Text(), "PA0XYZ");
+    SavePicture(f.Panel1, "setup-panel.png");
+    window->Click(f.BitBtn2);
+    EXPECT_FALSE(f.Panel1->isVisible());
+    EXPECT_EQ(window->station().PttPort(), daemon->Method());
+
+    QTest::keyClicks(f.Memo4, "cq cq");
+    ASSERT_NO_FATAL_FAILURE(TxOn());
+    QTest::qWait(1500);
+    EXPECT_GE(window->output.Stats().completions, 2u) << "blocks went out meanwhile";
+    EXPECT_EQ(daemon->Ptt(), "1") << "still keyed in mid-transmission";
+
+    window->Click(f.Button1);
+    EXPECT_EQ(f.Button1->Caption(), "Tx ON");
+    EXPECT_EQ(daemon->Ptt(), "0");
+    EXPECT_TRUE(window->input.IsOpen());
+
+    // The connection outlives a release: the next transmission keys again.
+    ASSERT_NO_FATAL_FAILURE(TxOn());
+    window->Click(f.Button1);
+    EXPECT_EQ(daemon->Ptt(), "0");
+    EXPECT_TRUE(window->messages.messages.empty()) << AllMessages(window->messages);
+}
+
+TEST_F(GuiLiveSoundServerRigctld, ClosingTheWindowWhileTransmittingReleasesTheRig) {
+    struct Way {
+        const char* name;
+        std::function<void(TForm1&)> close;
+    };
+    const Way ways[] = {
+        {"closing the window", [](TForm1& f) { f.close(); }},
+        {"File/Exit", [](TForm1& f) { f.Exit1->trigger(); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        ASSERT_NO_FATAL_FAILURE(OpenWindow());
+        QTest::keyClicks(window->f().Memo4, "cq");
+        ASSERT_NO_FATAL_FAILURE(TxOn());
+        QTest::qWait(500);
+
+        way.close(window->f());
+        EXPECT_EQ(window->f().shutdowns(), 1);
+        EXPECT_EQ(daemon->Ptt(), "0");
+        EXPECT_FALSE(window->output.IsOpen());
+        EXPECT_TRUE(window->messages.messages.empty()) << AllMessages(window->messages);
+    }
+}
+
+TEST_F(GuiLiveSoundServerRigctld, ARigctldGoneByTxOnWarnsOnceAndTheStationStaysInReceive) {
+    ASSERT_NO_FATAL_FAILURE(OpenWindow());
+    TForm1& f = window->f();
+    daemon->Stop();
+    QTest::keyClicks(f.Memo4, "cq");
+
+    QElapsedTimer clicked;
+    clicked.start();
+    window->Click(f.Button1);
+    std::printf("[ figures  ] Tx ON with rigctld gone took %lld ms\n",
+                static_cast<long long>(clicked.elapsed()));
+
+    ASSERT_EQ(window->messages.messages.size(), 1u) << AllMessages(window->messages);
+    const SimMessage& warning = window->messages.messages[0];
+    EXPECT_TRUE(warning.warning);
+    EXPECT_EQ(warning.title, kProgramTitle);
+    const std::string didNotKey =
+        "The PTT did not key: rigctld at 127.0.0.1:" + std::to_string(daemon->Port()) +
+        " did not key (";
+    EXPECT_EQ(warning.text.rfind(didNotKey, 0), 0u) << warning.text;
+    EXPECT_NE(warning.text.find("The transmission is not started."), std::string::npos)
+        << warning.text;
+    // Nobody confirms the release either: the station says so rather than guess.
+    EXPECT_NE(warning.text.find("The transmitter may be keyed."), std::string::npos)
+        << warning.text;
+    EXPECT_FALSE(window->station().PttKeyStateKnown());
+
+    // In receive, with nothing sent on a key nobody confirmed.
+    EXPECT_EQ(f.Button1->Caption(), "Tx ON");
+    EXPECT_FALSE(f.Panel3->Visible());
+    EXPECT_FALSE(window->station().State().Transmit.TxActive);
+    EXPECT_FALSE(window->output.IsOpen());
+    EXPECT_TRUE(f.SetUp1->action()->isEnabled());
+    EXPECT_EQ(f.Memo4->Text(), "CQ");
+    EXPECT_EQ(f.Memo5->Text(), "");
+    ASSERT_TRUE(window->input.IsOpen());
+    const uint32_t before = window->Captured();
+    EXPECT_TRUE(WaitUntil([&] { return window->Captured() >= before + 2; }, 5000))
+        << "blocks captured since: " << window->Captured() - before;
+    EXPECT_EQ(window->messages.messages.size(), 1u) << AllMessages(window->messages);
+}
+
+}  // namespace
+}  // namespace sky::live

@@ -1,0 +1,166 @@
+// The window's choices kept in SKYPRINT.INI and restored at the next start.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "config/StationSettings.h"
+#include "harness/SimForm.h"
+#include "support/ConfigDir.h"
+
+namespace sky {
+namespace {
+
+struct Kept : ::testing::Test {
+    Kept() : dir("PA0XYZ COM1 COM1\r\n") {}
+    std::string SettingsFile() const { return dir.path() + "/" + kSettingsFileName; }
+    void WriteSettings(const std::string& text) const {
+        std::ofstream(SettingsFile(), std::ios::binary) << text;
+    }
+    bool SettingsFileExists() const { return std::filesystem::exists(SettingsFile()); }
+    SimFormOptions Options() const {
+        return {.configDirectory = dir.path(), .rememberSettings = true};
+    }
+    test::ConfigDir dir;
+};
+
+TEST_F(Kept, EveryChoiceComesBackAtTheNextStart) {
+    {
+        SimForm form(Options());
+        Station& s = form.station();
+        s.FormActivate();
+        form.SetSpeed(1);
+        form.SetWindowWidth(2);
+        form.SetSensitivity(57);
+        form.SetThreshold(33);
+        s.Image3MouseUp(300);
+        ASSERT_TRUE(s.SetWatchdogMinutes(25));
+        s.SetSoundDevices("USB Audio CODEC", "alsa_output.usb-CODEC");
+        ASSERT_TRUE(s.SetPttMethod("COM2:RTS"));
+        ASSERT_TRUE(form.messages.messages.empty());
+    }
+    SimForm form(Options());
+    Station& s = form.station();
+    s.FormActivate();
+    EXPECT_TRUE(form.messages.messages.empty());
+    EXPECT_EQ(form.RadioGroup3.ItemIndex(), 1);
+    EXPECT_EQ(s.State().Receive.SpeedIndex, Speed::Cpm6);
+    EXPECT_EQ(form.RadioGroup2.ItemIndex(), 2);
+    EXPECT_EQ(s.State().Receive.HalfWidth, 200);
+    EXPECT_EQ(form.TrackBar1.Position(), 57);
+    EXPECT_FLOAT_EQ(s.State().Receive.Sensitivity, 57 * 57 * 0.01f);
+    EXPECT_EQ(form.Memo1.Text(), "57");
+    EXPECT_EQ(form.TrackBar3.Position(), 33);
+    EXPECT_EQ(s.State().TxFrequency, ClickFrequency(Speed::Cpm6, 300));
+    EXPECT_EQ(s.State().Receive.MarkerX, MarkerFor(Speed::Cpm6, s.State().TxFrequency));
+    EXPECT_EQ(s.State().WatchdogMinutes, 25);
+    EXPECT_EQ(form.input->DeviceName(), "USB Audio CODEC");
+    EXPECT_EQ(form.output->DeviceName(), "alsa_output.usb-CODEC");
+    // The kept method keys, not SKEDTONE.INI's port.
+    EXPECT_EQ(form.serial.OpenName(), "COM2");
+    EXPECT_EQ(form.serial.Lines(), PttLines::Rts);
+    EXPECT_EQ(s.Callsign(), "PA0XYZ");
+}
+
+TEST_F(Kept, AFirstStartIsTheFormsOwnAndWritesNothingUntilAChoice) {
+    SimForm form(Options());
+    form.station().FormActivate();
+    EXPECT_TRUE(form.messages.messages.empty());
+    EXPECT_EQ(form.station().State().TxFrequency, 1000.0f);
+    EXPECT_EQ(form.station().State().WatchdogMinutes, 10);
+    EXPECT_EQ(form.serial.OpenName(), "COM1");
+    EXPECT_FALSE(SettingsFileExists());
+    form.SetSpeed(2);
+    EXPECT_TRUE(SettingsFileExists());
+}
+
+TEST_F(Kept, OnlyTheWindowKeepsSettings) {
+    SimForm form({.configDirectory = dir.path()});  // the tool's and the tests' station
+    form.station().FormActivate();
+    form.SetSpeed(2);
+    form.station().Image3MouseUp(100);
+    EXPECT_FALSE(SettingsFileExists());
+}
+
+TEST_F(Kept, BadValuesWarnOnceAndTheRestStillCounts) {
+    WriteSettings("speed=7\nsensitivity=64\nptt=COM1:XYZ\nfrequency=1500\n");
+    SimForm form(Options());
+    form.station().FormActivate();
+    ASSERT_EQ(form.messages.messages.size(), 1u);
+    const std::string& text = form.messages.messages[0].text;
+    EXPECT_NE(text.find("speed=7"), std::string::npos) << text;
+    EXPECT_NE(text.find("ptt=COM1:XYZ"), std::string::npos) << text;
+    EXPECT_EQ(form.RadioGroup3.ItemIndex(), 0);
+    EXPECT_EQ(form.TrackBar1.Position(), 64);
+    EXPECT_EQ(form.station().State().TxFrequency, 1500.0f);
+    EXPECT_EQ(form.serial.OpenName(), "COM1");  // SKEDTONE.INI's port keys instead
+}
+
+TEST_F(Kept, AFileThatCannotBeWrittenWarnsOnceAndTheStationGoesOn) {
+    std::filesystem::create_directory(SettingsFile());  // no file can go there
+    SimForm form(Options());
+    form.station().FormActivate();
+    const size_t startWarnings = form.messages.messages.size();  // unreadable: one warning
+    EXPECT_EQ(startWarnings, 1u);
+    form.SetSpeed(1);
+    form.SetSpeed(2);
+    form.SetSensitivity(30);
+    ASSERT_EQ(form.messages.messages.size(), startWarnings + 1);
+    EXPECT_NE(form.messages.messages.back().text.find("Cannot keep the settings"),
+              std::string::npos);
+    EXPECT_EQ(form.station().State().Receive.SpeedIndex, Speed::Cpm12);
+}
+
+TEST_F(Kept, AKeptDeviceThatIsGoneWarnsOnceNamingItAndTheDefaultServes) {
+    WriteSettings("input-device=USB Audio CODEC\noutput-device=USB Out\n");
+    SimForm form(Options());
+    form.input->missing = {"USB Audio CODEC"};
+    form.output->missing = {"USB Out"};
+    form.station().FormActivate();
+    ASSERT_EQ(form.messages.messages.size(), 1u);
+    EXPECT_EQ(form.messages.messages[0].text,
+              "The input device \"USB Audio CODEC\" is not there; using the default input "
+              "instead");
+    EXPECT_TRUE(form.input->IsOpen());
+
+    form.station().Button1Click();  // Tx ON: said out loud, never a silent switch
+    EXPECT_TRUE(form.output->IsOpen());
+    ASSERT_EQ(form.messages.messages.size(), 2u);
+    EXPECT_NE(form.messages.messages[1].text.find("\"USB Out\""), std::string::npos);
+    form.station().Button1Click();
+    form.station().Button1Click();
+    form.station().Button1Click();
+    EXPECT_EQ(form.messages.messages.size(), 2u);  // the same news only once
+}
+
+TEST_F(Kept, TestPttKeysInReceiveOnlyAndABadMethodIsRefused) {
+    SimForm form(Options());
+    Station& s = form.station();
+    s.FormActivate();
+    EXPECT_TRUE(s.TestPtt(true));
+    EXPECT_TRUE(form.serial.Keyed());
+    EXPECT_TRUE(s.TestPtt(false));
+    EXPECT_FALSE(form.serial.Keyed());
+
+    EXPECT_FALSE(s.SetPttMethod("COM1:XYZ"));
+    EXPECT_EQ(form.messages.messages.size(), 1u);
+    EXPECT_EQ(s.Settings().pttMethod, "");
+    EXPECT_EQ(form.serial.OpenName(), "COM1");
+
+    ASSERT_TRUE(s.SetPttMethod("rigctld:127.0.0.1:4599"));
+    EXPECT_EQ(form.rig.OpenName(), "rigctld:127.0.0.1:4599");
+    s.Button1Click();
+    EXPECT_TRUE(form.rig.Keyed());
+    EXPECT_FALSE(s.TestPtt(false));  // not while transmitting
+    EXPECT_TRUE(form.rig.Keyed());
+    s.Button1Click();
+    EXPECT_FALSE(form.rig.Keyed());
+
+    ASSERT_TRUE(s.SetPttMethod(""));  // back to SKEDTONE.INI's port
+    EXPECT_EQ(form.serial.OpenName(), "COM1");
+    EXPECT_FALSE(form.rig.IsOpen());
+}
+
+}  // namespace
+}  // namespace sky
