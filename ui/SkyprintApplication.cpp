@@ -1,6 +1,7 @@
 #include "ui/SkyprintApplication.h"
 
 #include <QMessageBox>
+#include <clocale>
 #include <exception>
 
 #include "base/ProgramInfo.h"
@@ -12,6 +13,9 @@ SkyprintApplication::SkyprintApplication(int& argc, char** argv) : QApplication(
     setApplicationName(QStringLiteral("Skyprint"));
     setApplicationVersion(QStringLiteral(SKYPRINT_VERSION));
     setDesktopFileName(QStringLiteral("skyprint"));
+    // Qt takes the desktop's locale for C's functions too; the station's numbers (the
+    // hover readout, the settings file) and the C libraries beside it expect a point.
+    std::setlocale(LC_NUMERIC, "C");
 }
 
 bool SkyprintApplication::notify(QObject* receiver, QEvent* event) {

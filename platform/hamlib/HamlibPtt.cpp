@@ -2,9 +2,11 @@
 
 #include <hamlib/rig.h>
 
+#include <clocale>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 // Under the leak checker: see HamlibScope.
 #if defined(__SANITIZE_ADDRESS__)
@@ -36,6 +38,26 @@ bool SetConf(RIG* rig, const char* name, const std::string& value, std::string& 
     error = std::string("Hamlib refuses ") + name + " \"" + value + "\" (" + Reason(result) + ")";
     return false;
 }
+
+// Hamlib switches the numeric locale to "C" around its work and back again through the
+// name setlocale gave it, a name the switch itself frees when the program runs under a
+// locale of its own (the window does: Qt sets the desktop's). With "C" in place already
+// the switch frees nothing, so the locale is "C" while Hamlib runs and restored from a copy
+// of our own afterwards.
+class NumericLocaleC {
+public:
+    NumericLocaleC() {
+        const char* now = std::setlocale(LC_NUMERIC, nullptr);
+        saved_ = now != nullptr ? now : "C";
+        std::setlocale(LC_NUMERIC, "C");
+    }
+    ~NumericLocaleC() { std::setlocale(LC_NUMERIC, saved_.c_str()); }
+    NumericLocaleC(const NumericLocaleC&) = delete;
+    NumericLocaleC& operator=(const NumericLocaleC&) = delete;
+
+private:
+    std::string saved_;
+};
 
 // Hamlib's network rig leaves a few hundred bytes behind at each open (Hamlib 4.5). Not
 // ours to free, so the leak checker looks away while Hamlib opens and closes a rig.
@@ -91,6 +113,7 @@ bool HamlibPtt::Open(const PttMethod& method) {
     }
     const std::string what = DescribePttMethod(method);
     [[maybe_unused]] const HamlibScope scope;
+    [[maybe_unused]] const NumericLocaleC locale;
     RIG* rig = rig_init(model);
     if (rig == nullptr) {
         error_ =
@@ -128,6 +151,7 @@ bool HamlibPtt::SetPtt(bool on) {
     }
     // From the first try on, the key may be on even when the answer is lost.
     if (on) mayBeKeyed_ = true;
+    [[maybe_unused]] const NumericLocaleC locale;
     const int result = rig_set_ptt(rig_, RIG_VFO_CURR, on ? RIG_PTT_ON : RIG_PTT_OFF);
     if (result != RIG_OK) {
         error_ = what_ + (on ? " did not key" : " did not release") + " (" + Reason(result) + ")";
@@ -140,6 +164,7 @@ bool HamlibPtt::SetPtt(bool on) {
 void HamlibPtt::Close() {
     if (rig_ == nullptr) return;
     [[maybe_unused]] const HamlibScope scope;
+    [[maybe_unused]] const NumericLocaleC locale;
     if (mayBeKeyed_) rig_set_ptt(rig_, RIG_VFO_CURR, RIG_PTT_OFF);
     rig_close(rig_);
     rig_cleanup(rig_);
