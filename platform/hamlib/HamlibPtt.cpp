@@ -2,23 +2,13 @@
 
 #include <hamlib/rig.h>
 
+#include "platform/LeakCheckPause.h"
+
 #include <clocale>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
-
-// Under the leak checker: see HamlibScope.
-#if defined(__SANITIZE_ADDRESS__)
-#define SKYPRINT_LSAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SKYPRINT_LSAN 1
-#endif
-#endif
-#ifdef SKYPRINT_LSAN
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace sky {
 
@@ -57,20 +47,6 @@ public:
 
 private:
     std::string saved_;
-};
-
-// Hamlib's network rig leaves a few hundred bytes behind at each open (Hamlib 4.5). Not
-// ours to free, so the leak checker looks away while Hamlib opens and closes a rig.
-class HamlibScope {
-public:
-#ifdef SKYPRINT_LSAN
-    HamlibScope() {
-        __lsan_disable();
-    }
-    ~HamlibScope() {
-        __lsan_enable();
-    }
-#endif
 };
 
 // Hamlib's errors on stderr, one line each: some of them carry its whole call trace.
@@ -112,7 +88,8 @@ bool HamlibPtt::Open(const PttMethod& method) {
         return false;
     }
     const std::string what = DescribePttMethod(method);
-    [[maybe_unused]] const HamlibScope scope;
+    // Hamlib's network rig leaves a few hundred bytes behind at each open (Hamlib 4.5).
+    [[maybe_unused]] const LeakCheckPause scope;
     [[maybe_unused]] const NumericLocaleC locale;
     RIG* rig = rig_init(model);
     if (rig == nullptr) {
@@ -163,7 +140,7 @@ bool HamlibPtt::SetPtt(bool on) {
 
 void HamlibPtt::Close() {
     if (rig_ == nullptr) return;
-    [[maybe_unused]] const HamlibScope scope;
+    [[maybe_unused]] const LeakCheckPause scope;
     [[maybe_unused]] const NumericLocaleC locale;
     if (mayBeKeyed_) rig_set_ptt(rig_, RIG_VFO_CURR, RIG_PTT_OFF);
     rig_close(rig_);

@@ -7,17 +7,7 @@
 
 #include <cstdio>
 
-// Under the leak checker: see ProbeScope.
-#if defined(__SANITIZE_ADDRESS__)
-#define SKYPRINT_LSAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SKYPRINT_LSAN 1
-#endif
-#endif
-#ifdef SKYPRINT_LSAN
-#include <sanitizer/lsan_interface.h>
-#endif
+#include "platform/LeakCheckPause.h"
 
 namespace sky {
 
@@ -49,21 +39,6 @@ private:
     int saved_ = -1;
 };
 
-// PortAudio probes every ALSA PCM it knows of, which loads and unloads ALSA's plugins;
-// some (the a52 encoder's codec libraries) leave their allocations behind when unloaded.
-// Those are not ours, so the leak checker is told to look away while the probe runs.
-class ProbeScope {
-public:
-#ifdef SKYPRINT_LSAN
-    ProbeScope() {
-        __lsan_disable();
-    }
-    ~ProbeScope() {
-        __lsan_enable();
-    }
-#endif
-};
-
 }  // namespace
 
 PortAudioSystem::PortAudioSystem() {
@@ -71,12 +46,16 @@ PortAudioSystem::PortAudioSystem() {
     // the terminal clean for good (it stays set after the start).
     snd_lib_error_set_handler(&IgnoreAlsaError);
     QuietStderr quiet;
-    [[maybe_unused]] ProbeScope probe;
+    // PortAudio probes every ALSA PCM it knows of, which loads and unloads ALSA's plugins;
+    // some (the a52 encoder's codec libraries) leave their allocations behind when unloaded.
+    // Those are not ours, so the leak checker is told to look away while the probe runs.
+    [[maybe_unused]] const LeakCheckPause probe;
     ok_ = Pa_Initialize() == paNoError;
 }
 
 PortAudioSystem::~PortAudioSystem() {
-    [[maybe_unused]] ProbeScope probe;
+    // Unloading the plugins again: the same leftovers.
+    [[maybe_unused]] const LeakCheckPause probe;
     if (ok_) Pa_Terminate();
 }
 
