@@ -255,7 +255,7 @@ TEST_F(Decode, BadUsageIsExplainedAndWritesNothing) {
     };
     const std::string r = Path("R.png");
     const std::vector<Case> cases = {
-        {{"--speed", "3", wav, "--raster", r}, "--speed"},
+        {{"--speed", "4", wav, "--raster", r}, "--speed"},
         {{"--speed", "one", wav, "--raster", r}, "--speed"},
         {{"--window", "-1", wav, "--raster", r}, "--window"},
         {{"--sens", "0", wav, "--raster", r}, "--sens"},

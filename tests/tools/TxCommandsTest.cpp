@@ -232,7 +232,7 @@ TEST_F(TxCommands, BadArgumentsGiveTheUsageAndExitCode2) {
         {},
         {"sing"},
         {"encode", "--speed", "0", "--freq", "1000", "--text", "A"},
-        {"encode", "--speed", "3", "--freq", "1000", "--text", "A", "x.wav"},
+        {"encode", "--speed", "4", "--freq", "1000", "--text", "A", "x.wav"},
         {"encode", "--speed", "0", "--freq", "loud", "--text", "A", "x.wav"},
         {"encode", "--speed", "0", "--freq", "-5", "--text", "A", "x.wav"},
         {"encode", "--freq", "1000", "--text", "A", "x.wav"},

@@ -10,7 +10,8 @@
 
 namespace sky {
 
-std::string WriteWav(const std::string& path, const std::vector<int16_t>& samples) {
+std::string WriteWav(const std::string& path, const std::vector<int16_t>& samples,
+                     const std::string& date) {
     const std::string temp = path + ".partial";
     SF_INFO info{};
     info.samplerate = 11025;
@@ -18,6 +19,12 @@ std::string WriteWav(const std::string& path, const std::vector<int16_t>& sample
     info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
     SNDFILE* f = sf_open(temp.c_str(), SFM_WRITE, &info);
     if (f == nullptr) return std::string("cannot write ") + path + ": " + sf_strerror(nullptr);
+    // Strings go in before the samples: not every format can add them afterwards.
+    if (!date.empty() && sf_set_string(f, SF_STR_DATE, date.c_str()) != 0) {
+        sf_close(f);
+        std::remove(temp.c_str());
+        return "cannot write " + path + ": cannot store the date";
+    }
     const sf_count_t n = static_cast<sf_count_t>(samples.size());
     const sf_count_t written = sf_write_short(f, samples.data(), n);
     std::string error;
@@ -75,6 +82,7 @@ Recording ReadOpen(SNDFILE* f, const SF_INFO& info, const std::string& name) {
     }
     r.sourceRate = info.samplerate;
     r.sourceChannels = info.channels;
+    if (const char* date = sf_get_string(f, SF_STR_DATE)) r.date = date;
     std::vector<float> mono;
     std::vector<float> frame(static_cast<size_t>(info.channels) * 4096);
     for (;;) {

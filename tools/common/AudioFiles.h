@@ -8,14 +8,18 @@ namespace sky {
 
 // Writes 16-bit mono 11025 Hz RIFF/WAVE PCM. The file appears only when complete
 // (written beside it and renamed); on failure nothing is left behind and the
-// returned text says why ("" on success).
-std::string WriteWav(const std::string& path, const std::vector<int16_t>& samples);
+// returned text says why ("" on success). A date ("" = none) goes into the file's date
+// field (libsndfile's SF_STR_DATE); Skyprint writes there when the recording began, in
+// UTC as ISO 8601 ("2026-12-16T04:15:02Z").
+std::string WriteWav(const std::string& path, const std::vector<int16_t>& samples,
+                     const std::string& date = "");
 
 struct Recording {
     std::vector<int16_t> samples;  // mono, 11025 Hz, clipped to 16 bits
     std::string error;             // "" when read
     int sourceRate = 0;
     int sourceChannels = 0;
+    std::string date;  // the file's date field as written, "" when it has none
 };
 
 // Reads anything libsndfile reads: channels mixed to mono, the rate converted to

@@ -31,14 +31,41 @@ bool WholeNumber(const Options& o, const char* name, int lo, int hi, int& out, s
 
 }  // namespace
 
+std::string ParseSpeedOption(const std::string& text, int& item) {
+    // Read as a whole number as before, so that every spelling of 0, 1 and 2 that
+    // worked still does.
+    char* end = nullptr;
+    errno = 0;
+    const long x = std::strtol(text.c_str(), &end, 10);
+    const bool number = !text.empty() && *end == '\0' && errno == 0;
+    if (number && x >= 0 && x <= 2) {
+        item = static_cast<int>(x);
+        return "";
+    }
+    constexpr long kPerMinute[] = {3, 6, 12};
+    for (int i = 0; number && i < 3; ++i)
+        if (x == kPerMinute[i]) {
+            item = i;
+            return "";
+        }
+    return "--speed must be 3, 6 or 12 characters a minute, or 0, 1 or 2 for the same "
+           "speeds (got '" +
+           text + "')";
+}
+
 std::set<std::string> DisplayOptionNames() {
     return {"speed", "freq", "window", "sens", "threshold"};
 }
 
 std::string ParseDisplayOptions(const Options& options, DisplayOptions& out) {
     std::string error;
-    if (!WholeNumber(options, "speed", 0, 2, out.speed, error) ||
-        !WholeNumber(options, "window", 0, 2, out.window, error) ||
+    if (options.Has("speed")) {
+        int item = 0;
+        error = ParseSpeedOption(options.Get("speed"), item);
+        if (!error.empty()) return error;
+        out.speed = item;
+    }
+    if (!WholeNumber(options, "window", 0, 2, out.window, error) ||
         !WholeNumber(options, "sens", 1, 100, out.sens, error) ||
         !WholeNumber(options, "threshold", 0, 100, out.threshold, error))
         return error;

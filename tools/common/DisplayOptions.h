@@ -13,12 +13,17 @@ class SimForm;
 class Station;
 
 struct DisplayOptions {
-    int speed = 0;       // --speed 0..2, item of the speed group
+    int speed = 0;       // item of the speed group, 0..2 (see ParseSpeedOption)
     double freq = 1000;  // --freq Hz, the transmit (and Hell window) frequency
     int window = 0;      // --window 0..2, item of the window-width group
     int sens = 20;       // --sens 1..100, waterfall sensitivity slider
     int threshold = 0;   // --threshold 0..100, Hell plot threshold slider
 };
+
+// --speed as operators give it: 3, 6 or 12 characters a minute, or the speed group's
+// item 0, 1 or 2 that scripts have always used (the two sets do not overlap). Sets `item`
+// and returns "", or returns a message naming --speed and what it takes.
+std::string ParseSpeedOption(const std::string& text, int& item);
 
 // The valued option names ParseDisplayOptions reads, for building an Options.
 std::set<std::string> DisplayOptionNames();

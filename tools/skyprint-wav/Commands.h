@@ -10,6 +10,7 @@ int RunTransmit(int argc, char** argv);  // also --live
 int RunDecode(int argc, char** argv);
 int RunReceive(int argc, char** argv);
 int RunDevices(int argc, char** argv);
+int RunChannel(int argc, char** argv);
 
 }  // namespace sky
 

@@ -2,6 +2,7 @@
 // virtual time; the raster, the waterfall and, on request, every frame's spectrum out.
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -10,11 +11,13 @@
 #include <utility>
 #include <vector>
 
+#include "base/Constants.h"
 #include "harness/SimForm.h"
+#include "platform/qt/PngFile.h"
+#include "station/RasterStamp.h"
 #include "tools/common/AudioFiles.h"
 #include "tools/common/DisplayOptions.h"
 #include "tools/common/Options.h"
-#include "tools/common/PngFile.h"
 #include "tools/skyprint-wav/Commands.h"
 
 namespace sky {
@@ -24,21 +27,25 @@ namespace {
 constexpr const char* kName = "skyprint-wav decode";
 
 constexpr const char* kUsage =
-    "usage: skyprint-wav decode [--speed S] [--freq F] [--window W] [--sens P]\n"
-    "                    [--threshold P] IN --raster R.png [--waterfall W.png]\n"
-    "                    [--spectrum S.txt]\n";
+    "usage: skyprint-wav decode [--settings-from R0.png] [--speed S] [--freq F]\n"
+    "                    [--window W] [--sens P] [--threshold P] IN --raster R.png\n"
+    "                    [--waterfall W.png] [--spectrum S.txt]\n";
 
 void DecodeUsage() {
     std::fputs(kUsage, stdout);
     std::fputs(
         "  IN          any recording libsndfile reads (mixed to mono, resampled to\n"
         "              11025 Hz)\n"
-        "  --speed     0, 1 or 2: 3, 6 or 12 characters a minute (default 0)\n"
+        "  --settings-from  the speed, frequency, window, sensitivity and threshold\n"
+        "              a raster saved by skyprint-wav was received with; options given\n"
+        "              as well win over the file\n"
+        "  --speed     3, 6 or 12 characters a minute (0, 1, 2 name the same; default 3)\n"
         "  --freq      tone frequency in Hz the Hell window sits on (default 1000)\n"
         "  --window    0, 1 or 2: 100, 250 or 500 Hz Hell window (default 0)\n"
         "  --sens      waterfall sensitivity 1..100 (default 20)\n"
         "  --threshold Hell plot threshold 0..100, speed 0 only (default 0)\n"
-        "  --raster    the Hell raster as a PNG\n"
+        "  --raster    the Hell raster as a PNG, with the recording's start and end\n"
+        "              (UTC, when the recording carries its start) and the settings\n"
         "  --waterfall the waterfall as a PNG\n"
         "  --spectrum  one line per analysis frame: the 600 spectrum values\n",
         stdout);
@@ -156,11 +163,52 @@ private:
     std::string path_;
 };
 
+// Each receive setting of a raster's fields and the option that overrides it.
+struct SettingField {
+    const char* key;
+    const char* option;
+};
+constexpr SettingField kSettingFields[] = {
+    {kStampSpeedItem, "speed"},     {kStampSpeed, "speed"},   {kStampFrequency, "freq"},
+    {kStampWindowItem, "window"},   {kStampWindow, "window"}, {kStampSensitivity, "sens"},
+    {kStampThreshold, "threshold"},
+};
+
+// The settings a raster was received with, as the start for this decode's own options;
+// a field that is bad or missing is named unless an option replaces it. Returns "" or
+// why the file gives no settings.
+std::string SettingsFrom(const std::string& path, const Options& o, DisplayOptions& out) {
+    const PngText text = ReadPngText(path);
+    if (!text.error.empty()) return text.error;
+    RasterStamp defaults;
+    defaults.speed = SpeedFromItem(out.speed);
+    defaults.txFrequency = static_cast<float>(out.freq);
+    defaults.windowItem = out.window;
+    defaults.sensitivity = out.sens;
+    defaults.threshold = out.threshold;
+    const StampRead read = FromFields(text.fields, defaults);
+    if (!read.hasSettings)
+        return path + " carries no receive settings (skyprint-wav writes them into its rasters)";
+    for (const std::string& problem : read.problems)
+        for (const SettingField& f : kSettingFields)
+            if (problem.rfind(std::string(f.key) + ":", 0) == 0 && !o.Has(f.option)) {
+                std::fprintf(stderr, "%s: %s: %s; the default is used\n", kName, path.c_str(),
+                             problem.c_str());
+                break;
+            }
+    out.speed = ItemOf(read.stamp.speed);
+    out.freq = read.stamp.txFrequency;
+    out.window = read.stamp.windowItem;
+    out.sens = read.stamp.sensitivity;
+    out.threshold = read.stamp.threshold;
+    return "";
+}
+
 }  // namespace
 
 int RunDecode(int argc, char** argv) {
     std::set<std::string> valued = DisplayOptionNames();
-    valued.insert({"raster", "waterfall", "spectrum"});
+    valued.insert({"raster", "waterfall", "spectrum", "settings-from"});
     Options o(argc, argv, 1, valued, {"help"});
     if (!o.ok()) return UsageError(o.error());
     if (o.Has("help")) {
@@ -175,6 +223,8 @@ int RunDecode(int argc, char** argv) {
                                                  : "more than one input recording given");
     const std::string in = o.Positional()[0];
     if (!o.Has("raster") || o.Get("raster").empty()) return UsageError("--raster R.png is needed");
+    if (o.Has("settings-from") && o.Get("settings-from").empty())
+        return UsageError("--settings-from needs a file name");
     std::vector<std::string> paths{o.Get("raster")};
     for (const char* name : {"waterfall", "spectrum"}) {
         if (!o.Has(name)) continue;
@@ -187,11 +237,26 @@ int RunDecode(int argc, char** argv) {
             if (paths[i] == paths[j]) return UsageError("two outputs name " + paths[i]);
     }
 
+    if (o.Has("settings-from")) {
+        // Read before anything is written: the raster may replace the file it came from.
+        DisplayOptions fromFile;
+        const std::string why = SettingsFrom(o.Get("settings-from"), o, fromFile);
+        if (!why.empty()) {
+            std::fprintf(stderr, "%s: %s\n", kName, why.c_str());
+            return 1;
+        }
+        // Checked once above already; now over the file's settings.
+        ParseDisplayOptions(o, fromFile);
+        display = fromFile;
+    }
+
     Recording recording = ReadRecording(in);
     if (!recording.error.empty()) {
         std::fprintf(stderr, "%s: %s\n", kName, recording.error.c_str());
         return 1;
     }
+    // Other programs write their own date forms; only ours tells the start in UTC.
+    const std::optional<std::chrono::sys_seconds> recorded = ParseIsoUtc(recording.date);
 
     Outputs outputs;
     for (const std::string& p : paths) {
@@ -251,7 +316,14 @@ int RunDecode(int argc, char** argv) {
         const bool closed = std::fclose(writer.file) == 0;
         if (writer.failed || !closed) error = "cannot write " + o.Get("spectrum");
     }
-    if (error.empty() && !WritePng(o.Get("raster") + ".decoding", station.RasterImage()).empty())
+    RasterStamp stamp = StampOf(station.Settings(), station.Callsign());
+    if (recorded) {
+        stamp.start = recorded;
+        stamp.end = *recorded + std::chrono::round<std::chrono::seconds>(
+                                    std::chrono::duration<double>(double(samples) / kSampleRate));
+    }
+    if (error.empty() &&
+        !WritePng(o.Get("raster") + ".decoding", station.RasterImage(), ToFields(stamp)).empty())
         error = "cannot write " + o.Get("raster");
     if (error.empty() && o.Has("waterfall") &&
         !WritePng(o.Get("waterfall") + ".decoding", station.WaterfallImage()).empty())

@@ -5,11 +5,12 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/qt/PngFile.h"
+#include "station/RasterStamp.h"
 #include "tools/common/AudioFiles.h"
 #include "tools/common/DisplayOptions.h"
 #include "tools/common/LiveForm.h"
 #include "tools/common/Options.h"
-#include "tools/common/PngFile.h"
 #include "tools/skyprint-wav/Commands.h"
 
 namespace sky {
@@ -70,6 +71,8 @@ int RunReceive(int argc, char** argv) {
                 recording.insert(recording.end(), slot, slot + CapturePipeline::kBlockSamples);
             }
     };
+    RasterStamp stamp = StampOf(station.Settings(), station.Callsign());
+    stamp.start = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
     const auto end = form.clock.Now() + std::chrono::duration_cast<RealTimeClock::Clock::duration>(
                                             std::chrono::duration<double>(*seconds));
     form.clock.RunUntil([&] {
@@ -82,12 +85,14 @@ int RunReceive(int argc, char** argv) {
         return station.BlocksProcessed() == station.BlocksCaptured() || form.clock.Now() >= settle;
     });
     copyNew();
+    stamp.end = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
     station.Shutdown();
 
-    std::string error = WritePng(options.Get("raster"), station.RasterImage());
+    std::string error = WritePng(options.Get("raster"), station.RasterImage(), ToFields(stamp));
     if (error.empty() && options.Has("waterfall"))
         error = WritePng(options.Get("waterfall"), station.WaterfallImage());
-    if (error.empty() && keep) error = WriteWav(options.Get("record"), recording);
+    if (error.empty() && keep)
+        error = WriteWav(options.Get("record"), recording, IsoUtc(*stamp.start));
     if (!error.empty()) {
         std::fprintf(stderr, "skyprint-wav receive: %s\n", error.c_str());
         return 1;

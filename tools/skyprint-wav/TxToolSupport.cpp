@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "tools/common/AudioFiles.h"
+#include "tools/common/DisplayOptions.h"
 
 namespace sky {
 
@@ -22,14 +23,18 @@ bool ReadSpeedAndFrequency(Options& options, bool needSpeed, SpeedAndFrequency& 
         why = "--freq is required";
         return false;
     }
-    const auto speed = options.Int("speed", 0, 0, 2);
+    int speed = 0;
+    if (options.Has("speed")) {
+        why = ParseSpeedOption(options.Get("speed"), speed);
+        if (!why.empty()) return false;
+    }
     // Up to the Nyquist frequency of the 11025 Hz output.
     const auto freq = options.Number("freq", 1000.0, 0.0, 5512.5);
-    if (!speed || !freq) {
+    if (!freq) {
         why = options.error();
         return false;
     }
-    out.speed = static_cast<int>(*speed);
+    out.speed = speed;
     out.freq = static_cast<float>(*freq);
     return true;
 }

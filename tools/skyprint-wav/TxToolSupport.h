@@ -14,8 +14,8 @@ namespace sky {
 // Prints why and the command's usage line on stderr; returns the usage exit code 2.
 int TxUsageError(const std::string& why, const char* usage);
 
-// --speed (0..2) and --freq (Hz, kept as the station keeps it: a 32-bit float).
-// Both are required; false with options.error() or `missing` set when they are not usable.
+// --speed (3, 6 or 12, or the item 0..2) and --freq (Hz, kept as the station keeps it: a 32-bit
+// float). Both are required; false with options.error() or `missing` set when they are not usable.
 struct SpeedAndFrequency {
     int speed = 0;
     float freq = 0.0f;

@@ -2,13 +2,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/ProgramInfo.h"
 #include "tools/skyprint-wav/Commands.h"
 
 namespace {
 
-void Usage() {
+// On stdout when asked for, on stderr after a usage error.
+void Usage(std::FILE* to) {
     std::fprintf(
-        stderr,
+        to,
         "usage: skyprint-wav encode --speed S --freq F --text TEXT OUT.wav\n"
         "       skyprint-wav cwid --freq F --call CALL OUT.wav\n"
         "       skyprint-wav transmit --speed S --freq F [--text TEXT] [--beacon TEXT]\n"
@@ -16,38 +18,79 @@ void Usage() {
         "       skyprint-wav transmit --live --speed S --freq F [--text TEXT]\n"
         "                    [--beacon TEXT] [--tune] [--cwid CALL] [--ptt METHOD]\n"
         "                    [--output-device NAME] [--watchdog MINUTES] --seconds N\n"
-        "       skyprint-wav decode [--speed S] [--freq F] [--window W] [--sens P]\n"
-        "                    [--threshold P] IN --raster R.png [--waterfall W.png]\n"
-        "                    [--spectrum S.txt]\n"
+        "       skyprint-wav decode [--settings-from R0.png] [--speed S] [--freq F]\n"
+        "                    [--window W] [--sens P] [--threshold P] IN --raster R.png\n"
+        "                    [--waterfall W.png] [--spectrum S.txt]\n"
         "       skyprint-wav receive --seconds N --raster R.png [--waterfall W.png]\n"
         "                    [--record REC.wav] [--speed S] [--freq F] [--window W]\n"
         "                    [--sens P] [--threshold P] [--input-device NAME]\n"
-        "       skyprint-wav devices\n");
+        "       skyprint-wav channel IN OUT.wav --snr DB [--doppler HZ]\n"
+        "                    [--doppler-rate HZ_PER_S] [--flutter HZ] [--seed N]\n"
+        "       skyprint-wav devices\n"
+        "       skyprint-wav --help | --version\n"
+        "       skyprint-wav COMMAND --help\n"
+        "\n"
+        "  --speed S  3, 6 or 12 characters a minute; 0, 1 and 2 name the same speeds\n"
+        "  --freq F   tone frequency in Hz, 0 to 5512.5\n"
+        "  channel    a recording through a simulated aircraft-scatter path: Doppler\n"
+        "             shift and sweep, Rayleigh flutter, noise at an SNR in 2500 Hz\n"
+        "             (skyprint-wav channel --help tells the model)\n");
+}
+
+bool IsHelp(const char* arg) {
+    return std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0;
+}
+
+// Whether a command's arguments ask for help: --help where an option may stand, not as
+// the value of the option before it (only --tune and --live take no value).
+bool AsksForHelp(int argc, char** argv) {
+    for (int i = 0; i < argc; ++i) {
+        if (!IsHelp(argv[i])) continue;
+        const char* before = i > 0 ? argv[i - 1] : "";
+        const bool valueOfBefore = std::strncmp(before, "--", 2) == 0 &&
+                                   std::strcmp(before, "--tune") != 0 &&
+                                   std::strcmp(before, "--live") != 0;
+        if (!valueOfBefore) return true;
+    }
+    return false;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        Usage();
+        Usage(stderr);
         return 2;
     }
     const char* command = argv[1];
     struct Entry {
         const char* name;
         int (*run)(int, char**);
+        bool ownHelp;  // the command's --help says more than the general usage
     };
     static const Entry kCommands[] = {
-        {"encode", sky::RunEncode}, {"cwid", sky::RunCwid},       {"transmit", sky::RunTransmit},
-        {"decode", sky::RunDecode}, {"receive", sky::RunReceive}, {"devices", sky::RunDevices},
+        {"encode", sky::RunEncode, false},     {"cwid", sky::RunCwid, false},
+        {"transmit", sky::RunTransmit, false}, {"decode", sky::RunDecode, true},
+        {"receive", sky::RunReceive, false},   {"devices", sky::RunDevices, false},
+        {"channel", sky::RunChannel, true},
     };
-    for (const Entry& e : kCommands)
-        if (std::strcmp(command, e.name) == 0) return e.run(argc - 1, argv + 1);
-    if (std::strcmp(command, "--help") == 0 || std::strcmp(command, "-h") == 0) {
-        Usage();
+    for (const Entry& e : kCommands) {
+        if (std::strcmp(command, e.name) != 0) continue;
+        if (!e.ownHelp && AsksForHelp(argc - 2, argv + 2)) {
+            Usage(stdout);
+            return 0;
+        }
+        return e.run(argc - 1, argv + 1);
+    }
+    if (IsHelp(command)) {
+        Usage(stdout);
+        return 0;
+    }
+    if (std::strcmp(command, "--version") == 0) {
+        std::printf("skyprint-wav %s\n", sky::kVersion);
         return 0;
     }
     std::fprintf(stderr, "skyprint-wav: unknown command '%s'\n", command);
-    Usage();
+    Usage(stderr);
     return 2;
 }

@@ -1,0 +1,77 @@
+#pragma once
+// What a saved raster carries beside its pixels: when it was received (UTC) and the
+// settings it was received with, so that a log of contacts can be read back and a
+// recording decoded again as it was seen. Written as PNG text fields, one
+// (key, value) pair each, with keys that stay the same between versions.
+#include <chrono>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/ProgramInfo.h"
+#include "base/SpeedProfile.h"
+#include "config/StationSettings.h"
+
+namespace sky {
+
+// (key, value) text pairs in the order they are written.
+using StampFields = std::vector<std::pair<std::string, std::string>>;
+
+// The keys, for readers that want one field.
+constexpr const char* kStampStart = "Start UTC";
+constexpr const char* kStampEnd = "End UTC";
+constexpr const char* kStampCallsign = "Callsign";
+constexpr const char* kStampSpeed = "Speed";           // words: "3 chars/min"
+constexpr const char* kStampSpeedItem = "Speed item";  // 0..2, the "Speed" group's item
+constexpr const char* kStampFrequency = "Tx frequency Hz";
+constexpr const char* kStampWindow = "Window";           // words: "100 Hz"
+constexpr const char* kStampWindowItem = "Window item";  // 0..2, the "Window Width" item
+constexpr const char* kStampSensitivity = "Sensitivity";
+constexpr const char* kStampThreshold = "Threshold";
+constexpr const char* kStampSoftware = "Software";
+
+struct RasterStamp {
+    std::optional<std::chrono::sys_seconds> start;  // none: not known
+    std::optional<std::chrono::sys_seconds> end;
+    std::string callsign;
+    Speed speed = Speed::Cpm3;
+    float txFrequency = 1000.0f;  // Hz
+    int windowItem = 0;           // 100, 250 or 500 Hz
+    int sensitivity = 20;         // waterfall slider, 1..100
+    int threshold = 0;            // Hell plot threshold slider, 0..100
+    std::string software = std::string("Skyprint ") + kVersion;
+
+    bool operator==(const RasterStamp&) const = default;
+};
+
+// The stamp of a station's settings as they stand now; no times yet.
+RasterStamp StampOf(const StationSettings& settings, const std::string& callsign);
+
+// The fields to write; an unknown time is left out.
+StampFields ToFields(const RasterStamp& stamp);
+
+struct StampRead {
+    RasterStamp stamp;
+    std::vector<std::string> problems;  // "Threshold: missing", one per field, key first
+    bool hasSettings = false;           // at least one receive setting was there, good or bad
+};
+
+// Reads fields written by ToFields. A field that is missing or bad keeps its value from
+// `defaults` and is named in `problems`; missing times and callsign are no problem (a
+// recording need not know when it was made). The speed and window are read from their
+// items, or from the words when only those are there.
+StampRead FromFields(const StampFields& fields, const RasterStamp& defaults = {});
+
+// UTC as ISO 8601, "2026-12-16T04:15:02Z", and as a file name's stamp,
+// "20261216-041502Z"; the fraction of a second is dropped (rounded down).
+// Any year from 0 to 9999 for whole seconds; the clock's own time points (nanoseconds
+// here) reach from 1677 to 2262 only.
+std::string IsoUtc(std::chrono::sys_seconds t);
+std::string FileNameUtc(std::chrono::sys_seconds t);
+std::string IsoUtc(std::chrono::system_clock::time_point t);
+std::string FileNameUtc(std::chrono::system_clock::time_point t);
+// Reads the ISO form exactly as IsoUtc writes it; none for anything else.
+std::optional<std::chrono::sys_seconds> ParseIsoUtc(const std::string& text);
+
+}  // namespace sky
