@@ -68,8 +68,7 @@ bool Configuration::BitBtn1Click() {
         memo.SetSelTextBuf("NOCALL");
         memo.SetSelTextBuf(" ");
     }
-    const int item = controls_.RadioGroup1->ItemIndex();
-    const std::string port = (item >= 0 && item <= 4) ? kPortNames[item] : "NONE";
+    const std::string port = PanelPort();
     memo.SetSelTextBuf(" ");
     memo.SetSelTextBuf(port);
     memo.SetSelTextBuf(" ");
@@ -88,6 +87,11 @@ bool Configuration::BitBtn1Click() {
     callsign_ = back.tokens[0];
     pttPort_ = back.tokens[1];
     return true;
+}
+
+std::string Configuration::PanelPort() const {
+    const int item = controls_.RadioGroup1->ItemIndex();
+    return (item >= 0 && item <= 4) ? kPortNames[item] : "NONE";
 }
 
 void Configuration::BitBtn2Click() {

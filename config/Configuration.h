@@ -30,6 +30,8 @@ public:
     // the file could not be written or read back; the settings then stay as they were.
     bool BitBtn1Click();
     void BitBtn2Click();  // Cancel
+    // The port the panel's "PTT Function" group shows now, as OK would write it.
+    std::string PanelPort() const;
     std::string FilePath() const;
 
     const std::string& Callsign() const { return callsign_; }

@@ -22,6 +22,7 @@ FormControls SimControlSet::Controls(Timer* timer1, Timer* timer2, Timer* timer3
     c.Label5 = &Label5;
     c.Label7 = &Label7;
     c.Label13 = &Label13;
+    c.Label14 = &Label14;
     c.Memo1 = &Memo1;
     c.Memo2 = &Memo2;
     c.Memo3 = &Memo3;

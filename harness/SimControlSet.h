@@ -18,7 +18,8 @@ struct SimControlSet {
     SimPanel Panel1{false}, Panel2{true}, Panel3{false}, Panel4{false};
     SimLabel Label5{ProfileFor(form::kStartSpeed).upperLabel,
                     ProfileFor(form::kStartSpeed).upperLabelLeft},
-        Label7{"", form::kHoverValueLeft}, Label13{"", form::kNoticeLeft};
+        Label7{"", form::kHoverValueLeft}, Label13{"", form::kNoticeLeft},
+        Label14{"", form::kPttReadoutLeft};
     SimTextBox Memo1{focus}, Memo2{focus}, Memo3{focus}, Memo4{focus}, Memo5{focus}, Memo6{focus};
     SimRadioGroup RadioGroup1{{form::kPttItems.begin(), form::kPttItems.end()},
                               form::kPttStartItem};

@@ -62,5 +62,7 @@ constexpr TimerStart kTimer5{kWatchdogDefaultMinutes * 60000, false};
 
 // The notice line under the raster.
 constexpr int kNoticeLeft = 8;
+// The PTT readout: under the transmit buttons, on the notice's row.
+constexpr int kPttReadoutLeft = 528;
 
 }  // namespace sky::form

@@ -50,13 +50,7 @@ void Station::FormActivate() {
     restoring_ = true;  // the start-up's own settings are not news to keep
     if (d_.RememberSettings) RestoreSettings();
     if (shutDown_) return;
-    if (!pttMethod_.empty()) {
-        PttMethod method;
-        std::string why;
-        if (ParsePttMethod(pttMethod_, method, why)) ptt_.Open(method);
-    } else if (config_.PttPort() != "NONE") {
-        ptt_.OpenPttPort(config_.PttPort());
-    }
+    OpenChosenPtt();
     if (shutDown_) return;
     FillRampTable(ramp_);
     FillGrayMap(grays_);
@@ -151,12 +145,41 @@ bool Station::UsePttPort(const std::string& port) {
     return ptt_.Reopen(port);
 }
 
-void Station::BitBtn1Click() {
-    // A failed write or read-back leaves the port as it was (the warning said why).
-    if (!config_.BitBtn1Click()) return;
-    // A method of the settings file keys instead of the panel's port until it is cleared.
-    if (pttMethod_.empty() && config_.PttPort() != "NONE") ptt_.Reopen(config_.PttPort());
+bool Station::OpenChosenPtt() {
+    // The settings file's method is checked when it is read or set: it parses.
+    PttMethod method;
+    std::string why;
+    if (!pttMethod_.empty() && ParsePttMethod(pttMethod_, method, why)) return ptt_.Reopen(method);
+    if (config_.PttPort() == "NONE") return ptt_.Reopen(PttMethod::None());
+    return ptt_.Reopen(config_.PttPort());
+}
+
+SetupChoice Station::CurrentSetup() const {
+    return {inputDevice_, outputDevice_, pttMethod_, state_.WatchdogMinutes};
+}
+
+bool Station::SetupOk(const SetupChoice& choice) {
+    // A failed write or read-back leaves everything as it was (the warning said why).
+    if (!config_.BitBtn1Click()) return false;
+    const bool tested = pttUnderTest_;
+    pttUnderTest_ = false;
+    SetSoundDevices(choice.inputDevice, choice.outputDevice);
+    SetWatchdogMinutes(choice.watchdogMinutes);
+    bool keyed = true;
+    // The panel's NONE has always left a port opened before in use, and still does; a
+    // port that Test PTT opened is closed, though.
+    const bool keepOpenPort =
+        choice.pttMethod.empty() && pttMethod_.empty() && !tested && config_.PttPort() == "NONE";
+    if (!keepOpenPort) keyed = SetPttMethod(choice.pttMethod);
     c_.Memo4->SetFocus();
+    return keyed;
+}
+
+void Station::BitBtn2Click() {
+    config_.BitBtn2Click();
+    if (!pttUnderTest_) return;
+    pttUnderTest_ = false;
+    OpenChosenPtt();
 }
 
 StationSettings Station::Settings() const {
@@ -246,28 +269,41 @@ void Station::SetSoundDevices(const std::string& input, const std::string& outpu
 }
 
 bool Station::SetPttMethod(const std::string& written) {
-    if (written.empty()) {
-        pttMethod_.clear();
-        const bool ok = config_.PttPort() == "NONE" ? ptt_.Reopen(PttMethod::None())
-                                                    : ptt_.Reopen(config_.PttPort());
-        KeepSettings();
-        return ok;
-    }
     PttMethod method;
     std::string why;
-    if (!ParsePttMethod(written, method, why)) {
+    if (!written.empty() && !ParsePttMethod(written, method, why)) {
         d_.Messages->Warning("Not a PTT method: " + written + "\n" + why, kProgramTitle);
         return false;
     }
-    if (!ptt_.Reopen(method)) return false;
-    pttMethod_ = FormatPttMethod(method);
+    const std::string before = pttMethod_;
+    pttMethod_ = written.empty() ? "" : FormatPttMethod(method);
+    if (!OpenChosenPtt()) {
+        // The one before keys again, and stays the one kept.
+        if (pttMethod_ != before) {
+            pttMethod_ = before;
+            OpenChosenPtt();
+        }
+        return false;
+    }
     KeepSettings();
     return true;
 }
 
-bool Station::TestPtt(bool on) {
+bool Station::TestPtt(const std::string& written, bool on) {
     if (state_.Transmit.TxActive) return false;
-    return ptt_.SetPtt(on);
+    if (!on) return ptt_.SetPtt(false);
+    const std::string text = written.empty() ? config_.PanelPort() : written;
+    PttMethod method;
+    std::string why;
+    if (!ParsePttMethod(text, method, why)) {
+        d_.Messages->Warning("Not a PTT method: " + text + "\n" + why, kProgramTitle);
+        return false;
+    }
+    if (!(method == ptt_.Method()) || !ptt_.PttPortOpen()) {
+        pttUnderTest_ = true;
+        if (!ptt_.Reopen(method)) return false;
+    }
+    return ptt_.SetPtt(true);
 }
 
 bool Station::StartTransmit() {
@@ -293,6 +329,7 @@ bool Station::StartTransmit() {
     // Keyed after the output opens, so the first block goes out whole; a key that did not
     // come on has been released, and nothing is sent on an unknown key.
     if (ptt_.SetPtt(true)) {
+        c_.Label14->SetCaption("PTT: " + FormatPttMethod(ptt_.Method()));
         // Each Tx ON starts a fresh watchdog period, from the moment the key is on.
         if (state_.WatchdogMinutes > 0) {
             c_.Timer5->SetInterval(state_.WatchdogMinutes * 60000);
@@ -313,6 +350,7 @@ void Station::StopTransmit() {
 void Station::ReturnToReceive(bool clearSendBox) {
     state_.Transmit.TxActive = false;
     c_.Timer5->SetEnabled(false);
+    c_.Label14->SetCaption("");
     c_.Memo4->SetFocus();
     playback_.CloseAudioOutput();
     c_.Timer2->SetEnabled(false);

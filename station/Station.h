@@ -16,6 +16,7 @@
 #include "rx/Spectrum.h"
 #include "rx/SpectrumAnalyser.h"
 #include "rx/Waterfall.h"
+#include "station/SetupChoice.h"
 #include "station/StationState.h"
 #include "tx/CwIdent.h"
 #include "tx/OutputPlayback.h"
@@ -38,6 +39,7 @@ struct FormControls {
     Label* Label5 = nullptr;            // upper-edge frequency
     Label* Label7 = nullptr;            // hover readout value
     Label* Label13 = nullptr;           // notice under the raster (the watchdog's)
+    Label* Label14 = nullptr;           // the PTT method, while transmitting
     TextBox* Memo1 = nullptr;           // sensitivity echo
     TextBox* Memo2 = nullptr;           // threshold echo
     TextBox* Memo3 = nullptr;           // callsign in the setup panel
@@ -111,8 +113,14 @@ public:
     void Memo6KeyPress(char& key);
 
     void SetUp1Click() { config_.SetUp1Click(); }
-    void BitBtn1Click();  // setup OK
-    void BitBtn2Click() { config_.BitBtn2Click(); }
+    // Setup OK with the station's further choices as they stand.
+    void BitBtn1Click() { SetupOk(CurrentSetup()); }
+    void BitBtn2Click();  // setup Cancel: a PTT under test goes back to the one chosen
+    // Setup OK: SKEDTONE.INI gets the panel's callsign and port, and the station takes the
+    // further choices. False when the file could not be written (the warning said so;
+    // nothing changed) or the PTT chosen could not be opened (the one before keys again).
+    bool SetupOk(const SetupChoice& choice);
+    SetupChoice CurrentSetup() const;
     void About2Click();
     void HelpEnglish1Click();
     void HelpDutch1Click();
@@ -141,9 +149,11 @@ public:
     // after a warning, when it is no method or cannot be opened; the settings then keep
     // the one before.
     bool SetPttMethod(const std::string& written);
-    // Test PTT in the setup panel: keys (true) or releases (false) in receive. False with
-    // PttError() saying why, and always while transmitting.
-    bool TestPtt(bool on);
+    // Test PTT in the setup panel: keys (true) or releases (false) by a written method, ""
+    // being the port the panel's "PTT Function" shows, in receive only. The method under
+    // test stays open until the panel closes; OK or Cancel put the chosen one back. False
+    // with PttError() saying why, and always while transmitting.
+    bool TestPtt(const std::string& written, bool on);
     // The settings as they stand now (what the settings file holds when remembered).
     StationSettings Settings() const;
 
@@ -151,6 +161,8 @@ public:
     const StationState& State() const { return state_; }
     const std::string& Callsign() const { return config_.Callsign(); }
     const std::string& PttPort() const { return config_.PttPort(); }
+    // The method that keys now (NONE when none is open).
+    const PttMethod& PttInUse() const { return ptt_.Method(); }
     bool PttPortOpen() const { return ptt_.PttPortOpen(); }
     // Why the last PTT open or keying failed.
     const std::string& PttError() const { return ptt_.Error(); }
@@ -188,6 +200,9 @@ private:
     void ReturnToReceive(bool clearSendBox);
     // Takes the settings file's choices into the controls and the station (start-up).
     void RestoreSettings();
+    // Opens the chosen PTT: the settings file's method, or else SKEDTONE.INI's port. Closes
+    // the one open first. False after a warning when it cannot be opened.
+    bool OpenChosenPtt();
     // Writes the settings file when something in it changed.
     void KeepSettings();
     std::string SettingsPath() const;
@@ -214,6 +229,7 @@ private:
     StationSettings kept_;  // what the settings file holds
     std::string inputDevice_, outputDevice_, pttMethod_;
     bool restoring_ = false;
+    bool pttUnderTest_ = false;  // Test PTT opened a method of its own
     bool settingsWriteWarned_ = false;
 };
 

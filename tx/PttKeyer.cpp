@@ -14,6 +14,10 @@ bool PttKeyer::Warn(const std::string& text) {
 
 bool PttKeyer::Open(const PttMethod& method) {
     if (method.kind == PttKind::None) return true;
+    if (open_ != nullptr) {
+        error_ = DescribePttMethod(method_) + " is open already";
+        return Warn("Cannot open the PTT: " + error_);
+    }
     PttDevice* device = method.kind == PttKind::Serial ? &serial_ : rig_;
     if (device == nullptr) {
         error_ = DescribePttMethod(method) + ": there is no rig control here";
@@ -22,6 +26,7 @@ bool PttKeyer::Open(const PttMethod& method) {
         // that cannot release says so at the first keying.
         device->SetPtt(false);
         open_ = device;
+        method_ = method;
         return true;
     } else {
         error_ = device->Error();
@@ -43,19 +48,19 @@ bool PttKeyer::OpenPttPort(const std::string& name) {
     return Open(method);
 }
 
+void PttKeyer::Close() {
+    if (open_ != nullptr) open_->Close();
+    open_ = nullptr;
+    method_ = PttMethod::None();
+}
+
 bool PttKeyer::Reopen(const PttMethod& method) {
-    if (open_ != nullptr) {
-        open_->Close();
-        open_ = nullptr;
-    }
+    Close();
     return Open(method);
 }
 
 bool PttKeyer::Reopen(const std::string& name) {
-    if (open_ != nullptr) {
-        open_->Close();
-        open_ = nullptr;
-    }
+    Close();
     return OpenPttPort(name);
 }
 
@@ -82,8 +87,7 @@ void PttKeyer::WarnFailure() {
 void PttKeyer::Release() {
     if (open_ == nullptr) return;
     if (!SetPtt(false)) WarnFailure();
-    open_->Close();
-    open_ = nullptr;
+    Close();
 }
 
 }  // namespace sky

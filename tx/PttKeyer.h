@@ -33,17 +33,21 @@ public:
     // Program end: release (warning if that fails) and close.
     void Release();
     bool PttPortOpen() const { return open_ != nullptr; }
+    // The method that keys now: NONE when nothing is open.
+    const PttMethod& Method() const { return method_; }
     // False after a keying or release that the device did not confirm, until one it does.
     bool KeyStateKnown() const { return known_; }
     // Why the last open or keying failed.
     const std::string& Error() const { return error_; }
 
 private:
+    void Close();  // the device releases the key as it closes
     bool Warn(const std::string& text);
     PttDevice& serial_;
     PttDevice* rig_;
     MessageSink& messages_;
     PttDevice* open_ = nullptr;
+    PttMethod method_;
     bool known_ = true;
     std::string error_;
     std::string failure_;  // the warning SetPtt left for WarnFailure

@@ -1,11 +1,15 @@
 #include "ui/Unit1.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFont>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStyle>
 #include <QTimer>
 #include <array>
@@ -66,7 +70,7 @@ TForm1::TForm1(const FormDependencies& deps, QWidget* parent) : QMainWindow(pare
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     BuildControls();
-    BuildSetupPanel();
+    BuildSetupPanel(deps);
     BuildMenus();
     BuildTimers(deps.makeTimer);
     BuildStation(deps);
@@ -138,9 +142,10 @@ void TForm1::BuildControls() {
     QPalette notice = Label13->palette();
     notice.setColor(QPalette::WindowText, QColor(200, 0, 0));
     Label13->setPalette(notice);
+    Label14 = new QtLabel(QString(), c, QRect(form::kPttReadoutLeft, 538, 257, 13));
 }
 
-void TForm1::BuildSetupPanel() {
+void TForm1::BuildSetupPanel(const FormDependencies& deps) {
     // Over the raster, hidden until the SetUp menu opens it.
     Panel1 = new QtPanel(client_, QRect(248, 120, 169, 217));
     Label1 = new QtLabel(QStringLiteral("SETUP OPTIONS"), Panel1, QRect(16, 8, 87, 13));
@@ -161,6 +166,15 @@ void TForm1::BuildSetupPanel() {
     Panel1->SetDefaultButtons(BitBtn1, BitBtn2);
     Panel1->hide();
     Panel1->raise();
+
+    // Beside it, shown and closed with it: the devices, the way of keying, the watchdog.
+    SoundDeviceLister devices = deps.listSoundDevices;
+    if (!devices) devices = ListSoundDevices;
+    RigModelLister models = deps.listRigModels;
+    if (!models) models = ListRigModels;
+    Panel5 = new StationPanel(client_, QRect(8, 120, 233, 290), devices, models);
+    Panel5->SetDefaultButtons(BitBtn1, BitBtn2);
+    Panel5->hide();
 }
 
 void TForm1::BuildMenus() {
@@ -214,6 +228,7 @@ void TForm1::BuildStation(const FormDependencies& deps) {
     c.Label5 = Label5;
     c.Label7 = Label7;
     c.Label13 = Label13;
+    c.Label14 = Label14;
     c.Memo1 = Memo1;
     c.Memo2 = Memo2;
     c.Memo3 = Memo3;
@@ -262,8 +277,22 @@ void TForm1::WireEvents() {
     connect(Button2, &QPushButton::clicked, this, [s] { s->Button2Click(); });
     connect(Button3, &QPushButton::clicked, this, [s] { s->Button3Click(); });
     connect(Button9, &QPushButton::clicked, this, [s] { s->Button9Click(); });
-    connect(BitBtn1, &QPushButton::clicked, this, [s] { s->BitBtn1Click(); });
-    connect(BitBtn2, &QPushButton::clicked, this, [s] { s->BitBtn2Click(); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this, s] {
+        SetupChoice choice;
+        if (!Panel5->Read(choice)) return;  // the panel says what is wrong, and stays
+        Panel5->hide();
+        s->SetupOk(choice);
+    });
+    connect(BitBtn2, &QPushButton::clicked, this, [this, s] {
+        Panel5->hide();
+        s->BitBtn2Click();
+    });
+    Panel5->SetPttTester(
+        [s](const std::string& written, bool on) { return s->TestPtt(written, on); },
+        [s] {
+            return s->State().Transmit.TxActive ? std::string("not while transmitting")
+                                                : s->PttError();
+        });
     RadioGroup3->OnClick([s] { s->RadioGroup3Click(); });
     RadioGroup2->OnClick([s] { s->RadioGroup2Click(); });
     TrackBar1->OnChange([s] { s->TrackBar1Change(); });
@@ -275,7 +304,10 @@ void TForm1::WireEvents() {
     Memo6->SetKeyFilter([s](char& key) { s->Memo6KeyPress(key); });
 
     connect(Exit1, &QAction::triggered, this, [this] { close(); });
-    connect(SetUp1->action(), &QAction::triggered, this, [s] { s->SetUp1Click(); });
+    connect(SetUp1->action(), &QAction::triggered, this, [this, s] {
+        s->SetUp1Click();
+        Panel5->Open(s->CurrentSetup());
+    });
     connect(HelpDutch1, &QAction::triggered, this, [s] { s->HelpDutch1Click(); });
     connect(HelpEnglish1, &QAction::triggered, this, [s] { s->HelpEnglish1Click(); });
     connect(About2, &QAction::triggered, this, [s] { s->About2Click(); });
@@ -284,6 +316,11 @@ void TForm1::WireEvents() {
 void TForm1::SetTabOrder() {
     std::vector<QWidget*> order{Button1, Button3, Button9, Memo4};
     for (int i = 0; i < RadioGroup1->count(); ++i) order.push_back(RadioGroup1->item(i));
+    order.insert(order.end(), std::initializer_list<QWidget*>{
+                                  Panel5->inputDevice, Panel5->outputDevice, Panel5->pttKind,
+                                  Panel5->serialDevice, Panel5->rigctldHost, Panel5->rigctldPort,
+                                  Panel5->rigModel, Panel5->rigDevice, Panel5->rigBaud,
+                                  Panel5->watchdog, Panel5->testPtt});
     order.insert(order.end(), {BitBtn1, BitBtn2, Memo3, TrackBar1, Memo5, TrackBar3});
     for (int i = 0; i < RadioGroup3->count(); ++i) order.push_back(RadioGroup3->item(i));
     order.insert(order.end(), {Memo1, Memo2, Memo6, Button2});

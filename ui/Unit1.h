@@ -17,6 +17,7 @@
 #include "platform/qt/QtRadioGroup.h"
 #include "platform/qt/QtTextBox.h"
 #include "platform/qt/QtTrackBar.h"
+#include "ui/StationPanel.h"
 
 class QAction;
 class QMenu;
@@ -33,12 +34,14 @@ using TimerFactory =
 struct FormDependencies {
     SoundInput* input = nullptr;
     SoundOutput* output = nullptr;
-    PttDevice* serial = nullptr;      // PTT by a serial port
-    PttDevice* rig = nullptr;         // PTT through Hamlib; nullptr: no rig control
-    MessageSink* messages = nullptr;  // nullptr: message boxes
-    HelpViewer* help = nullptr;       // nullptr: the desktop's web page viewer
-    std::string configDirectory;      // "" = working directory
-    TimerFactory makeTimer;           // empty: QTimers
+    PttDevice* serial = nullptr;         // PTT by a serial port
+    PttDevice* rig = nullptr;            // PTT through Hamlib; nullptr: no rig control
+    MessageSink* messages = nullptr;     // nullptr: message boxes
+    HelpViewer* help = nullptr;          // nullptr: the desktop's web page viewer
+    std::string configDirectory;         // "" = working directory
+    TimerFactory makeTimer;              // empty: QTimers
+    SoundDeviceLister listSoundDevices;  // empty: the devices PortAudio and the server know
+    RigModelLister listRigModels;        // empty: Hamlib's rigs
 };
 
 // The client area below the menu bar, in which every control is placed.
@@ -64,6 +67,8 @@ public:
     QtLabel *Label4, *Label7, *Label6;  // in Panel2
     QtLabel *Label1, *Label2;           // in Panel1
     QtLabel* Label13;                   // notice under the raster
+    QtLabel* Label14;                   // the PTT method, while transmitting
+    StationPanel* Panel5;               // the setup panel's station page
     QtRadioGroup *RadioGroup1, *RadioGroup2, *RadioGroup3;
     QtButton *Button1, *Button2, *Button3, *Button9, *BitBtn1, *BitBtn2;
 
@@ -80,7 +85,7 @@ protected:
 
 private:
     void BuildControls();
-    void BuildSetupPanel();
+    void BuildSetupPanel(const FormDependencies& deps);
     void BuildMenus();
     void BuildTimers(const TimerFactory& makeTimer);
     void BuildStation(const FormDependencies& deps);

@@ -58,7 +58,10 @@ void QtPanel::SetDefaultButtons(QAbstractButton* accept, QAbstractButton* reject
 }
 
 bool QtPanel::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && isVisible()) {
+    // A list that pops up from a control is a window of its own, and its Enter is its own.
+    const auto* widget = qobject_cast<QWidget*>(watched);
+    const bool inPopup = widget != nullptr && widget->window() != window();
+    if (event->type() == QEvent::KeyPress && isVisible() && !inPopup) {
         const auto& key = *static_cast<QKeyEvent*>(event);
         QAbstractButton* target = nullptr;
         if (IsEnter(key)) {

@@ -3,9 +3,14 @@
 // closing the window mid-transmission. A daemon gone by Tx ON leaves the station in receive.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <cstdio>
 #include <functional>
@@ -13,6 +18,7 @@
 #include <string>
 
 #include "base/ProgramInfo.h"
+#include "config/PttChoice.h"
 #include "gui-live/LiveRig.h"
 #include "support/Rigctld.h"
 
@@ -24,15 +30,6 @@ using e2e::kNoSoundServer;
 using e2e::Rigctld;
 using e2e::RigctldInstalled;
 using e2e::SoundServerPresent;
-
-// Where the window tests leave their pictures for people to look at.
-void SavePicture(QWidget* widget, const char* name) {
-    const QString dir = QStringLiteral(SKYPRINT_BINARY_DIR "/artifacts");
-    QDir().mkpath(dir);
-    const QImage picture = widget->grab().toImage();
-    EXPECT_EQ(picture.size(), widget->size());
-    EXPECT_TRUE(picture.save(dir + "/" + name)) << name;
-}
 
 std::string AllMessages(const SimMessageSink& sink) {
     std::string all;
@@ -77,11 +74,10 @@ TEST_F(GuiLiveSoundServerRigctld, TxOnKeysTheRigAndTxOffReleasesIt) {
     ASSERT_NO_FATAL_FAILURE(OpenWindow());
     TForm1& f = window->f();
 
-    // The setup panel as it stands knows no rig methods: looking and cancelling keeps it.
+    // Looking at the setup panel and cancelling keeps the method SKEDTONE.INI names.
     f.SetUp1->action()->trigger();
     ASSERT_TRUE(f.Panel1->isVisible());
     EXPECT_EQ(f.Memo3->Text(), "PA0XYZ");
-    SavePicture(f.Panel1, "setup-panel.png");
     window->Click(f.BitBtn2);
     EXPECT_FALSE(f.Panel1->isVisible());
     EXPECT_EQ(window->station().PttPort(), daemon->Method());
@@ -100,6 +96,53 @@ TEST_F(GuiLiveSoundServerRigctld, TxOnKeysTheRigAndTxOffReleasesIt) {
     // The connection outlives a release: the next transmission keys again.
     ASSERT_NO_FATAL_FAILURE(TxOn());
     window->Click(f.Button1);
+    EXPECT_EQ(daemon->Ptt(), "0");
+    EXPECT_TRUE(window->messages.messages.empty()) << AllMessages(window->messages);
+}
+
+// The way an operator sets it up: rigctld chosen in the setup panel, tried with Test PTT,
+// shown while transmitting; Tx OFF and closing the window release it.
+TEST_F(GuiLiveSoundServerRigctld, ChosenInTheSetupPanelTestedThenKeyedByTxOn) {
+    window = std::make_unique<LiveRig>("PA0XYZ NONE NONE\r\n");
+    ASSERT_TRUE(window->Start());
+    TForm1& f = window->f();
+    StationPanel& panel = *f.Panel5;
+    f.SetUp1->action()->trigger();
+    ASSERT_TRUE(panel.isVisible());
+    // The sound server's devices are there to choose, the private null sink among them.
+    EXPECT_GE(panel.outputDevice->findText("loop"), 1);
+    EXPECT_GE(panel.inputDevice->findText("loop.monitor"), 1);
+    panel.pttKind->setCurrentIndex(static_cast<int>(PttChoiceKind::Rigctld));
+    panel.rigctldHost->setText("127.0.0.1");
+    panel.rigctldPort->setValue(daemon->Port());
+    panel.watchdog->setValue(5);
+
+    QTest::mousePress(panel.testPtt, Qt::LeftButton);
+    EXPECT_EQ(daemon->Ptt(), "1");
+    EXPECT_TRUE(panel.result->text().startsWith("Keyed")) << panel.result->text().toStdString();
+    const QRect both = panel.geometry().united(f.Panel1->geometry());
+    const QImage picture = f.client()->grab(both).toImage();
+    // Left in the artifacts for people to look at.
+    const QString dir = QStringLiteral(SKYPRINT_BINARY_DIR "/artifacts");
+    QDir().mkpath(dir);
+    EXPECT_TRUE(picture.save(dir + "/setup-panel.png"));
+    QTest::mouseRelease(panel.testPtt, Qt::LeftButton);
+    EXPECT_EQ(daemon->Ptt(), "0");
+
+    window->Click(f.BitBtn1);
+    EXPECT_FALSE(panel.isVisible());
+    EXPECT_EQ(window->station().CurrentSetup().pttMethod, daemon->Method());
+    EXPECT_EQ(window->station().CurrentSetup().watchdogMinutes, 5);
+
+    QTest::keyClicks(f.Memo4, "cq");
+    ASSERT_NO_FATAL_FAILURE(TxOn());
+    EXPECT_EQ(f.Label14->text().toStdString(), "PTT: " + daemon->Method());
+    window->Click(f.Button1);
+    EXPECT_EQ(daemon->Ptt(), "0");
+    EXPECT_TRUE(f.Label14->text().isEmpty());
+
+    ASSERT_NO_FATAL_FAILURE(TxOn());
+    f.close();
     EXPECT_EQ(daemon->Ptt(), "0");
     EXPECT_TRUE(window->messages.messages.empty()) << AllMessages(window->messages);
 }

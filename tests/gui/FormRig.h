@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/sim/SimControls.h"
 #include "platform/sim/SimDevices.h"
@@ -52,7 +53,14 @@ public:
         deps.input = &input;
         deps.output = &output;
         deps.serial = &serial;
+        deps.rig = &rigPtt;
         deps.messages = &messages;
+        // The setup panel lists these instead of asking the machine.
+        deps.listSoundDevices = [this] { return soundDevices; };
+        deps.listRigModels = [] {
+            return std::vector<RigModel>{
+                {1, "Hamlib", "Dummy"}, {2, "Hamlib", "NET rigctl"}, {3073, "Icom", "IC-7300"}};
+        };
         deps.help = &help;
         deps.configDirectory = config.path();
         deps.makeTimer = [this](int ms, bool enabled, std::function<void()> handler) {
@@ -83,6 +91,13 @@ public:
     SimSoundInput input{clock, &log};
     SimSoundOutput output{clock, &log};
     SimSerialPort serial{&log};
+    SimRig rigPtt{&log};
+    std::vector<SoundDeviceEntry> soundDevices{
+        {SoundDirection::Input, "default", SoundDeviceKind::Default},
+        {SoundDirection::Input, "USB Audio CODEC", SoundDeviceKind::PortAudio},
+        {SoundDirection::Output, "default", SoundDeviceKind::Default},
+        {SoundDirection::Output, "alsa_output.usb-CODEC", SoundDeviceKind::SoundServer},
+    };
     SimMessageSink messages;
     SimHelpViewer help;
     std::unique_ptr<TForm1> form;  // last: goes first

@@ -134,14 +134,30 @@ TEST_F(Kept, AKeptDeviceThatIsGoneWarnsOnceNamingItAndTheDefaultServes) {
     EXPECT_EQ(form.messages.messages.size(), 2u);  // the same news only once
 }
 
-TEST_F(Kept, TestPttKeysInReceiveOnlyAndABadMethodIsRefused) {
+TEST_F(Kept, TestPttKeysTheMethodUnderTestInReceiveOnlyAndCancelPutsTheChosenOneBack) {
     SimForm form(Options());
     Station& s = form.station();
     s.FormActivate();
-    EXPECT_TRUE(s.TestPtt(true));
+    s.SetUp1Click();
+    EXPECT_TRUE(s.TestPtt("", true));  // the port the panel shows: SKEDTONE.INI's COM1
     EXPECT_TRUE(form.serial.Keyed());
-    EXPECT_TRUE(s.TestPtt(false));
+    EXPECT_TRUE(s.TestPtt("", false));
     EXPECT_FALSE(form.serial.Keyed());
+
+    // Another method is opened for the test, and closed (released) by Cancel.
+    EXPECT_TRUE(s.TestPtt("rigctld:127.0.0.1:4599", true));
+    EXPECT_TRUE(form.rig.Keyed());
+    EXPECT_FALSE(form.serial.IsOpen());
+    s.BitBtn2Click();
+    EXPECT_FALSE(form.rig.Keyed());
+    EXPECT_FALSE(form.rig.IsOpen());
+    EXPECT_EQ(form.serial.OpenName(), "COM1");
+    EXPECT_EQ(s.Settings().pttMethod, "");
+
+    EXPECT_FALSE(s.TestPtt("COM1:XYZ", true));
+    ASSERT_EQ(form.messages.messages.size(), 1u);
+    EXPECT_NE(form.messages.messages[0].text.find("COM1:XYZ"), std::string::npos);
+    form.messages.messages.clear();
 
     EXPECT_FALSE(s.SetPttMethod("COM1:XYZ"));
     EXPECT_EQ(form.messages.messages.size(), 1u);
@@ -152,7 +168,7 @@ TEST_F(Kept, TestPttKeysInReceiveOnlyAndABadMethodIsRefused) {
     EXPECT_EQ(form.rig.OpenName(), "rigctld:127.0.0.1:4599");
     s.Button1Click();
     EXPECT_TRUE(form.rig.Keyed());
-    EXPECT_FALSE(s.TestPtt(false));  // not while transmitting
+    EXPECT_FALSE(s.TestPtt("", false));  // not while transmitting
     EXPECT_TRUE(form.rig.Keyed());
     s.Button1Click();
     EXPECT_FALSE(form.rig.Keyed());

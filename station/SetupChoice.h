@@ -1,0 +1,17 @@
+#pragma once
+// What the setup panel offers beside the callsign and the COM port: the sound devices, the
+// way of keying and the transmit watchdog.
+#include <string>
+
+namespace sky {
+
+struct SetupChoice {
+    std::string inputDevice;   // by name; "" = the system default
+    std::string outputDevice;  // by name; "" = the system default
+    std::string pttMethod;     // written (base/PttMethod.h); "" = the COM port chosen
+    int watchdogMinutes = 0;   // 1..60, or 0 for no limit
+
+    bool operator==(const SetupChoice&) const = default;
+};
+
+}  // namespace sky

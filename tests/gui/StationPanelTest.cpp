@@ -1,0 +1,176 @@
+// The setup panel's station page: it opens with the station's choices, OK hands the fields
+// to the station (and SKYPRINT.INI keeps them), fields that make no method keep the panel
+// open, and Test PTT keys only while it is held down.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "config/PttChoice.h"
+#include "station/Station.h"
+#include "tests/gui/FormRig.h"
+
+namespace sky::test {
+namespace {
+
+class StationPanelTest : public ::testing::Test {
+protected:
+    StationPanelTest() : rig("PA0QQ COM2 COM2\r\n") {}
+    TForm1& f() { return rig.f(); }
+    StationPanel& p() { return *rig.f().Panel5; }
+    void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
+    void OpenSetup() {
+        f().SetUp1->action()->trigger();
+        ASSERT_TRUE(f().Panel1->isVisible());
+        ASSERT_TRUE(p().isVisible());
+    }
+    void ChooseKind(PttChoiceKind kind) { p().pttKind->setCurrentIndex(static_cast<int>(kind)); }
+    std::string Kept() const {
+        std::ifstream in(rig.config.path() + "/SKYPRINT.INI");
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    FormRig rig;
+};
+
+TEST_F(StationPanelTest, OpensBesideTheSetupPanelWithTheStationsChoices) {
+    std::ofstream(rig.config.path() + "/SKYPRINT.INI")
+        << "input-device=Gone USB\noutput-device=alsa_output.usb-CODEC\n"
+           "ptt=rigctld:10.0.0.5:4600\nwatchdog=0\n";
+    rig.Start();
+    OpenSetup();
+    EXPECT_LE(p().geometry().right(), f().Panel1->geometry().left());
+    EXPECT_TRUE(f().Panel1->geometry().intersects(f().Image2->geometry()));
+
+    // The default first, then each device of its direction; one that is gone stays chosen.
+    ASSERT_EQ(p().inputDevice->count(), 3);
+    EXPECT_EQ(p().inputDevice->itemText(0), "System default");
+    EXPECT_EQ(p().inputDevice->itemText(1), "USB Audio CODEC");
+    EXPECT_EQ(p().inputDevice->currentText(), "Gone USB (not found)");
+    EXPECT_EQ(p().outputDevice->currentText(), "alsa_output.usb-CODEC");
+    EXPECT_EQ(p().pttKind->currentIndex(), static_cast<int>(PttChoiceKind::Rigctld));
+    EXPECT_EQ(p().rigctldHost->text(), "10.0.0.5");
+    EXPECT_EQ(p().rigctldPort->value(), 4600);
+    EXPECT_EQ(p().watchdog->text(), "off");
+
+    Click(f().BitBtn2);
+    EXPECT_FALSE(p().isVisible());
+    EXPECT_FALSE(f().Panel1->isVisible());
+}
+
+TEST_F(StationPanelTest, OkHandsTheFieldsToTheStationAndTheyAreKept) {
+    rig.Start();
+    OpenSetup();
+    EXPECT_EQ(p().inputDevice->currentIndex(), 0);  // nothing kept yet: the defaults
+    EXPECT_EQ(p().pttKind->currentIndex(), static_cast<int>(PttChoiceKind::PortAbove));
+    EXPECT_EQ(p().watchdog->value(), 10);
+
+    p().outputDevice->setCurrentIndex(1);
+    ChooseKind(PttChoiceKind::HamlibRig);
+    p().rigModel->setCurrentIndex(p().rigModel->findData(3073));
+    p().rigDevice->setText("/dev/ttyUSB1");
+    p().rigBaud->setCurrentIndex(p().rigBaud->findData(38400));
+    p().watchdog->setValue(3);
+    Click(f().BitBtn1);
+    EXPECT_FALSE(p().isVisible());
+
+    const SetupChoice now = rig.station().CurrentSetup();
+    EXPECT_EQ(now.inputDevice, "");
+    EXPECT_EQ(now.outputDevice, "alsa_output.usb-CODEC");
+    EXPECT_EQ(now.pttMethod, "hamlib:3073:/dev/ttyUSB1:38400");
+    EXPECT_EQ(now.watchdogMinutes, 3);
+    EXPECT_EQ(rig.rigPtt.OpenName(), "hamlib:3073:/dev/ttyUSB1:38400");
+    EXPECT_FALSE(rig.serial.IsOpen());
+    const std::string kept = Kept();
+    EXPECT_NE(kept.find("ptt=hamlib:3073:/dev/ttyUSB1:38400\n"), std::string::npos) << kept;
+    EXPECT_NE(kept.find("output-device=alsa_output.usb-CODEC\n"), std::string::npos) << kept;
+    EXPECT_NE(kept.find("watchdog=3\n"), std::string::npos) << kept;
+    EXPECT_EQ(rig.ReadConfig(), "PA0QQ COM2 COM2\r\n");  // SKEDTONE.INI keeps its form
+
+    // Back to the COM port above: its port keys again.
+    OpenSetup();
+    ChooseKind(PttChoiceKind::PortAbove);
+    Click(f().BitBtn1);
+    EXPECT_EQ(rig.station().CurrentSetup().pttMethod, "");
+    EXPECT_EQ(rig.serial.OpenName(), "COM2");
+    EXPECT_FALSE(rig.rigPtt.IsOpen());
+    EXPECT_TRUE(rig.messages.messages.empty());
+}
+
+TEST_F(StationPanelTest, FieldsThatMakeNoMethodKeepThePanelOpenAndSayWhy) {
+    rig.serial.existing.insert("/dev/ttyUSB0");
+    rig.Start();
+    OpenSetup();
+    ChooseKind(PttChoiceKind::SerialRts);
+    p().serialDevice->clear();
+    Click(f().BitBtn1);
+    EXPECT_TRUE(p().isVisible());
+    EXPECT_TRUE(f().Panel1->isVisible());
+    EXPECT_TRUE(p().result->text().contains("serial port")) << p().result->text().toStdString();
+    EXPECT_EQ(rig.station().CurrentSetup().pttMethod, "");
+
+    p().serialDevice->setText("ttyUSB0");  // no /dev/: no method either
+    Click(f().BitBtn1);
+    EXPECT_TRUE(p().isVisible());
+
+    p().serialDevice->setText("/dev/ttyUSB0");
+    Click(f().BitBtn1);
+    EXPECT_FALSE(p().isVisible());
+    EXPECT_EQ(rig.station().CurrentSetup().pttMethod, "/dev/ttyUSB0:RTS");
+    EXPECT_EQ(rig.serial.Lines(), PttLines::Rts);
+
+    // A port that does not open: said, and the one before keys again and stays kept.
+    OpenSetup();
+    ChooseKind(PttChoiceKind::SerialBoth);
+    p().serialDevice->setText("/dev/ttyS9");
+    Click(f().BitBtn1);
+    ASSERT_EQ(rig.messages.messages.size(), 1u);
+    EXPECT_EQ(rig.messages.messages[0].text, "Cannot open COM Port");
+    EXPECT_EQ(rig.station().CurrentSetup().pttMethod, "/dev/ttyUSB0:RTS");
+    EXPECT_EQ(rig.serial.OpenName(), "/dev/ttyUSB0");
+}
+
+TEST_F(StationPanelTest, TestPttKeysWhileHeldAndCancelPutsTheChosenPttBack) {
+    rig.Start();
+    OpenSetup();
+    ChooseKind(PttChoiceKind::Rigctld);
+    QTest::mousePress(p().testPtt, Qt::LeftButton);
+    EXPECT_TRUE(rig.rigPtt.Keyed());
+    EXPECT_EQ(rig.rigPtt.OpenName(), "rigctld");
+    EXPECT_TRUE(p().result->text().startsWith("Keyed")) << p().result->text().toStdString();
+    QTest::mouseRelease(p().testPtt, Qt::LeftButton);
+    EXPECT_FALSE(rig.rigPtt.Keyed());
+    EXPECT_EQ(p().result->text(), "Released.");
+
+    rig.rigPtt.reachable = false;
+    ChooseKind(PttChoiceKind::Rigctld);
+    p().rigctldPort->setValue(4999);
+    QTest::mousePress(p().testPtt, Qt::LeftButton);
+    QTest::mouseRelease(p().testPtt, Qt::LeftButton);
+    EXPECT_FALSE(rig.rigPtt.Keyed());
+    EXPECT_TRUE(p().result->text().startsWith("Did not key")) << p().result->text().toStdString();
+
+    Click(f().BitBtn2);
+    EXPECT_EQ(rig.serial.OpenName(), "COM2");
+    EXPECT_FALSE(rig.rigPtt.IsOpen());
+    EXPECT_EQ(rig.station().CurrentSetup().pttMethod, "");
+}
+
+TEST_F(StationPanelTest, TheWindowShowsThePttWhileTransmitting) {
+    rig.Start();
+    EXPECT_TRUE(f().Label14->text().isEmpty());
+    Click(f().Button1);
+    EXPECT_EQ(f().Label14->text(), "PTT: COM2");
+    EXPECT_TRUE(f().Label14->isVisible());
+    Click(f().Button1);
+    EXPECT_TRUE(f().Label14->text().isEmpty());
+}
+
+}  // namespace
+}  // namespace sky::test
