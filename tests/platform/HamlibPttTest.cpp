@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
+#include "platform/hamlib/HamlibModels.h"
 #include "support/Rigctld.h"
 
 namespace sky {
@@ -25,6 +27,21 @@ TEST(HamlibPtt, KeysTheDummyRigDirectly) {
     ptt.Close();  // twice is harmless
     EXPECT_FALSE(ptt.IsOpen());
     EXPECT_FALSE(ptt.SetPtt(false));
+}
+
+// The setup panel's list of rigs: Hamlib's own, in the order an operator looks them up.
+TEST(HamlibModels, ListsEveryRigByMakerAndName) {
+    const std::vector<RigModel> models = ListRigModels();
+    ASSERT_GT(models.size(), 100u);
+    EXPECT_TRUE(std::is_sorted(models.begin(), models.end(), [](const auto& a, const auto& b) {
+        return a.maker != b.maker ? a.maker < b.maker : a.name < b.name;
+    }));
+    const auto dummy = std::find_if(models.begin(), models.end(),
+                                    [](const RigModel& m) { return m.model == 1; });
+    ASSERT_NE(dummy, models.end());
+    EXPECT_EQ(dummy->name, "Dummy");
+    EXPECT_TRUE(std::any_of(models.begin(), models.end(),
+                            [](const RigModel& m) { return m.model == 2; }));  // NET rigctl
 }
 
 TEST(HamlibPtt, SaysWhyItCannotOpen) {
