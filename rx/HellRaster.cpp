@@ -30,10 +30,7 @@ void HellRaster::WindowColumns(int& first, int& last) const {
     last = std::min(settings_.MarkerX + d, p.lastColumn);
 }
 
-void HellRaster::PlotHellPixel() {
-    int first = 0;
-    int last = -1;
-    WindowColumns(first, last);
+uint32_t HellRaster::PeakColour(int first, int last) const {
     float e = 0.0f;
     for (int j = first; j <= last; ++j) {
         const float v = spectrum_.SpectrumLine[static_cast<size_t>(j)];
@@ -46,7 +43,26 @@ void HellRaster::PlotHellPixel() {
     } else {
         product = static_cast<double>(settings_.Sensitivity) * e;
     }
-    const uint32_t colour = GrayFor(grays_, product);
+    return GrayFor(grays_, product);
+}
+
+uint32_t HellRaster::EnhancedColour(int first, int last) {
+    const SpeedProfile& p = ProfileFor(settings_.SpeedIndex);
+    if (enhancedFrame_ + 1 != frames_ || enhancedSpeed_ != settings_.SpeedIndex) enhanced_.Reset();
+    enhancedFrame_ = frames_;
+    enhancedSpeed_ = settings_.SpeedIndex;
+    const int level =
+        enhanced_.Level(spectrum_.SpectrumLine, p.firstColumn, p.lastColumn, first, last);
+    return grays_[static_cast<size_t>(255 - level)];
+}
+
+void HellRaster::PlotHellPixel() {
+    int first = 0;
+    int last = -1;
+    WindowColumns(first, last);
+    ++frames_;
+    const uint32_t colour =
+        settings_.Enhanced ? EnhancedColour(first, last) : PeakColour(first, last);
     const int W = width_;
     const int upper = height_ - 56 + hellRow_;
     const int lower = height_ - 28 + hellRow_;

@@ -2,6 +2,7 @@
 // The Hell raster: one four-pixel plot per analysis frame, 28 frames per glyph column.
 #include "base/Bitmap.h"
 #include "base/SignalTables.h"
+#include "rx/EnhancedRaster.h"
 #include "rx/ReceiveSettings.h"
 #include "rx/Spectrum.h"
 
@@ -31,8 +32,15 @@ public:
     const Bitmap& Image() const { return bitmap_; }
     int HellRow() const { return hellRow_; }
     int LineColumns() const { return lineColumns_; }
+    // The enhanced reading, used while the settings ask for it (ReceiveSettings::Enhanced).
+    EnhancedRaster& Enhanced() { return enhanced_; }
+    const EnhancedRaster& Enhanced() const { return enhanced_; }
 
 private:
+    // The colour of the frame: the window's peak under the sliders, or the enhanced level.
+    uint32_t PeakColour(int first, int last) const;
+    uint32_t EnhancedColour(int first, int last);
+
     const ReceiveSettings& settings_;
     const Spectrum& spectrum_;
     const GrayMap& grays_;
@@ -41,6 +49,12 @@ private:
     int height_ = kHeight;
     int hellRow_ = 27;     // row of the next plot within the glyph column, top = 27
     int lineColumns_ = 0;  // glyph columns plotted on the current line
+    EnhancedRaster enhanced_;
+    // The enhanced reading starts over when it was off for a frame or the speed changed,
+    // since its floors and track belong to the columns of one speed.
+    uint32_t frames_ = 0;
+    uint32_t enhancedFrame_ = 0;
+    Speed enhancedSpeed_ = Speed::Cpm3;
 };
 
 }  // namespace sky

@@ -11,6 +11,8 @@ struct ReceiveSettings {
     float Sensitivity = 4.0f;
     float Threshold = 0.0f;
     int HalfWidth = 40;  // Hell window half-width in columns before the speed's scale
+    // The raster prints the enhanced reading (rx/EnhancedRaster.h) instead of the peak.
+    bool Enhanced = false;
 };
 
 }  // namespace sky

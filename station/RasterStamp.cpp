@@ -16,6 +16,7 @@ using namespace std::chrono;
 constexpr std::array<const char*, kSpeeds> kSpeedWords = {"3 chars/min", "6 chars/min",
                                                           "12 chars/min"};
 constexpr std::array<const char*, 3> kWindowWords = {"100 Hz", "250 Hz", "500 Hz"};
+constexpr std::array<const char*, 2> kDisplayWords = {"standard", "enhanced"};
 
 const std::string* Find(const StampFields& fields, const char* key) {
     for (const auto& [k, v] : fields)
@@ -156,6 +157,7 @@ StampFields ToFields(const RasterStamp& s) {
     f.emplace_back(kStampWindowItem, std::to_string(window));
     f.emplace_back(kStampSensitivity, std::to_string(s.sensitivity));
     f.emplace_back(kStampThreshold, std::to_string(s.threshold));
+    f.emplace_back(kStampDisplay, kDisplayWords[s.enhanced ? 1 : 0]);
     f.emplace_back(kStampSoftware, s.software);
     return f;
 }
@@ -191,6 +193,13 @@ StampRead FromFields(const StampFields& fields, const RasterStamp& defaults) {
     ReadChoice(fields, kStampWindowItem, kStampWindow, kWindowWords, s.windowItem, read);
     ReadRange(fields, kStampSensitivity, 1, 100, s.sensitivity, read);
     ReadRange(fields, kStampThreshold, 0, 100, s.threshold, read);
+    if (const std::string* v = Find(fields, kStampDisplay)) {
+        read.hasSettings = true;
+        if (const std::optional<int> item = WordsItem(kDisplayWords, *v))
+            s.enhanced = *item == 1;
+        else
+            read.problems.push_back(Quoted(kStampDisplay, *v, "is none of 'standard', 'enhanced'"));
+    }
     return read;
 }
 

@@ -29,6 +29,7 @@ constexpr const char* kStampWindow = "Window";           // words: "100 Hz"
 constexpr const char* kStampWindowItem = "Window item";  // 0..2, the "Window Width" item
 constexpr const char* kStampSensitivity = "Sensitivity";
 constexpr const char* kStampThreshold = "Threshold";
+constexpr const char* kStampDisplay = "Display";  // "standard" or "enhanced"
 constexpr const char* kStampSoftware = "Software";
 
 struct RasterStamp {
@@ -40,12 +41,14 @@ struct RasterStamp {
     int windowItem = 0;           // 100, 250 or 500 Hz
     int sensitivity = 20;         // waterfall slider, 1..100
     int threshold = 0;            // Hell plot threshold slider, 0..100
+    bool enhanced = false;        // the raster printed the enhanced reading
     std::string software = std::string("Skyprint ") + kVersion;
 
     bool operator==(const RasterStamp&) const = default;
 };
 
-// The stamp of a station's settings as they stand now; no times yet.
+// The stamp of a station's settings as they stand now; no times yet. The raster's way of
+// reading is not among the kept settings: set `enhanced` from the station's state.
 RasterStamp StampOf(const StationSettings& settings, const std::string& callsign);
 
 // The fields to write; an unknown time is left out.
@@ -59,8 +62,9 @@ struct StampRead {
 
 // Reads fields written by ToFields. A field that is missing or bad keeps its value from
 // `defaults` and is named in `problems`; missing times and callsign are no problem (a
-// recording need not know when it was made). The speed and window are read from their
-// items, or from the words when only those are there.
+// recording need not know when it was made), nor is a missing display (rasters from
+// before it was written all show the standard one). The speed and window are read from
+// their items, or from the words when only those are there.
 StampRead FromFields(const StampFields& fields, const RasterStamp& defaults = {});
 
 // UTC as ISO 8601, "2026-12-16T04:15:02Z", and as a file name's stamp,

@@ -67,6 +67,7 @@ RasterStamp Chosen() {
     s.windowItem = 1;
     s.sensitivity = 57;
     s.threshold = 33;
+    s.enhanced = true;
     return s;
 }
 
@@ -88,6 +89,7 @@ TEST(RasterStamp, FieldsReadBackAsTheSameStampAndSayItInWords) {
     EXPECT_EQ(Value(fields, "Window item"), "1");
     EXPECT_EQ(Value(fields, "Sensitivity"), "57");
     EXPECT_EQ(Value(fields, "Threshold"), "33");
+    EXPECT_EQ(Value(fields, "Display"), "enhanced");
     EXPECT_EQ(Value(fields, "Software"), std::string("Skyprint ") + kVersion);
 
     const StampRead read = FromFields(fields);
@@ -151,6 +153,9 @@ const FieldCase kFieldCases[] = {
     {"Start UTC", "yesterday", "Start UTC", [](RasterStamp& s) { s.start.reset(); }},
     {"End UTC", nullptr, nullptr, [](RasterStamp& s) { s.end.reset(); }},
     {"Callsign", nullptr, nullptr, [](RasterStamp& s) { s.callsign.clear(); }},
+    {"Display", "Enhanced", "Display", [](RasterStamp& s) { s.enhanced = Defaults().enhanced; }},
+    // Rasters from before the field all show the standard reading: no problem.
+    {"Display", nullptr, nullptr, [](RasterStamp& s) { s.enhanced = Defaults().enhanced; }},
 };
 
 TEST(RasterStamp, AMissingOrBadFieldIsNamedAndKeepsItsDefault) {

@@ -57,8 +57,17 @@ std::set<std::string> DisplayOptionNames() {
     return {"speed", "freq", "window", "sens", "threshold"};
 }
 
+std::set<std::string> DisplayFlagNames() {
+    return {"enhanced", "standard"};
+}
+
 std::string ParseDisplayOptions(const Options& options, DisplayOptions& out) {
     std::string error;
+    if (options.Has("enhanced") && options.Has("standard"))
+        return "--enhanced and --standard exclude each other";
+    // Neither: the reading stays as it was (the default, or a raster's with --settings-from).
+    if (options.Has("enhanced")) out.enhanced = true;
+    if (options.Has("standard")) out.enhanced = false;
     if (options.Has("speed")) {
         int item = 0;
         error = ParseSpeedOption(options.Get("speed"), item);
@@ -101,6 +110,7 @@ void ApplyDisplayOptions(const DisplayOptions& o, Station& station, const Displa
         c.threshold->SetPosition(o.threshold);
         station.TrackBar3Change();
     }
+    if (station.State().Receive.Enhanced != o.enhanced) station.SetEnhancedRaster(o.enhanced);
 }
 
 void ApplyDisplayOptions(const DisplayOptions& options, SimForm& form) {

@@ -13,11 +13,12 @@ class SimForm;
 class Station;
 
 struct DisplayOptions {
-    int speed = 0;       // item of the speed group, 0..2 (see ParseSpeedOption)
-    double freq = 1000;  // --freq Hz, the transmit (and Hell window) frequency
-    int window = 0;      // --window 0..2, item of the window-width group
-    int sens = 20;       // --sens 1..100, waterfall sensitivity slider
-    int threshold = 0;   // --threshold 0..100, Hell plot threshold slider
+    int speed = 0;          // item of the speed group, 0..2 (see ParseSpeedOption)
+    double freq = 1000;     // --freq Hz, the transmit (and Hell window) frequency
+    int window = 0;         // --window 0..2, item of the window-width group
+    int sens = 20;          // --sens 1..100, waterfall sensitivity slider
+    int threshold = 0;      // --threshold 0..100, Hell plot threshold slider
+    bool enhanced = false;  // --enhanced / --standard: the raster's way of reading the window
 };
 
 // --speed as operators give it: 3, 6 or 12 characters a minute, or the speed group's
@@ -27,6 +28,8 @@ std::string ParseSpeedOption(const std::string& text, int& item);
 
 // The valued option names ParseDisplayOptions reads, for building an Options.
 std::set<std::string> DisplayOptionNames();
+// The flags it reads: --enhanced and --standard (the raster's two ways of reading).
+std::set<std::string> DisplayFlagNames();
 
 // Reads and checks the display options; absent ones keep their defaults. Returns ""
 // or a message naming the bad option and its allowed range.
@@ -42,7 +45,8 @@ struct DisplayControls {
 
 // Applies the settings after start-up as the operator would: each control that differs
 // is set and its handler called (speed, then frequency, window width, sensitivity,
-// threshold). The frequency goes in as a waterfall click would put it.
+// threshold), then the raster's reading. The frequency goes in as a waterfall click
+// would put it.
 void ApplyDisplayOptions(const DisplayOptions& options, Station& station,
                          const DisplayControls& controls);
 void ApplyDisplayOptions(const DisplayOptions& options, SimForm& form);

@@ -28,22 +28,26 @@ constexpr const char* kName = "skyprint-wav decode";
 
 constexpr const char* kUsage =
     "usage: skyprint-wav decode [--settings-from R0.png] [--speed S] [--freq F]\n"
-    "                    [--window W] [--sens P] [--threshold P] IN --raster R.png\n"
-    "                    [--waterfall W.png] [--spectrum S.txt]\n";
+    "                    [--window W] [--sens P] [--threshold P] [--enhanced | --standard]\n"
+    "                    IN --raster R.png [--waterfall W.png] [--spectrum S.txt]\n";
 
 void DecodeUsage() {
     std::fputs(kUsage, stdout);
     std::fputs(
         "  IN          any recording libsndfile reads (mixed to mono, resampled to\n"
         "              11025 Hz)\n"
-        "  --settings-from  the speed, frequency, window, sensitivity and threshold\n"
-        "              a raster saved by skyprint-wav was received with; options given\n"
-        "              as well win over the file\n"
+        "  --settings-from  the speed, frequency, window, sensitivity, threshold and\n"
+        "              display a raster saved by skyprint-wav was received with; options\n"
+        "              given as well win over the file\n"
         "  --speed     3, 6 or 12 characters a minute (0, 1, 2 name the same; default 3)\n"
         "  --freq      tone frequency in Hz the Hell window sits on (default 1000)\n"
         "  --window    0, 1 or 2: 100, 250 or 500 Hz Hell window (default 0)\n"
         "  --sens      waterfall sensitivity 1..100 (default 20)\n"
         "  --threshold Hell plot threshold 0..100, speed 0 only (default 0)\n"
+        "  --enhanced  the raster prints the enhanced reading: weak signals at any input\n"
+        "              level without the sliders (they then act on the waterfall only);\n"
+        "              the tone is followed within the window as Doppler moves it\n"
+        "  --standard  the raster prints the window's peak under the sliders (default)\n"
         "  --raster    the Hell raster as a PNG, with the recording's start and end\n"
         "              (UTC, when the recording carries its start) and the settings\n"
         "  --waterfall the waterfall as a PNG\n"
@@ -167,11 +171,13 @@ private:
 struct SettingField {
     const char* key;
     const char* option;
+    const char* otherOption = nullptr;  // a second option that replaces it too
 };
 constexpr SettingField kSettingFields[] = {
-    {kStampSpeedItem, "speed"},     {kStampSpeed, "speed"},   {kStampFrequency, "freq"},
-    {kStampWindowItem, "window"},   {kStampWindow, "window"}, {kStampSensitivity, "sens"},
-    {kStampThreshold, "threshold"},
+    {kStampSpeedItem, "speed"},     {kStampSpeed, "speed"},
+    {kStampFrequency, "freq"},      {kStampWindowItem, "window"},
+    {kStampWindow, "window"},       {kStampSensitivity, "sens"},
+    {kStampThreshold, "threshold"}, {kStampDisplay, "enhanced", "standard"},
 };
 
 // The settings a raster was received with, as the start for this decode's own options;
@@ -186,12 +192,14 @@ std::string SettingsFrom(const std::string& path, const Options& o, DisplayOptio
     defaults.windowItem = out.window;
     defaults.sensitivity = out.sens;
     defaults.threshold = out.threshold;
+    defaults.enhanced = out.enhanced;
     const StampRead read = FromFields(text.fields, defaults);
     if (!read.hasSettings)
         return path + " carries no receive settings (skyprint-wav writes them into its rasters)";
     for (const std::string& problem : read.problems)
         for (const SettingField& f : kSettingFields)
-            if (problem.rfind(std::string(f.key) + ":", 0) == 0 && !o.Has(f.option)) {
+            if (problem.rfind(std::string(f.key) + ":", 0) == 0 && !o.Has(f.option) &&
+                !(f.otherOption && o.Has(f.otherOption))) {
                 std::fprintf(stderr, "%s: %s: %s; the default is used\n", kName, path.c_str(),
                              problem.c_str());
                 break;
@@ -201,6 +209,7 @@ std::string SettingsFrom(const std::string& path, const Options& o, DisplayOptio
     out.window = read.stamp.windowItem;
     out.sens = read.stamp.sensitivity;
     out.threshold = read.stamp.threshold;
+    out.enhanced = read.stamp.enhanced;
     return "";
 }
 
@@ -209,7 +218,9 @@ std::string SettingsFrom(const std::string& path, const Options& o, DisplayOptio
 int RunDecode(int argc, char** argv) {
     std::set<std::string> valued = DisplayOptionNames();
     valued.insert({"raster", "waterfall", "spectrum", "settings-from"});
-    Options o(argc, argv, 1, valued, {"help"});
+    std::set<std::string> flags = DisplayFlagNames();
+    flags.insert("help");
+    Options o(argc, argv, 1, valued, flags);
     if (!o.ok()) return UsageError(o.error());
     if (o.Has("help")) {
         DecodeUsage();
@@ -317,6 +328,7 @@ int RunDecode(int argc, char** argv) {
         if (writer.failed || !closed) error = "cannot write " + o.Get("spectrum");
     }
     RasterStamp stamp = StampOf(station.Settings(), station.Callsign());
+    stamp.enhanced = station.State().Receive.Enhanced;
     if (recorded) {
         stamp.start = recorded;
         stamp.end = *recorded + std::chrono::round<std::chrono::seconds>(

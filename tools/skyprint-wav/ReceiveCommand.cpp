@@ -20,7 +20,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: skyprint-wav receive --seconds N --raster R.png [--waterfall W.png]\n"
     "                [--record REC.wav] [--speed S] [--freq F] [--window W] [--sens P]\n"
-    "                [--threshold P] [--input-device NAME]\n";
+    "                [--threshold P] [--enhanced | --standard] [--input-device NAME]\n";
 
 int UsageError(const std::string& why) {
     std::fprintf(stderr, "skyprint-wav receive: %s\n%s", why.c_str(), kUsage);
@@ -32,7 +32,7 @@ int UsageError(const std::string& why) {
 int RunReceive(int argc, char** argv) {
     std::set<std::string> valued = DisplayOptionNames();
     valued.insert({"seconds", "raster", "waterfall", "record", "input-device"});
-    Options options(argc, argv, 1, valued, {});
+    Options options(argc, argv, 1, valued, DisplayFlagNames());
     if (!options.ok()) return UsageError(options.error());
     if (!options.Positional().empty()) return UsageError("unexpected " + options.Positional()[0]);
     if (!options.Has("seconds")) return UsageError("--seconds is required");
@@ -72,6 +72,7 @@ int RunReceive(int argc, char** argv) {
             }
     };
     RasterStamp stamp = StampOf(station.Settings(), station.Callsign());
+    stamp.enhanced = station.State().Receive.Enhanced;
     stamp.start = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
     const auto end = form.clock.Now() + std::chrono::duration_cast<RealTimeClock::Clock::duration>(
                                             std::chrono::duration<double>(*seconds));

@@ -1,0 +1,250 @@
+#include "rx/EnhancedRaster.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "rx/HellReading.h"
+#include "rx/RxTestSupport.h"
+#include "support/RasterBands.h"
+
+namespace sky {
+namespace {
+
+// --- The object on its own ---------------------------------------------------------
+
+struct BadParameter {
+    const char* name;
+    void (*spoil)(EnhancedRaster::Parameters&);
+};
+
+const BadParameter kBadParameters[] = {
+    {"floorQuantile", [](auto& p) { p.floorQuantile = 0.6f; }},
+    {"floorQuantile", [](auto& p) { p.floorQuantile = NAN; }},
+    {"floorStep", [](auto& p) { p.floorStep = 0.0f; }},
+    {"floorSpread", [](auto& p) { p.floorSpread = EnhancedRaster::kMaxFloorSpread + 1; }},
+    {"trackFrames", [](auto& p) { p.trackFrames = 0.5f; }},
+    {"trackMargin", [](auto& p) { p.trackMargin = 0.9f; }},
+    {"toneHalfWidth", [](auto& p) { p.toneHalfWidth = -1; }},
+    {"pixelFrames", [](auto& p) { p.pixelFrames = EnhancedRaster::kMaxPixelFrames + 1; }},
+    {"inkLevel", [](auto& p) { p.inkLevel = 0.0f; }},
+    {"midLevel", [](auto& p) { p.midLevel = p.inkLevel; }},  // the scale would turn over
+    {"midOfPeak", [](auto& p) { p.midOfPeak = 1.5f; }},
+    {"peakFrames", [](auto& p) { p.peakFrames = INFINITY; }},
+};
+
+TEST(EnhancedRaster, EachParameterOutsideItsRangeIsRefusedByName) {
+    EXPECT_EQ(EnhancedRaster::Check({}), "");
+    for (const BadParameter& bad : kBadParameters) {
+        SCOPED_TRACE(bad.name);
+        EnhancedRaster::Parameters p;
+        bad.spoil(p);
+        EXPECT_EQ(EnhancedRaster::Check(p).rfind(bad.name, 0), 0u) << EnhancedRaster::Check(p);
+        EXPECT_THROW(EnhancedRaster{p}, std::invalid_argument);
+        EnhancedRaster kept;
+        EXPECT_THROW(kept.SetParameters(p), std::invalid_argument);
+        EXPECT_EQ(EnhancedRaster::Check(kept.GetParameters()), "");
+    }
+}
+
+// Spectrum lines of Rayleigh noise (from a fixed seed) with a keyed tone on a column.
+class Lines {
+public:
+    explicit Lines(double scale) : scale_(scale) {}
+    const std::array<float, Spectrum::kColumns>& Next(bool toneOn, int toneColumn) {
+        for (float& v : line_) {
+            const double re = Gauss(), im = Gauss();
+            v = static_cast<float>(scale_ * std::sqrt(re * re + im * im));
+        }
+        if (toneOn) line_[static_cast<size_t>(toneColumn)] += static_cast<float>(8.0 * scale_);
+        return line_;
+    }
+
+private:
+    double Uniform() {
+        state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
+        return (static_cast<double>(state_ >> 11) + 0.5) / 9007199254740992.0;
+    }
+    double Gauss() {
+        return std::sqrt(-2.0 * std::log(Uniform())) * std::cos(6.283185307 * Uniform());
+    }
+    double scale_;
+    uint64_t state_ = 12345;
+    std::array<float, Spectrum::kColumns> line_{};
+};
+
+// Levels of 400 frames, the tone on in blocks of 6 frames out of 14 after frame 100.
+std::vector<int> LevelsOf(EnhancedRaster& e, double scale) {
+    Lines lines(scale);
+    std::vector<int> levels;
+    for (int f = 0; f < 400; ++f) {
+        const bool on = f >= 100 && f % 14 < 6;
+        levels.push_back(e.Level(lines.Next(on, 300), 0, 599, 260, 340));
+    }
+    return levels;
+}
+
+TEST(EnhancedRaster, TheSameSignalAtAnyLevelPrintsTheSameAndResetStartsAfresh) {
+    EnhancedRaster e;
+    const std::vector<int> reference = LevelsOf(e, 1.0);
+    const float floor = e.NoiseFloor(250);
+    // Rayleigh noise of scale 1 has a mean power of 2.
+    EXPECT_NEAR(floor, 2.0f, 0.5f);
+    EXPECT_NEAR(e.TrackedColumn(), 300, 1);  // the tone, or a column beside it that reads it
+    int dark = 0;
+    for (int f = 100; f < 400; ++f)
+        if (f % 14 >= 1 && f % 14 < 6) dark += reference[static_cast<size_t>(f)] >= 128;
+    EXPECT_GT(dark, 100);  // of 107 frames well inside the tone's blocks
+
+    for (double scale : {std::pow(10.0, -30 / 20.0), std::pow(10.0, 30 / 20.0)}) {
+        SCOPED_TRACE(scale);
+        e.Reset();
+        const std::vector<int> levels = LevelsOf(e, scale);
+        int differ = 0;
+        for (size_t f = 0; f < levels.size(); ++f)
+            differ += std::abs(levels[f] - reference[f]) > 1 ? 1 : 0;
+        EXPECT_EQ(differ, 0);
+        EXPECT_NEAR(e.NoiseFloor(250) / (scale * scale), floor, floor * 1e-3);
+    }
+}
+
+TEST(EnhancedRaster, AnEmptyOrOutsideWindowPrintsWhite) {
+    EnhancedRaster e;
+    Lines lines(1.0);
+    EXPECT_EQ(e.Level(lines.Next(true, 10), 0, 599, 20, 19), 0);
+    EXPECT_EQ(e.Level(lines.Next(true, 10), 1, 512, 520, 560), 0);
+    EXPECT_EQ(e.Level(lines.Next(true, 10), -1, 600, 0, 599), 0);
+    EXPECT_EQ(e.TrackedColumn(), -1);
+}
+
+// --- In the station: sound in, raster out ------------------------------------------
+
+constexpr int kSpeed = 2;                // 12 chars/min: the shortest frames, the fastest test
+constexpr int kFrameSamples = 256;       // input samples per analysis frame at this speed
+constexpr int kLeadColumns = 6;          // noise alone before the text
+constexpr float kTone = 1000.0f;         // Hz, where the window sits
+constexpr double kReferenceNoise = 200;  // rms on the 16-bit scale
+constexpr double kSnrDb = -6;            // in 2500 Hz
+constexpr const char* kText = "SKY";
+
+// White noise that is a pure function of the sample's time, so that every run hears the
+// same.
+double NoiseAt(int64_t t) {
+    auto mix = [](uint64_t x) {
+        x += 0x9e3779b97f4a7c15ull;
+        x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+        x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+        return x ^ (x >> 31);
+    };
+    const double u1 =
+        (static_cast<double>(mix(2 * static_cast<uint64_t>(t)) >> 11) + 0.5) / 9007199254740992.0;
+    const double u2 = (static_cast<double>(mix(2 * static_cast<uint64_t>(t) + 1) >> 11) + 0.5) /
+                      9007199254740992.0;
+    return std::sqrt(-2.0 * std::log(u1)) * std::cos(6.283185307179586 * u2);
+}
+
+struct Reception {
+    std::vector<int> levels;  // the band, one level per frame
+    int copyFaults = 0;
+    int trackedColumn = -1;
+    int markerX = 0;
+};
+
+// `text` keyed on a tone that moves linearly by `driftHz` over the recording (centred on
+// kTone), in white noise, at `levelDb` from the reference level, read by the enhanced
+// raster at its defaults.
+Reception Receive(double levelDb, double driftHz = 0.0) {
+    const std::vector<bool> glyphs = hellread::GlyphFrames(kText);
+    const int64_t lead = int64_t{kLeadColumns} * 28 * kFrameSamples;
+    const int64_t total = lead + static_cast<int64_t>(glyphs.size() + 2 * 28) * kFrameSamples;
+    const double scale = std::pow(10.0, levelDb / 20.0);
+    const double noise = kReferenceNoise * scale;
+    const double tone = std::sqrt(2.0 * std::pow(10.0, kSnrDb / 10.0) * 2500.0 / 5512.5) * noise;
+    const double rate = driftHz / (static_cast<double>(total) / 11025.0);  // Hz per second
+
+    rxtest::FedStation fed;
+    fed.signal = [&](int64_t t) {
+        double x = noise * NoiseAt(t);
+        const int64_t frame = (t - lead) / kFrameSamples;
+        if (t >= lead && frame < static_cast<int64_t>(glyphs.size()) &&
+            glyphs[static_cast<size_t>(frame)]) {
+            const double s = static_cast<double>(t) / 11025.0;
+            const double f0 = kTone - driftHz / 2.0;
+            x += tone * std::sin(6.283185307179586 * (f0 * s + 0.5 * rate * s * s));
+        }
+        return static_cast<int16_t>(std::lround(x));
+    };
+    fed.Start(kSpeed);
+    fed.station().SetTxFrequency(kTone);
+    fed.station().SetEnhancedRaster(true);
+    const uint32_t blocks = static_cast<uint32_t>((total + 4095) / 4096);
+    EXPECT_TRUE(fed.AnalyseBlocks(blocks));
+
+    Reception r;
+    const HellRaster& raster = fed.station().Raster();
+    const Bitmap& image = fed.station().RasterImage();
+    r.levels =
+        test::BandLevels([&](int x, int y) { return image.Pixel(x, y); },
+                         test::CurrentLine(raster.LineColumns(), raster.HellRow()), &r.copyFaults);
+    r.trackedColumn = raster.Enhanced().TrackedColumn();
+    r.markerX = fed.state().Receive.MarkerX;
+    return r;
+}
+
+// The lead-in's frames of noise alone, once the floors have settled (after two columns),
+// up to where the analysis window reaches the text.
+struct Lead {
+    int frames = 0;
+    int dark = 0;
+    double meanLevel = 0.0;
+};
+Lead LeadOf(const std::vector<int>& levels) {
+    Lead lead;
+    for (int i = 2 * 28; i < kLeadColumns * 28 - 8; ++i) {
+        const int level = levels[static_cast<size_t>(i)];
+        lead.dark += test::Dark(level) ? 1 : 0;
+        lead.meanLevel += level;
+        ++lead.frames;
+    }
+    lead.meanLevel /= lead.frames;
+    return lead;
+}
+
+TEST(EnhancedRasterStation, PrintsTheGlyphsAndLeavesNoiseBlankFrom30dBBelowTo30dBAbove) {
+    const std::vector<bool> want = hellread::GlyphFrames(kText);
+    for (double levelDb : {-30.0, 0.0, 30.0}) {
+        SCOPED_TRACE(levelDb);
+        const Reception r = Receive(levelDb);
+        EXPECT_EQ(r.copyFaults, 0);  // the same four pixels per frame as ever
+        const hellread::Comparison c = hellread::Compare(r.levels, want);
+        // A frame or two of noise may come out dark; the glyphs read whole.
+        EXPECT_LE(c.wrong, static_cast<int>(r.levels.size() / 50)) << c.picture;
+        // Noise alone prints light: a speck of dark here and there, no more.
+        const Lead lead = LeadOf(r.levels);
+        EXPECT_LE(lead.dark, lead.frames / 16) << c.picture;
+        EXPECT_LT(lead.meanLevel, 40.0) << c.picture;
+    }
+}
+
+TEST(EnhancedRasterStation, FollowsAToneThatDriftsBy60Hz) {
+    const Reception r = Receive(0.0, 60.0);
+    const hellread::Comparison c = hellread::Compare(r.levels, hellread::GlyphFrames(kText));
+    EXPECT_LE(c.wrong, static_cast<int>(r.levels.size() / 50)) << c.picture;
+    // The tone ends 30 Hz above the marker: 5.6 columns of 5.38 Hz (and the marker's
+    // column lies a column below the tone's bin).
+    EXPECT_NEAR(r.trackedColumn - r.markerX, 6, 2);
+}
+
+TEST(EnhancedRasterStation, TheSameSoundPrintsTheSamePicture) {
+    const Reception a = Receive(0.0, 60.0);
+    const Reception b = Receive(0.0, 60.0);
+    EXPECT_EQ(a.levels, b.levels);
+    EXPECT_EQ(a.trackedColumn, b.trackedColumn);
+}
+
+}  // namespace
+}  // namespace sky
