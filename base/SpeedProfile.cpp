@@ -7,13 +7,13 @@ namespace sky {
 // clang-format off
 const std::array<SpeedProfile, kSpeeds> kSpeedProfiles = {{
     // caption        n     n/2   hop frames bin col0 col1 width label    left scale threshold
-    //  bottom    columns scale                 hover      click
+    //  bottom    columns scale                 hover      click      lower label
     {"3   Char/min.", 4096, 2048, 512, 4,  519, 0, 599, 600, "1506 Hz", 568, 1.0,   true,
-     700.1953, 600.0, 0.0012383978069857, 1.3458251, 1.3458251},
+     700.1953, 600.0, 0.0012383978069857, 1.3458251, 1.3458251, "700 Hz"},
     {"6   Char/min.", 2048, 1024, 256, 8,  259, 0, 599, 600, "2315 Hz", 568, 1.0,   false,
-     700.1953, 600.0, 0.00061919884214770, 2.69165, 2.6916502},
+     700.1953, 600.0, 0.00061919884214770, 2.69165, 2.6916502, "700 Hz"},
     {"12 Char/min.",  1024, 512,  128, 16, 0,   1, 512, 512, "2756 Hz", 500, 0.375, false,
-     0.0,      512.0, 0.00036281179138322, 5.3833, 5.3833},
+     0.0,      512.0, 0.00036281179138322, 5.3833, 5.3833,    "0 Hz"},
 }};
 // clang-format on
 

@@ -35,8 +35,9 @@ struct SpeedProfile {
     double bandBottom;
     double markerColumns;
     double markerScale;
-    double hoverStep;  // Hz per column in the hover readout
-    double clickStep;  // Hz per column when a click tunes
+    double hoverStep;        // Hz per column in the hover readout
+    double clickStep;        // Hz per column when a click tunes
+    const char* lowerLabel;  // caption of the lower-edge label: where the waterfall starts
 };
 
 extern const std::array<SpeedProfile, kSpeeds> kSpeedProfiles;

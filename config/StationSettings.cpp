@@ -45,6 +45,12 @@ bool ReadFrequency(const std::string& text, float& out) {
     return true;
 }
 
+bool ReadFlag(const std::string& text, bool& out) {
+    if (text != "0" && text != "1") return false;
+    out = text == "1";
+    return true;
+}
+
 // Names are kept as they stand; a control character would break the line format.
 bool ReadName(const std::string& text, std::string& out) {
     for (const char c : text)
@@ -92,6 +98,8 @@ SettingsRead ParseSettings(const std::string& text, const StationSettings& defau
             ok = ReadName(value, s.outputDevice);
         else if (key == "ptt")
             ok = ReadName(value, s.pttMethod);
+        else if (key == "raster-log")
+            ok = ReadFlag(value, s.rasterLog);
         if (!ok) read.problems.push_back(key + "=" + value + " is not a usable value");
     }
     return read;
@@ -138,7 +146,8 @@ std::string FormatSettings(const StationSettings& s) {
         << "watchdog=" << s.watchdogMinutes << "\n"
         << "input-device=" << s.inputDevice << "\n"
         << "output-device=" << s.outputDevice << "\n"
-        << "ptt=" << s.pttMethod << "\n";
+        << "ptt=" << s.pttMethod << "\n"
+        << "raster-log=" << (s.rasterLog ? 1 : 0) << "\n";
     return out.str();
 }
 

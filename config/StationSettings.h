@@ -1,7 +1,7 @@
 #pragma once
 // The settings Skyprint keeps between runs beside SKEDTONE.INI, in a file of their own
 // so that SKEDTONE.INI keeps its three-word format: the window's choices, the transmit
-// frequency, the watchdog, the sound devices and the PTT method.
+// frequency, the watchdog, the sound devices, the PTT method and the raster log.
 //
 // One "key=value" line each; lines starting with '#' and keys this version does not
 // know are passed over, so a newer file still loads here (its own keys are not written
@@ -26,6 +26,7 @@ struct StationSettings {
     std::string inputDevice;  // by name; "" = the system default
     std::string outputDevice;
     std::string pttMethod;  // a PTT method as the command line writes it; "" = SKEDTONE.INI's port
+    bool rasterLog = true;  // the raster saved line by line under log/
 
     bool operator==(const StationSettings&) const = default;
 };

@@ -21,6 +21,7 @@ FormControls SimControlSet::Controls(Timer* timer1, Timer* timer2, Timer* timer3
     c.Panel4 = &Panel4;
     c.Label5 = &Label5;
     c.Label7 = &Label7;
+    c.Label3 = &Label3;
     c.Label13 = &Label13;
     c.Label14 = &Label14;
     c.Memo1 = &Memo1;

@@ -16,6 +16,7 @@ struct SimControlSet {
     SimButton Button1{form::kTxOn}, Button2{form::kBeaconOn}, Button3{form::kCwId},
         Button9{form::kTuneUp};
     SimPanel Panel1{false}, Panel2{true}, Panel3{false}, Panel4{false};
+    SimLabel Label3{ProfileFor(form::kStartSpeed).lowerLabel, 0};
     SimLabel Label5{ProfileFor(form::kStartSpeed).upperLabel,
                     ProfileFor(form::kStartSpeed).upperLabelLeft},
         Label7{"", form::kHoverValueLeft}, Label13{"", form::kNoticeLeft},

@@ -1,6 +1,6 @@
 #pragma once
 // What the setup panel offers beside the callsign and the COM port: the sound devices, the
-// way of keying and the transmit watchdog.
+// way of keying, the transmit watchdog and the raster log.
 #include <string>
 
 namespace sky {
@@ -10,6 +10,7 @@ struct SetupChoice {
     std::string outputDevice;  // by name; "" = the system default
     std::string pttMethod;     // written (base/PttMethod.h); "" = the COM port chosen
     int watchdogMinutes = 0;   // 1..60, or 0 for no limit
+    bool rasterLog = true;     // each raster line saved under log/
 
     bool operator==(const SetupChoice&) const = default;
 };

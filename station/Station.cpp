@@ -33,7 +33,9 @@ Station::Station(const FormControls& controls, const StationDevices& devices)
       ptt_(*devices.Serial, devices.Rig, *devices.Messages),
       config_(*devices.Messages,
               SetupControls{controls.Panel1, controls.Memo3, controls.RadioGroup1, controls.Memo4},
-              devices.ConfigDirectory) {
+              devices.ConfigDirectory),
+      clock_(devices.Clock != nullptr ? devices.Clock : &systemClock_),
+      rasterLog_(devices.Raster, *devices.Messages, devices.ConfigDirectory) {
     // The tables are pure functions of nothing; filling them here means no path,
     // the offline tool included, can ever read them empty.
     FillRampTable(ramp_);
@@ -65,6 +67,7 @@ void Station::FormActivate() {
     waterfall_.InitWaterfallGeometry(c_.Image3->Width(), c_.Image3->Height());
     raster_.InitRasterGeometry(c_.Image2->Width(), c_.Image2->Height());
     raster_.RestartBand();
+    marks_.StartLine(clock_->Now());
 }
 
 void Station::ApplySpeedSetting() {
@@ -75,6 +78,7 @@ void Station::ApplySpeedSetting() {
     state_.Receive.SpeedIndex = speed;
     state_.Transmit.SpeedIndex = speed;
     const SpeedProfile& profile = ProfileFor(speed);
+    c_.Label3->SetCaption(profile.lowerLabel);
     c_.Label5->SetCaption(profile.upperLabel);
     c_.Label5->SetLeft(profile.upperLabelLeft);
     c_.Image3->SetWidth(profile.imageWidth);
@@ -99,7 +103,9 @@ void Station::ApplySpeedSetting() {
         SetTxFrequency(state_.TxFrequency);
     }
 
+    // Tuning stops here: the button must not go on offering to cancel it.
     state_.Transmit.TuneActive = false;
+    c_.Button9->SetCaption(form::kTuneUp);
     playback_.ResetBlocks();
     capture_.ClearCaptureStarted();
     c_.Button1->SetEnabled(true);
@@ -155,7 +161,7 @@ bool Station::OpenChosenPtt() {
 }
 
 SetupChoice Station::CurrentSetup() const {
-    return {inputDevice_, outputDevice_, pttMethod_, state_.WatchdogMinutes};
+    return {inputDevice_, outputDevice_, pttMethod_, state_.WatchdogMinutes, rasterLogOn_};
 }
 
 bool Station::SetupOk(const SetupChoice& choice) {
@@ -165,6 +171,7 @@ bool Station::SetupOk(const SetupChoice& choice) {
     pttUnderTest_ = false;
     SetSoundDevices(choice.inputDevice, choice.outputDevice);
     SetWatchdogMinutes(choice.watchdogMinutes);
+    SetRasterLog(choice.rasterLog);
     bool keyed = true;
     // The panel's NONE has always left a port opened before in use, and still does; a
     // port that Test PTT opened is closed, though.
@@ -195,6 +202,7 @@ StationSettings Station::Settings() const {
     s.inputDevice = inputDevice_;
     s.outputDevice = outputDevice_;
     s.pttMethod = pttMethod_;
+    s.rasterLog = rasterLogOn_;
     return s;
 }
 
@@ -238,6 +246,7 @@ void Station::RestoreSettings() {
     state_.TxFrequency = s.frequency;
     state_.FirstActivation = false;  // the kept frequency, not the first start's
     state_.WatchdogMinutes = s.watchdogMinutes;
+    rasterLogOn_ = s.rasterLog;
     inputDevice_ = s.inputDevice;
     outputDevice_ = s.outputDevice;
     d_.Input->SetDeviceName(inputDevice_);
@@ -418,11 +427,44 @@ void Station::Button3Click() {
 
 void Station::Timer1Timer() {
     const uint32_t before = analyser_.BlocksProcessed();
+    const int columnsBefore = raster_.LineColumns();
     analyser_.Timer1Timer();
     if (analyser_.BlocksProcessed() != before) {
+        const UtcTime now = clock_->Now();
+        for (uint32_t k = before; k != analyser_.BlocksProcessed(); ++k) marks_.WaterfallRow(now);
+        // The line count wraps to 0 as the raster scrolls a full line up.
+        if (raster_.LineColumns() < columnsBefore) LineComplete(now);
         c_.Image3->Changed();
         c_.Image2->Changed();
     }
+    rasterLog_.CheckFailures();
+}
+
+void Station::LineComplete(UtcTime now) {
+    marks_.CompleteLine(now);
+    if (rasterLogOn_) SaveRasterPicture(now);
+}
+
+std::string Station::SaveRasterPicture(UtcTime now) {
+    RasterStamp stamp = StampOf(Settings(), config_.Callsign());
+    stamp.enhanced = state_.Receive.Enhanced;
+    // From the oldest line still in the picture to now.
+    for (int age = TimeMarks::kLines - 1; age >= 0; --age)
+        if (const auto start = marks_.LineStart(age)) {
+            stamp.start = std::chrono::floor<std::chrono::seconds>(*start);
+            break;
+        }
+    stamp.end = std::chrono::floor<std::chrono::seconds>(now);
+    return rasterLog_.Save(raster_.Image(), stamp, now);
+}
+
+std::string Station::SaveRaster() {
+    return SaveRasterPicture(clock_->Now());
+}
+
+void Station::SetRasterLog(bool on) {
+    rasterLogOn_ = on;
+    KeepSettings();
 }
 
 void Station::Timer5Timer() {
@@ -503,7 +545,8 @@ std::string AboutText() {
     return std::string("Skyprint A Slow Form of FeldHell\n") +
            "For VHF Comms via Aircraft Reflections\n\n" + "Version " + kVersion +
            "\nA terminal for slow Feld-Hell over aircraft scatter: waterfall, Hell raster,\n"
-           "Hell and CW ident transmit, with PTT on a serial port's DTR and RTS lines.";
+           "Hell and CW ident transmit, with PTT on a serial port's DTR and RTS lines.\n\n"
+           "Free software under the GNU GPL, version 3 or later (GPL-3.0-or-later); no warranty.";
 }
 
 void Station::About2Click() {
@@ -529,6 +572,9 @@ void Station::Shutdown() {
     c_.Timer5->SetEnabled(false);
     playback_.CloseAudioOutput();
     capture_.CloseAudioInput();
+    // What was received last is kept, however the program ends.
+    if (activated_ && rasterLogOn_) SaveRasterPicture(clock_->Now());
+    rasterLog_.Flush();
 }
 
 }  // namespace sky

@@ -10,14 +10,18 @@
 #include "config/StationSettings.h"
 #include "platform/Controls.h"
 #include "platform/PttDevice.h"
+#include "platform/RasterWriter.h"
 #include "platform/SoundDevice.h"
+#include "platform/WallClock.h"
 #include "rx/CapturePipeline.h"
 #include "rx/HellRaster.h"
 #include "rx/Spectrum.h"
 #include "rx/SpectrumAnalyser.h"
 #include "rx/Waterfall.h"
+#include "station/RasterLog.h"
 #include "station/SetupChoice.h"
 #include "station/StationState.h"
+#include "station/TimeMarks.h"
 #include "tx/CwIdent.h"
 #include "tx/OutputPlayback.h"
 #include "tx/PttKeyer.h"
@@ -36,6 +40,7 @@ struct FormControls {
     Panel* Panel2 = nullptr;            // hover readout
     Panel* Panel3 = nullptr;            // "TX ON"
     Panel* Panel4 = nullptr;            // "Beacon ON"
+    Label* Label3 = nullptr;            // lower-edge frequency
     Label* Label5 = nullptr;            // upper-edge frequency
     Label* Label7 = nullptr;            // hover readout value
     Label* Label13 = nullptr;           // notice under the raster (the watchdog's)
@@ -68,7 +73,9 @@ struct StationDevices {
     PttDevice* Rig = nullptr;     // keys through Hamlib; nullptr: no rig control
     MessageSink* Messages = nullptr;
     HelpViewer* Help = nullptr;
-    std::string ConfigDirectory;  // "" = working directory
+    std::string ConfigDirectory;       // "" = working directory
+    const WallClock* Clock = nullptr;  // UTC; nullptr: the system's clock
+    RasterWriter* Raster = nullptr;    // saves the raster log; nullptr: no log
     // Restore the window's choices from SKYPRINT.INI at start and keep them there as they
     // change. The window does; the offline tool and most tests do not.
     bool RememberSettings = false;
@@ -125,14 +132,29 @@ public:
     void HelpEnglish1Click();
     void HelpDutch1Click();
 
-    // Program end by any route: unkey first, then close the devices. Safe to repeat.
+    // Program end by any route: unkey first, then close the devices, then the raster as
+    // it stands goes to the log. Safe to repeat.
     void Shutdown();
+
+    // File / "Save raster": the raster as it stands, saved under log/ now, whether the log
+    // is on or not. The path it gets, or "" when this station keeps no log.
+    std::string SaveRaster();
+    // Each completed raster line saved under log/ (on unless the settings say otherwise).
+    void SetRasterLog(bool on);
+    bool RasterLogOn() const { return rasterLogOn_; }
+    const std::string& RasterLogFolder() const { return rasterLog_.Folder(); }
+    // When the raster's lines and the waterfall's minutes were received.
+    const TimeMarks& Marks() const { return marks_; }
+    UtcTime Now() const { return clock_->Now(); }
 
     // What the offline tool and the tests ask of the station, as the operator would.
     // Each keeps everything that depends on it consistent.
     void SetCallsign(const std::string& callsign);  // cut to kCallsignMax; the ident follows
     void SetSpeed(int itemIndex);                   // a choice in the "Speed" group
     void SetWindowWidth(int itemIndex);             // a choice in the "Window Width" group
+    // The raster prints the enhanced reading (weak signals without a slider) or, off,
+    // the window's peak under the sliders. Takes effect from the next frame.
+    void SetEnhancedRaster(bool on) { state_.Receive.Enhanced = on; }
     // Longest continuous transmission: 1..kWatchdogMaxMinutes, or 0 for no limit. False
     // (and the limit unchanged) for anything else. Counts from the next Tx ON.
     bool SetWatchdogMinutes(int minutes);
@@ -203,6 +225,10 @@ private:
     // Opens the chosen PTT: the settings file's method, or else SKEDTONE.INI's port. Closes
     // the one open first. False after a warning when it cannot be opened.
     bool OpenChosenPtt();
+    // A raster line is complete: its time is marked, and the raster saved when logging.
+    void LineComplete(UtcTime now);
+    // The raster as it stands, stamped with its lines' times and the settings.
+    std::string SaveRasterPicture(UtcTime now);
     // Writes the settings file when something in it changed.
     void KeepSettings();
     std::string SettingsPath() const;
@@ -230,6 +256,11 @@ private:
     std::string inputDevice_, outputDevice_, pttMethod_;
     bool restoring_ = false;
     bool pttUnderTest_ = false;  // Test PTT opened a method of its own
+    SystemWallClock systemClock_;
+    const WallClock* clock_;
+    TimeMarks marks_;
+    RasterLog rasterLog_;
+    bool rasterLogOn_ = true;
     bool settingsWriteWarned_ = false;
 };
 

@@ -31,9 +31,10 @@ bool PttKeyer::Open(const PttMethod& method) {
     } else {
         error_ = device->Error();
     }
-    // The serial warning is the one operators have always seen; the rigs say why.
+    // The serial warning is the one operators have always seen, with which port and why
+    // under it; the rigs say why in their own words.
     if (method.kind == PttKind::Serial) {
-        messages_.Warning("Cannot open COM Port", kSerialWarningTitle);
+        messages_.Warning(std::string(kCannotOpenPort) + "\n" + error_, kSerialWarningTitle);
         return false;
     }
     return Warn("Cannot open the PTT: " + error_);
@@ -42,7 +43,8 @@ bool PttKeyer::Open(const PttMethod& method) {
 bool PttKeyer::OpenPttPort(const std::string& name) {
     PttMethod method;
     if (!ParsePttMethod(name, method, error_)) {
-        messages_.Warning("Cannot open COM Port", kSerialWarningTitle);
+        if (name.empty()) error_ = "no port is named";
+        messages_.Warning(std::string(kCannotOpenPort) + "\n" + error_, kSerialWarningTitle);
         return false;
     }
     return Open(method);

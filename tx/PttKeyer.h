@@ -10,6 +10,9 @@
 
 namespace sky {
 
+// The first line of the warning about a serial port that will not open.
+constexpr const char* kCannotOpenPort = "Cannot open COM Port";
+
 class PttKeyer {
 public:
     // rig may be nullptr: the Hamlib methods then cannot be opened.

@@ -1,6 +1,7 @@
 #include "ui/StationPanel.h"
 
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -126,6 +127,11 @@ StationPanel::StationPanel(QWidget* parent, const QRect& geometry, SoundDeviceLi
     watchdog->setSuffix(QStringLiteral(" min"));
     watchdog->setToolTip(QStringLiteral("The longest one transmission may last"));
     lower->addRow(QStringLiteral("Watchdog"), watchdog);
+    rasterLog = new QCheckBox(QStringLiteral("Save each raster line in log/"), this);
+    rasterLog->setToolTip(
+        QStringLiteral("Each line of the raster, and the raster at the end, "
+                       "saved as a PNG named after its UTC time"));
+    column->addWidget(rasterLog);
 
     testPtt = new QPushButton(QStringLiteral("Test PTT"), this);
     testPtt->setToolTip(QStringLiteral("Keys the transmitter for as long as it is held down"));
@@ -154,6 +160,7 @@ void StationPanel::Open(const SetupChoice& current) {
     FillDevices(outputDevice, SoundDirection::Output, current.outputDevice);
     ShowChoice(PttChoiceFor(current.pttMethod));
     watchdog->setValue(current.watchdogMinutes);
+    rasterLog->setChecked(current.rasterLog);
     result->clear();
     show();
     raise();
@@ -232,6 +239,7 @@ bool StationPanel::Read(SetupChoice& out) {
     out.outputDevice = ToBytes(outputDevice->currentData().toString());
     out.pttMethod = written;
     out.watchdogMinutes = watchdog->value();
+    out.rasterLog = rasterLog->isChecked();
     return true;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The setup panel's station page, beside the callsign and COM port: the sound devices, the
-// way of keying with its fields, the transmit watchdog, and a Test PTT button that keys
-// for as long as it is held down.
+// way of keying with its fields, the transmit watchdog, the raster log, and a Test PTT
+// button that keys for as long as it is held down.
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,6 +12,7 @@
 #include "platform/qt/QtPanel.h"
 #include "station/SetupChoice.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -42,6 +43,7 @@ public:
     QComboBox *inputDevice, *outputDevice, *pttKind, *rigModel, *rigBaud;
     QLineEdit *serialDevice, *rigctldHost, *rigDevice;
     QSpinBox *rigctldPort, *watchdog;
+    QCheckBox* rasterLog;
     QPushButton* testPtt;
     QLabel* result;  // what Test PTT did, or what is wrong with the fields
 

@@ -1,8 +1,10 @@
 #include "ui/Unit1.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFont>
+#include <QHBoxLayout>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
@@ -10,14 +12,17 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
 #include <array>
+#include <chrono>
 #include <stdexcept>
 
 #include "base/ProgramInfo.h"
 #include "platform/qt/QtHelpViewer.h"
 #include "platform/qt/QtMessageSink.h"
+#include "platform/qt/QtRasterWriter.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/QtTimer.h"
 #include "station/FormDefinition.h"
@@ -63,10 +68,16 @@ TForm1::TForm1(const FormDependencies& deps, QWidget* parent) : QMainWindow(pare
     font.setPointSize(8);
     setFont(font);
 
-    auto* background = new FormBackground(this);
+    // The form's client area, with the strip of UTC marks on its left.
+    auto* central = new QWidget(this);
+    auto* row = new QHBoxLayout(central);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto* background = new FormBackground(central);
     client_ = background;
     client_->setFixedSize(kClientWidth, kClientHeight);
-    setCentralWidget(client_);
+    row->addWidget(client_);
+    setCentralWidget(central);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     BuildControls();
@@ -74,6 +85,13 @@ TForm1::TForm1(const FormDependencies& deps, QWidget* parent) : QMainWindow(pare
     BuildMenus();
     BuildTimers(deps.makeTimer);
     BuildStation(deps);
+    TimeMarks = new TimeStrip(central, station_->Marks(), Image3->geometry(), Image2->geometry());
+    TimeMarks->setFixedHeight(kClientHeight);
+    row->insertWidget(0, TimeMarks);
+    UtcClock = new QLabel(this);
+    UtcClock->setToolTip(QStringLiteral("Coordinated Universal Time"));
+    statusBar()->addPermanentWidget(UtcClock);
+    ShowTime();
     WireEvents();
     SetTabOrder();
     move(119, 110);
@@ -86,7 +104,8 @@ TForm1::~TForm1() {
 
 void TForm1::BuildControls() {
     QWidget* c = client_;
-    Label3 = new QtLabel(QStringLiteral("700 Hz"), c, QRect(0, 0, 34, 13));
+    Label3 =
+        new QtLabel(FromBytes(ProfileFor(form::kStartSpeed).lowerLabel), c, QRect(0, 0, 34, 13));
     const SpeedProfile& startSpeed = ProfileFor(form::kStartSpeed);
     Label5 = new QtLabel(FromBytes(startSpeed.upperLabel), c,
                          QRect(startSpeed.upperLabelLeft, 0, 40, 13));
@@ -133,6 +152,15 @@ void TForm1::BuildControls() {
     Label10 = new QtLabel(QStringLiteral("Data to send"), c, QRect(528, 408, 61, 13));
     Memo4 = NewMemo(c, QRect(528, 424, 257, 81));
 
+    // Beside "Data to send": how much of it has yet to go out.
+    Waiting = new QLabel(c);
+    Waiting->setGeometry(600, 408, 185, 13);
+    Waiting->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Text beyond a box's edge is reached by its scroll bar; the echo boxes only show.
+    for (QtTextBox* box : {Memo4, Memo5, Memo6})
+        box->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    for (QtTextBox* box : {Memo1, Memo2}) box->setReadOnly(true);
+
     Button1 = NewButton(c, FromBytes(form::kTxOn), QRect(528, 512, 75, 25));
     Button3 = NewButton(c, FromBytes(form::kCwId), QRect(600, 512, 75, 25));
     Button9 = NewButton(c, FromBytes(form::kTuneUp), QRect(672, 512, 89, 25));
@@ -172,7 +200,7 @@ void TForm1::BuildSetupPanel(const FormDependencies& deps) {
     if (!devices) devices = ListSoundDevices;
     RigModelLister models = deps.listRigModels;
     if (!models) models = ListRigModels;
-    Panel5 = new StationPanel(client_, QRect(8, 120, 233, 290), devices, models);
+    Panel5 = new StationPanel(client_, QRect(8, 120, 233, 310), devices, models);
     Panel5->SetDefaultButtons(BitBtn1, BitBtn2);
     Panel5->hide();
 }
@@ -180,11 +208,12 @@ void TForm1::BuildSetupPanel(const FormDependencies& deps) {
 void TForm1::BuildMenus() {
     QMenuBar* bar = menuBar();
     File1 = bar->addMenu(QStringLiteral("File"));
+    SaveRaster1 = File1->addAction(QStringLiteral("Save raster"));
     Exit1 = File1->addAction(QStringLiteral("Exit"));
     SetUp1 = std::make_unique<QtMenuItem>(bar->addAction(QStringLiteral("SetUp")));
     Help1 = bar->addMenu(QStringLiteral("Help"));
-    HelpDutch1 = Help1->addAction(QStringLiteral("Help (Dutch)"));
     HelpEnglish1 = Help1->addAction(QStringLiteral("Help (English)"));
+    HelpDutch1 = Help1->addAction(QStringLiteral("Help (Dutch)"));
     About2 = bar->addAction(QStringLiteral("About"));
 }
 
@@ -196,7 +225,9 @@ void TForm1::BuildTimers(const TimerFactory& makeTimer) {
         };
     // The handlers look the station up when they fire: it is built after its timers.
     Timer1 = make(form::kTimer1.intervalMs, form::kTimer1.enabled, [this] {
-        if (station_) station_->Timer1Timer();
+        if (!station_) return;
+        station_->Timer1Timer();
+        TimeMarks->update();
     });
     Timer2 = make(form::kTimer2.intervalMs, form::kTimer2.enabled, [this] {
         if (station_) station_->Timer2Timer();
@@ -209,6 +240,9 @@ void TForm1::BuildTimers(const TimerFactory& makeTimer) {
     });
     Timer5 = make(form::kTimer5.intervalMs, form::kTimer5.enabled, [this] {
         if (station_) station_->Timer5Timer();
+    });
+    ClockTimer = make(1000, true, [this] {
+        if (station_) ShowTime();
     });
 }
 
@@ -227,6 +261,7 @@ void TForm1::BuildStation(const FormDependencies& deps) {
     c.Panel4 = Panel4;
     c.Label5 = Label5;
     c.Label7 = Label7;
+    c.Label3 = Label3;
     c.Label13 = Label13;
     c.Label14 = Label14;
     c.Memo1 = Memo1;
@@ -266,6 +301,12 @@ void TForm1::BuildStation(const FormDependencies& deps) {
     }
     d.ConfigDirectory = deps.configDirectory;
     d.RememberSettings = true;
+    d.Clock = deps.wallClock;
+    d.Raster = deps.rasterWriter;
+    if (d.Raster == nullptr) {
+        ownWriter_ = std::make_unique<QtRasterWriter>();
+        d.Raster = ownWriter_.get();
+    }
     station_ = std::make_unique<Station>(c, d);
     Image3->SetBitmap(&station_->WaterfallImage());
     Image2->SetBitmap(&station_->RasterImage());
@@ -301,8 +342,15 @@ void TForm1::WireEvents() {
     Image3->OnMouseUp([s](int x) { s->Image3MouseUp(x); });
     static_cast<FormBackground*>(client_)->OnMouseMove([s] { s->FormMouseMove(); });
     Memo4->SetKeyFilter([s](char& key) { s->Memo4KeyPress(key); });
+    connect(Memo4, &QPlainTextEdit::textChanged, this, [this] { ShowWaiting(); });
+    ShowWaiting();
     Memo6->SetKeyFilter([s](char& key) { s->Memo6KeyPress(key); });
 
+    connect(SaveRaster1, &QAction::triggered, this, [this, s] {
+        const std::string path = s->SaveRaster();
+        statusBar()->showMessage(QStringLiteral("Raster saved as ") + QString::fromStdString(path),
+                                 10000);
+    });
     connect(Exit1, &QAction::triggered, this, [this] { close(); });
     connect(SetUp1->action(), &QAction::triggered, this, [this, s] {
         s->SetUp1Click();
@@ -320,7 +368,7 @@ void TForm1::SetTabOrder() {
                                   Panel5->inputDevice, Panel5->outputDevice, Panel5->pttKind,
                                   Panel5->serialDevice, Panel5->rigctldHost, Panel5->rigctldPort,
                                   Panel5->rigModel, Panel5->rigDevice, Panel5->rigBaud,
-                                  Panel5->watchdog, Panel5->testPtt});
+                                  Panel5->watchdog, Panel5->rasterLog, Panel5->testPtt});
     order.insert(order.end(), {BitBtn1, BitBtn2, Memo3, TrackBar1, Memo5, TrackBar3});
     for (int i = 0; i < RadioGroup3->count(); ++i) order.push_back(RadioGroup3->item(i));
     order.insert(order.end(), {Memo1, Memo2, Memo6, Button2});
@@ -349,6 +397,26 @@ void TForm1::StartOnFirstActivation() {
         // A window closed before it got here must not open its devices again.
         if (shutdowns_ == 0 && !station_->Activated()) station_->FormActivate();
     });
+}
+
+void TForm1::ShowWaiting() {
+    // A line break goes out as one character.
+    const int n = static_cast<int>(Memo4->toPlainText().size());
+    Waiting->setText(
+        n == 0 ? QString()
+               : QStringLiteral("waiting to send: %1 character%2").arg(n).arg(n == 1 ? "" : "s"));
+}
+
+void TForm1::ShowTime() {
+    const UtcTime now = station_->Now();
+    const auto day = std::chrono::floor<std::chrono::days>(now);
+    const std::chrono::hh_mm_ss<std::chrono::seconds> t(
+        std::chrono::floor<std::chrono::seconds>(now - day));
+    UtcClock->setText(
+        QStringLiteral("%1:%2:%3 UTC")
+            .arg(t.hours().count(), 2, 10, QLatin1Char('0'))
+            .arg(t.minutes().count(), 2, 10, QLatin1Char('0'))
+            .arg(static_cast<long long>(t.seconds().count()), 2, 10, QLatin1Char('0')));
 }
 
 void TForm1::closeEvent(QCloseEvent* e) {

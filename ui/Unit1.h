@@ -8,7 +8,9 @@
 
 #include "platform/Controls.h"
 #include "platform/PttDevice.h"
+#include "platform/RasterWriter.h"
 #include "platform/SoundDevice.h"
+#include "platform/WallClock.h"
 #include "platform/qt/QtButton.h"
 #include "platform/qt/QtImageView.h"
 #include "platform/qt/QtLabel.h"
@@ -18,8 +20,10 @@
 #include "platform/qt/QtTextBox.h"
 #include "platform/qt/QtTrackBar.h"
 #include "ui/StationPanel.h"
+#include "ui/TimeStrip.h"
 
 class QAction;
+class QLabel;
 class QMenu;
 
 namespace sky {
@@ -34,14 +38,16 @@ using TimerFactory =
 struct FormDependencies {
     SoundInput* input = nullptr;
     SoundOutput* output = nullptr;
-    PttDevice* serial = nullptr;         // PTT by a serial port
-    PttDevice* rig = nullptr;            // PTT through Hamlib; nullptr: no rig control
-    MessageSink* messages = nullptr;     // nullptr: message boxes
-    HelpViewer* help = nullptr;          // nullptr: the desktop's web page viewer
-    std::string configDirectory;         // "" = working directory
-    TimerFactory makeTimer;              // empty: QTimers
-    SoundDeviceLister listSoundDevices;  // empty: the devices PortAudio and the server know
-    RigModelLister listRigModels;        // empty: Hamlib's rigs
+    PttDevice* serial = nullptr;           // PTT by a serial port
+    PttDevice* rig = nullptr;              // PTT through Hamlib; nullptr: no rig control
+    MessageSink* messages = nullptr;       // nullptr: message boxes
+    HelpViewer* help = nullptr;            // nullptr: the desktop's web page viewer
+    std::string configDirectory;           // "" = working directory
+    TimerFactory makeTimer;                // empty: QTimers
+    SoundDeviceLister listSoundDevices;    // empty: the devices PortAudio and the server know
+    RigModelLister listRigModels;          // empty: Hamlib's rigs
+    const WallClock* wallClock = nullptr;  // UTC; nullptr: the system's clock
+    RasterWriter* rasterWriter = nullptr;  // the raster log; nullptr: PNG files on a thread
 };
 
 // The client area below the menu bar, in which every control is placed.
@@ -73,10 +79,14 @@ public:
     QtButton *Button1, *Button2, *Button3, *Button9, *BitBtn1, *BitBtn2;
 
     QMenu *File1, *Help1;
-    QAction *Exit1, *HelpDutch1, *HelpEnglish1, *About2;
+    QAction *SaveRaster1, *Exit1, *HelpDutch1, *HelpEnglish1, *About2;
+    QLabel* UtcClock;      // in the status bar
+    QLabel* Waiting;       // how much of the send box has yet to go out
+    TimeStrip* TimeMarks;  // left of the pictures
     std::unique_ptr<QtMenuItem> SetUp1;
 
     std::unique_ptr<Timer> Timer1, Timer2, Timer3, Timer4, Timer5;
+    std::unique_ptr<Timer> ClockTimer;  // the UTC clock, each second
 
 protected:
     bool event(QEvent* event) override;
@@ -92,11 +102,14 @@ private:
     void WireEvents();
     void SetTabOrder();
     void StartOnFirstActivation();
+    void ShowTime();
+    void ShowWaiting();
     void ShutdownOnce();
 
     QWidget* client_ = nullptr;
     std::unique_ptr<MessageSink> ownMessages_;
     std::unique_ptr<HelpViewer> ownHelp_;
+    std::unique_ptr<RasterWriter> ownWriter_;  // before the station, which writes to it
     bool activationQueued_ = false;
     int shutdowns_ = 0;
     std::unique_ptr<Station> station_;  // last: goes first, before all it points to

@@ -1,6 +1,5 @@
 #include "platform/qt/QtHelpViewer.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 
@@ -15,7 +14,11 @@ namespace sky {
 QtHelpViewer::QtHelpViewer(QString workDir, QString installDir, Opener open)
     : workDir_(std::move(workDir)), installDir_(std::move(installDir)), open_(std::move(open)) {
     if (installDir_.isEmpty()) installDir_ = InstalledHelpDirectory();
-    if (!open_) open_ = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+}
+
+QtHelpWindow& QtHelpViewer::Window() {
+    if (!window_) window_ = std::make_unique<QtHelpWindow>();
+    return *window_;
 }
 
 QString QtHelpViewer::InstalledHelpDirectory() {
@@ -34,9 +37,17 @@ QString QtHelpViewer::Locate(const std::string& fileName) const {
 
 void QtHelpViewer::OpenPage(const std::string& fileName) {
     const QString path = Locate(fileName);
-    // Handed to the desktop as a file URL, never through a shell; whatever the viewer
-    // does with it is its own affair.
-    if (!path.isEmpty()) open_(QUrl::fromLocalFile(path));
+    if (open_) {
+        if (!path.isEmpty()) open_(QUrl::fromLocalFile(path));
+        return;
+    }
+    if (path.isEmpty()) {
+        const QString work = workDir_.isEmpty() ? QDir::currentPath() : workDir_;
+        Window().ShowText(QStringLiteral("The help page %1 is in neither %2 nor %3.")
+                              .arg(FromBytes(fileName), work, installDir_));
+        return;
+    }
+    Window().ShowPage(QUrl::fromLocalFile(path));
 }
 
 }  // namespace sky

@@ -1,11 +1,13 @@
 #pragma once
-// Opens a help page with the desktop's viewer for web pages: the copy in the working
-// directory when there is one, else the installed copy. A missing page shows nothing.
+// Opens a help page in the program's own help window: the copy in the working directory
+// when there is one, else the installed copy. A page that is nowhere is said in the window.
 #include <QString>
 #include <QUrl>
 #include <functional>
+#include <memory>
 
 #include "platform/Controls.h"
+#include "platform/qt/QtHelpWindow.h"
 
 namespace sky {
 
@@ -13,7 +15,8 @@ class QtHelpViewer : public HelpViewer {
 public:
     using Opener = std::function<bool(const QUrl&)>;
     // workDir "" = the working directory at the time of opening; installDir "" = the
-    // directory the build installs the pages to. open defaults to QDesktopServices.
+    // directory the build installs the pages to. open defaults to the help window; a given
+    // one is not called for a page that is nowhere.
     explicit QtHelpViewer(QString workDir = {}, QString installDir = {}, Opener open = {});
     void OpenPage(const std::string& fileName) override;
     // The file OpenPage would open; empty when the page is nowhere.
@@ -24,6 +27,8 @@ private:
     QString workDir_;
     QString installDir_;
     Opener open_;
+    std::unique_ptr<QtHelpWindow> window_;  // the default viewer, made when first needed
+    QtHelpWindow& Window();
 };
 
 }  // namespace sky

@@ -181,7 +181,8 @@ TEST(ConfigLoad, StartUpTakesTheCallsignAndPortOrSaysWhyNot) {
     const auto file = [](const std::string& text) {
         return [text](const ConfigDir& d) { d.Write(text); };
     };
-    const std::string cannotOpen = Warning(kSerialWarningTitle, "Cannot open COM Port");
+    const std::string cannotOpen =
+        Warning(kSerialWarningTitle, "Cannot open COM Port\nno port is named");
     const Case cases[] = {
         {"a good file", file("PA0XYZ COM2 COM2\r\n"), "PA0XYZ", "COM2", ""},
         {"a long callsign", file("ABCDEFGHIJKLMNOPQ COM1 COM1\r\n"), "ABCDEFGHIJKLMN", "COM1", ""},

@@ -29,6 +29,7 @@ StationSettings Chosen() {
     s.inputDevice = "USB Audio CODEC Analog Mono";
     s.outputDevice = "alsa_output.usb-Burr-Brown_USB_Audio_CODEC-00.analog-stereo";
     s.pttMethod = "rigctld:127.0.0.1:4532";
+    s.rasterLog = false;
     return s;
 }
 
@@ -79,6 +80,7 @@ TEST(StationSettings, EachBadValueKeepsItsDefaultAndIsNamedTheRestStillCounts) {
         {"frequency=nan", true},     {"frequency=inf", true},
         {"frequency=5512.5", false}, {"watchdog=61", true},
         {"watchdog=0", false},       {"speed=99999999999999", true},
+        {"raster-log=0", false},     {"raster-log=yes", true},
         {"input-device=a\tb", true}, {"no equals sign", true},
         {"# a comment", false},      {"colour=blue", false},  // a newer version's key
         {"  speed = 1  ", false},

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <stdexcept>
 
+#include <QTextBrowser>
 #include "platform/qt/QtHelpViewer.h"
 #include "platform/qt/QtImageView.h"
 #include "platform/qt/QtMessageSink.h"
@@ -95,6 +96,34 @@ TEST(QtHelpViewerTest, PrefersTheWorkingDirectoryThenTheInstalledCopy) {
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(opened[0], QUrl::fromLocalFile(installed.filePath("skprhelp.htm")));
     EXPECT_EQ(opened[1], QUrl::fromLocalFile(work.filePath("skprhelp-nl-def-02.htm")));
+}
+
+// No web browser needed: the pages show in the program's own window, and a link from one
+// language's page to the other's follows there.
+TEST(QtHelpViewerTest, ShowsThePagesInItsOwnWindowAndFollowsTheirLinks) {
+    QTemporaryDir work, installed;
+    auto write = [](const QTemporaryDir& d, const char* name, const char* html) {
+        QFile f(d.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(html);
+    };
+    write(work, "skprhelp.htm",
+          "<html><body><h1>Skyprint help</h1><a href=\"skprhelp-nl-def-02.htm\">Nederlands</a>"
+          "</body></html>");
+    write(work, "skprhelp-nl-def-02.htm", "<html><body><h1>Hulp</h1></body></html>");
+    QtHelpViewer viewer(work.path(), installed.path());
+    viewer.OpenPage("skprhelp.htm");
+    QTextBrowser* window = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* b = qobject_cast<QTextBrowser*>(w); b != nullptr && b->isVisible()) window = b;
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->toPlainText().contains("Skyprint help"));
+    emit window->anchorClicked(QUrl("skprhelp-nl-def-02.htm"));
+    EXPECT_TRUE(window->toPlainText().contains("Hulp")) << window->toPlainText().toStdString();
+
+    viewer.OpenPage("missing.htm");  // said in the window, not silently dropped
+    EXPECT_TRUE(window->toPlainText().contains("missing.htm"));
+    window->close();
 }
 
 TEST(QtHelpViewerTest, InstalledDirectoryComesFromTheBuild) {

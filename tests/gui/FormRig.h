@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QTest>
 #include <QWindow>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "platform/sim/SimControls.h"
 #include "platform/sim/SimDevices.h"
+#include "platform/sim/SimWallClock.h"
 #include "platform/sim/VirtualClock.h"
 #include "station/Station.h"
 #include "support/ConfigDir.h"
@@ -63,6 +65,7 @@ public:
         };
         deps.help = &help;
         deps.configDirectory = config.path();
+        deps.wallClock = &wall;
         deps.makeTimer = [this](int ms, bool enabled, std::function<void()> handler) {
             auto timer = std::make_unique<SimTimer>(clock, ms, enabled);
             timer->SetHandler(std::move(handler));
@@ -90,6 +93,9 @@ public:
     SimEventLog log;
     SimSoundInput input{clock, &log};
     SimSoundOutput output{clock, &log};
+    // 2026-12-16 04:15:00 UTC at virtual time 0.
+    SimWallClock wall{clock, std::chrono::sys_days{std::chrono::year{2026} / 12 / 16} +
+                                 std::chrono::hours{4} + std::chrono::minutes{15}};
     SimSerialPort serial{&log};
     SimRig rigPtt{&log};
     std::vector<SoundDeviceEntry> soundDevices{

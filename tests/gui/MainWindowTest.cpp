@@ -143,9 +143,10 @@ TEST_F(MainWindowTest, MenuBarHasFileSetUpHelpAbout) {
     EXPECT_EQ(top, QStringList({"File", "SetUp", "Help", "About"}));
     QStringList help;
     for (QAction* a : f().Help1->actions()) help << a->text();
-    EXPECT_EQ(help, QStringList({"Help (Dutch)", "Help (English)"}));
-    ASSERT_EQ(f().File1->actions().size(), 1);
-    EXPECT_EQ(f().File1->actions()[0]->text(), "Exit");
+    EXPECT_EQ(help, QStringList({"Help (English)", "Help (Dutch)"}));
+    QStringList file;
+    for (QAction* a : f().File1->actions()) file << a->text();
+    EXPECT_EQ(file, QStringList({"Save raster", "Exit"}));
 }
 
 // Showing the window activates it, and only the first activation loads the file.
@@ -236,8 +237,10 @@ TEST_F(MainWindowTest, SpeedAndWindowWidthFollowTheOperatorsChoiceOnly) {
     EXPECT_EQ(f().Image3->width(), 512);
     EXPECT_EQ(f().Label5->Caption(), "2756 Hz");
     EXPECT_EQ(f().Label5->x(), 500);
+    EXPECT_EQ(f().Label3->Caption(), "0 Hz");
     f().RadioGroup3->item(0)->click();
     EXPECT_EQ(f().Image3->width(), 600);
+    EXPECT_EQ(f().Label3->Caption(), "700 Hz");
     EXPECT_EQ(f().Label5->x(), 568);
     EXPECT_TRUE(FocusOnSendBox());
 
@@ -322,6 +325,22 @@ TEST_F(MainWindowTest, AboutAndHelpItemsReachTheStation) {
               std::vector<std::string>({"skprhelp-nl-def-02.htm", "skprhelp.htm"}));
 }
 
+TEST_F(MainWindowTest, TheSendBoxSaysWhatWaitsAndTheEchoBoxesOnlyShow) {
+    EXPECT_EQ(f().Waiting->text(), "");
+    QTest::keyClicks(f().Memo4, "cq");
+    EXPECT_EQ(f().Waiting->text(), "waiting to send: 2 characters");
+    QTest::keyClick(f().Memo4, Qt::Key_Return);
+    QTest::keyClicks(f().Memo4, "k");
+    EXPECT_EQ(f().Waiting->text(), "waiting to send: 4 characters");
+    EXPECT_EQ(f().Memo4->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+
+    const std::string echo = f().Memo1->Text();
+    QTest::keyClicks(f().Memo1, "99");
+    EXPECT_EQ(f().Memo1->Text(), echo);
+    f().TrackBar1->setValue(30);
+    EXPECT_EQ(f().Memo1->Text(), "30");  // the slider still shows in it
+}
+
 TEST_F(MainWindowTest, TabOrderFollowsTheForm) {
     f().Button1->setFocus();
     std::vector<QWidget*> stops;
@@ -387,6 +406,7 @@ TEST(KeptSettingsWindowTest, AStartRestoresTheControlsAndAChangeIsKept) {
     TForm1& f = rig.f();
     EXPECT_TRUE(f.RadioGroup3->item(2)->isChecked());
     EXPECT_EQ(f.Label5->Caption(), "2756 Hz");
+    EXPECT_EQ(f.Label3->Caption(), "0 Hz");  // the waterfall starts at 0 Hz at this speed
     EXPECT_EQ(f.Image3->width(), 512);
     EXPECT_TRUE(f.RadioGroup2->item(1)->isChecked());
     EXPECT_EQ(f.TrackBar1->value(), 50);

@@ -10,26 +10,13 @@
 
 #include "base/SignalTables.h"
 #include "base/SpeedProfile.h"
+#include "support/HellSignal.h"
 #include "tests/gui/FormRig.h"
 #include "tx/HellSynth.h"
 #include "tx/TxQueue.h"
 
 namespace sky::test {
 namespace {
-
-// "CQ" as a station sends it at speed 2 on 1000 Hz, with a space either side.
-std::vector<int16_t> HellSignal(const std::string& text) {
-    RampTable ramp{};
-    FillRampTable(ramp);
-    auto queue = std::make_unique<TxQueue>();
-    const float step = static_cast<float>(1000.0 * kTwoPi / kSampleRate);
-    const SpeedProfile& speed = ProfileFor(Speed::Cpm12);
-    for (char ch : " " + text + " ")
-        SendHellChar(static_cast<uint8_t>(ch), speed, step, ramp, *queue);
-    std::vector<int16_t> samples(queue->Level());
-    for (int16_t& s : samples) s = queue->Take();
-    return samples;
-}
 
 int DarkPixels(const Bitmap& b, int x0, int x1, int y0, int y1) {
     int dark = 0;
@@ -53,7 +40,7 @@ void ExpectShows(QtImageView* view, const Bitmap& bitmap) {
 }
 
 TEST(ReceiveWindowTest, HellCqPrintsInTheRasterOnScreen) {
-    const std::vector<int16_t> signal = HellSignal("CQ");
+    const std::vector<int16_t> signal = HellSignal(" CQ ");
     ASSERT_GT(signal.size(), 40000u);
     RecordingSource source(signal);
 
@@ -110,7 +97,7 @@ TEST(ReceiveWindowTest, TransmittingWithTheSetupPanelOpenShowsEverySign) {
     QDir().mkpath(dir);
     EXPECT_TRUE(window.save(dir + "/window-setup-tx.png"));
     // The setup panel covers the raster; the signs show their colours.
-    const QPoint menu(0, rig.f().client()->y());
+    const QPoint menu = rig.f().client()->mapTo(&rig.f(), QPoint(0, 0));
     EXPECT_NE(window.pixel(rig.f().Panel1->geometry().center() + menu), qRgb(255, 255, 255));
     EXPECT_EQ(window.pixel(rig.f().Panel3->geometry().topLeft() + QPoint(3, 3) + menu),
               qRgb(255, 0, 0));

@@ -131,7 +131,7 @@ TEST_F(StationPanelTest, FieldsThatMakeNoMethodKeepThePanelOpenAndSayWhy) {
     p().serialDevice->setText("/dev/ttyS9");
     Click(f().BitBtn1);
     ASSERT_EQ(rig.messages.messages.size(), 1u);
-    EXPECT_EQ(rig.messages.messages[0].text, "Cannot open COM Port");
+    EXPECT_EQ(rig.messages.messages[0].text, "Cannot open COM Port\nno such port /dev/ttyS9");
     EXPECT_EQ(rig.station().CurrentSetup().pttMethod, "/dev/ttyUSB0:RTS");
     EXPECT_EQ(rig.serial.OpenName(), "/dev/ttyUSB0");
 }

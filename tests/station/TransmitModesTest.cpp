@@ -84,7 +84,7 @@ TEST_F(Modes, TuningSurvivesTransmitOffAndStartsTheNextTransmission) {
     }
 }
 
-TEST_F(Modes, ASpeedSettingStopsTuningButLeavesTheCaption) {
+TEST_F(Modes, ASpeedSettingStopsTuningAndTheCaptionSaysSo) {
     station().Button1Click();
     station().Button9Click();
     PlayBlocks(3);
@@ -92,11 +92,10 @@ TEST_F(Modes, ASpeedSettingStopsTuningButLeavesTheCaption) {
     station().Button1Click();
     form.SetSpeed(1);
     EXPECT_FALSE(state().Transmit.TuneActive);
-    EXPECT_EQ(form.Button9.Caption(), "Tune Up Cancel");
-
-    station().Button1Click();
-    station().Button9Click();
     EXPECT_EQ(form.Button9.Caption(), "Tune Up");
+
+    // The next Tx ON plays no tone, and one click starts tuning again.
+    station().Button1Click();
     EXPECT_FALSE(state().Transmit.TuneActive);
     EXPECT_TRUE(form.Button3.Enabled());
     station().Button9Click();

@@ -53,7 +53,7 @@ TEST(CommandLine, VersionPrintsTheProgramAndItsVersion) {
     test::ToolFolder folder;
     const test::ToolResult r = folder.Run({"--version"});
     EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(r.out, std::string("skyprint-wav ") + kVersion + "\n");
+    EXPECT_EQ(r.out, std::string("skyprint-wav ") + SKYPRINT_VERSION + "\n");
     EXPECT_EQ(r.err, "");
 }
 

@@ -1,74 +1,32 @@
 // The text fields of the rasters skyprint-wav decode writes: when the recording began and
 // ended, the settings it was decoded with, and --settings-from reading them back.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sndfile.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QImage>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/qt/PngFile.h"
 #include "station/RasterStamp.h"
-#include "support/ConfigDir.h"
+#include "tools/ToolRun.h"
 #include "tools/common/AudioFiles.h"
 
 namespace sky {
 namespace {
 
-namespace fs = std::filesystem;
 
-struct Result {
-    int code = -1;
-    std::string err;
-};
+using Result = test::ToolResult;
 
 class RasterFields : public ::testing::Test {
 protected:
-    std::string Path(const std::string& name) const { return dir_.path() + "/" + name; }
-
-    // Runs the tool; stdout is dropped, stderr kept.
-    Result Run(const std::vector<std::string>& args) const {
-        const std::string binary = SKYPRINT_BINARY_DIR "/skyprint-wav";
-        const std::string errFile = dir_.path() + ".err";
-        const pid_t pid = fork();
-        if (pid == 0) {
-            const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int null = open("/dev/null", O_WRONLY);
-            dup2(err, 2);
-            dup2(null, 1);
-            std::vector<char*> argv{const_cast<char*>(binary.c_str())};
-            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(binary.c_str(), argv.data());
-            _exit(127);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        Result r;
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::ifstream in(errFile);
-        std::stringstream text;
-        text << in.rdbuf();
-        r.err = text.str();
-        fs::remove(errFile);
-        return r;
-    }
-
-    std::set<std::string> Files() const {
-        std::set<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir_.path()))
-            names.insert(e.path().filename().string());
-        return names;
-    }
+    std::string Path(const std::string& name) const { return folder_.Path(name); }
+    Result Run(const std::vector<std::string>& args) const { return folder_.Run(args); }
+    std::set<std::string> Files() const { return folder_.Files(); }
 
     // Hell at speed 0, where the threshold counts too; one letter is 20 seconds.
     std::string Encode() {
@@ -103,7 +61,7 @@ protected:
         return image.convertToFormat(QImage::Format_RGB32);
     }
 
-    test::ConfigDir dir_;  // a folder of the test's own
+    test::ToolFolder folder_;  // a folder of the test's own
 };
 
 TEST_F(RasterFields, DecodeStampsTheRecordingsTimesAndTheSettingsUsed) {

@@ -106,7 +106,8 @@ struct PttMissing : Ptt {
 
 TEST_F(PttMissing, APortThatWillNotOpenWarnsAndTheStationSendsUnkeyed) {
     station().FormActivate();
-    ASSERT_EQ(form.messages.Count("Cannot open COM Port"), 1);
+    // Which port, and why, under the words operators have always seen.
+    ASSERT_EQ(form.messages.Count("Cannot open COM Port\nno such port COM7"), 1);
     EXPECT_EQ(form.messages.messages.back().title, "QX7ZZ Skyscan Program");
     EXPECT_FALSE(station().PttPortOpen());
     station().Button1Click();
@@ -119,7 +120,7 @@ TEST(PttInUse, APortHeldElsewhereWarns) {
     SimForm form;
     form.serial.inUse.insert("COM1");
     EXPECT_FALSE(form.station().UsePttPort("COM1"));
-    EXPECT_EQ(form.messages.Count("Cannot open COM Port"), 1);
+    EXPECT_EQ(form.messages.Count("Cannot open COM Port\nCOM1 is in use"), 1);
     EXPECT_FALSE(form.station().PttPortOpen());
 }
 
@@ -129,7 +130,8 @@ TEST(PttNone, NoPortNoWarningNoKeying) {
     form.station().Button1Click();
     form.station().Button1Click();
     EXPECT_EQ(form.serial.Opens(), 0);
-    EXPECT_EQ(form.messages.Count("Cannot open COM Port"), 0);
+    for (const SimMessage& m : form.messages.messages)
+        EXPECT_NE(m.text.rfind("Cannot open COM Port", 0), 0u) << m.text;
 }
 
 // Tx ON while the device will not key, or Tx OFF while it will not release.

@@ -20,10 +20,11 @@ void Usage(std::FILE* to) {
         "                    [--output-device NAME] [--watchdog MINUTES] --seconds N\n"
         "       skyprint-wav decode [--settings-from R0.png] [--speed S] [--freq F]\n"
         "                    [--window W] [--sens P] [--threshold P] IN --raster R.png\n"
-        "                    [--waterfall W.png] [--spectrum S.txt]\n"
+        "                    [--waterfall W.png] [--spectrum S.txt] [--enhanced]\n"
         "       skyprint-wav receive --seconds N --raster R.png [--waterfall W.png]\n"
         "                    [--record REC.wav] [--speed S] [--freq F] [--window W]\n"
         "                    [--sens P] [--threshold P] [--input-device NAME]\n"
+        "                    [--enhanced]\n"
         "       skyprint-wav channel IN OUT.wav --snr DB [--doppler HZ]\n"
         "                    [--doppler-rate HZ_PER_S] [--flutter HZ] [--seed N]\n"
         "       skyprint-wav devices\n"
@@ -87,7 +88,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (std::strcmp(command, "--version") == 0) {
-        std::printf("skyprint-wav %s\n", sky::kVersion);
+        std::printf("skyprint-wav %s\n", SKYPRINT_VERSION);
         return 0;
     }
     std::fprintf(stderr, "skyprint-wav: unknown command '%s'\n", command);

@@ -1,0 +1,34 @@
+#pragma once
+// A narrow strip left of the waterfall and the raster: a tick with the minute at each
+// minute that passed along the waterfall, and the UTC start of each raster line beside it.
+// It never draws on the pictures themselves.
+#include <QString>
+#include <QWidget>
+
+#include "station/TimeMarks.h"
+
+namespace sky {
+
+class TimeStrip : public QWidget {
+public:
+    static constexpr int kWidth = 50;
+
+    // waterfall and raster: where the pictures lie, in the strip's own rows.
+    TimeStrip(QWidget* parent, const TimeMarks& marks, QRect waterfall, QRect raster);
+
+    // What the strip shows beside the line `age` lines up from the one being printed (0):
+    // "HH:MM:SS", or empty when not known or out of sight.
+    QString LineLabel(int age) const;
+    // The row of the strip at which the line `age` begins.
+    int LineTop(int age) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    const TimeMarks& marks_;
+    QRect waterfall_;
+    QRect raster_;
+};
+
+}  // namespace sky
