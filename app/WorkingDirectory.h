@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The folder the window works in, where SKEDTONE.INI, SKYPRINT.INI and the help pages
 // live. A menu or a desktop launcher starts programs in the home folder (or in /): then

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Skyprint: slow Feld-Hell over VHF aircraft scatter. The program entry: the application
 // object, the sound system and the devices, the window, the event loop.
 #include <csignal>

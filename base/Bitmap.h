@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A fixed-size picture of COLORREF pixels (0x00BBGGRR), as the displays draw it.
 #include <cstdint>

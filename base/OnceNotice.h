@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A device's fallback notice turned into what the operator is told: each new reason once,
 // not again at every reopen while the same device stays gone.

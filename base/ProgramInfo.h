@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's name and version as the window, the about box and the warnings show
 // them. The version number itself comes from the build (the project version in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the transmitter is keyed, and the written form of that choice: what `--ptt` takes on
 // the command line and what a stored setting holds.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Everything that depends on the speed, one row per speed, and the waterfall's
 // pixel <-> frequency mapping built from it.

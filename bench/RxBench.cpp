@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The receive path's work per analysis tick. The analysis keeps pace with the capture
 // (one block every 371.5 ms, ticks 100 ms apart) while one tick takes less than about
 // 271 ms; these show how far below that a tick stays at each speed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The transmit path's costly steps, against the 371.5 ms that one output block plays:
 // a refill, its top-up and the character it renders must finish within it.
 #include <benchmark/benchmark.h>

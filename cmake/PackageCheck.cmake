@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Read by cpack before it makes a package. The window looks for its help pages where the
 # build was configured to install them, so a .deb (installed under /usr) is only made
 # from a build configured for /usr; and its menu entry wants the rendered icon.

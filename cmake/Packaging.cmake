@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What `cmake --install` puts where, and the Debian package CPack makes of it:
 # `cpack -G DEB` in a Release build folder configured with -DCMAKE_INSTALL_PREFIX=/usr
 # (scripts/package does it all). Included at the end of CMakeLists.txt.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading the whitespace-separated tokens of the configuration file, with bounds.
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The setup panel's PTT choice: which way of keying, with the fields each way needs, to and
 // from the written method that the settings file keeps (base/PttMethod.h).

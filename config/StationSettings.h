@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The settings Skyprint keeps between runs beside SKEDTONE.INI, in a file of their own
 // so that SKEDTONE.INI keeps its three-word format: the window's choices, the transmit

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The send text feeder with arbitrary send and beacon box contents, at every speed.
 #include <cstdint>
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recording reader behind `decode`, on arbitrary bytes.
 #include <cstdint>
 #include <cstdlib>

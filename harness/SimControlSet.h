@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The form's controls as in-memory objects, in their start-up state, and the bundle the
 // station is built over. Used with sim devices in virtual time (SimForm) and with real

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A whole station on sim controls and sim devices, on one virtual clock: the form
 // the tests and the offline tool drive.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The handful of control operations the station logic needs from the window.
 // The Qt adapters live in platform/qt, the in-memory ones in platform/sim.

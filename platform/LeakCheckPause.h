@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sound and rig libraries keep a little memory of their own for good (PortAudio's
 // device probes, Hamlib's network rig): not ours to free. While a LeakCheckPause lives,

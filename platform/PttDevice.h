@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Keys the transmitter by a PTT method: a serial port's lines, a rig through Hamlib, or a
 // sim device. Whatever the method, a device never leaves the transmitter keyed behind it:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Saves pictures of the raster as PNG files without holding up the one who asks: the
 // writing happens elsewhere, and a failure is told afterwards.

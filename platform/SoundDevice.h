@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Sound devices with the buffer semantics the station relies on:
 // - buffers are filled (or played) in the order they were handed over;

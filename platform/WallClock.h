@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The time of day in UTC, for what the station stamps and shows: the clock on the window,
 // the times beside the raster, the names of saved pictures. Tests give a virtual one.

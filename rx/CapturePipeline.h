@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Records the sound input without pause into a ring of eight 4096-sample blocks.
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // FIFO of input buffers the device has filled and the capture pump has not copied.
 // Pushed from the driver thread, popped on the window thread; one mutex.

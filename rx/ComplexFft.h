@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // In-place radix-2 FFT, exponent sign +1, no scaling, all in 32-bit floats.
 namespace sky {

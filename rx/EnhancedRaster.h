@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The enhanced reading of the Hell window: one gray level per analysis frame, like the
 // plain peak, but made to print weak signals without touching a slider.

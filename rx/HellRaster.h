@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Hell raster: one four-pixel plot per analysis frame, 28 frames per glyph column.
 #include "base/Bitmap.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the receive displays read of the station's settings. The station writes these
 // (speed, tuning, the sliders, the window width); the pipelines only read them.

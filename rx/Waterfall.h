@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The scrolling spectrum picture with its frequency markers.
 #include "base/Bitmap.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main form as it starts: captions, item lists, start values and timer intervals.
 // The Qt window, the sim form and the windowless live form all build from these, and

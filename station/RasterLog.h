@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The raster kept as PNG pictures under log/ beside SKEDTONE.INI, each named after the
 // UTC time it was taken ("20261216-041502Z.png") and stamped with when the lines in it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a saved raster carries beside its pixels: when it was received (UTC) and the
 // settings it was received with, so that a log of contacts can be read back and a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the setup panel offers beside the callsign and the COM port: the sound devices, the
 // way of keying, the transmit watchdog and the raster log.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The station: owns the state and every pipeline, and carries the window's event
 // handlers. The window (or a SimForm) only wires events to these handlers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The station's settings and modes, one record per Station. Only the station writes
 // it; the receive and transmit pipelines read their parts, and everyone else reads it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // When what the operator sees was received: the UTC start of each line of the raster,
 // newest first, and the minutes that have passed along the waterfall. The window draws

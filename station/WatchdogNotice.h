@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the window shows after the transmit watchdog stopped a transmission: it stays
 // until the next Tx ON, so that an operator coming back to the station reads it.

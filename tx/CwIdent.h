@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Morse ident "DE <callsign>", rendered whenever the transmit frequency is set.
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Renders one character as Hell tone columns into the transmit queue.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Two 4096-sample blocks circulating between the station and the output device.
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Keys the transmitter by whichever PTT method is chosen: the serial device serves the
 // serial-port methods, the rig device the Hamlib ones. Every failure is said once, in a

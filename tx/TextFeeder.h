@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Moves the send box's first character into the sent box and onto the air.
 #include "base/SignalTables.h"

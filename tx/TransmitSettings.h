@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the transmit pipeline reads of the station's settings and modes. The station
 // writes these (speed, frequency, the mode buttons); the pipeline only reads them.

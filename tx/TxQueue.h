@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The transmit sample ring: 2^20 samples, free-running 32-bit counters.
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window's own background under the controls. Reports the pointer moving over bare
 // background only, not over a control.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Closes a window when the process gets one of the given signals (SIGINT, SIGTERM, SIGHUP), so
 // that the program ends through the window's normal close path. The signal handler only

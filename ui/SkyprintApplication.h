@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The application object: an error escaping an event handler is shown to the operator
 // and the event loop goes on; an error that ends the program is shown and ends it with a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The setup panel's station page, beside the callsign and COM port: the sound devices, the
 // way of keying with its fields, the transmit watchdog, the raster log, and a Test PTT

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A narrow strip left of the waterfall and the raster: a tick with the minute at each
 // minute that passed along the waterfall, and the UTC start of each raster line beside it.

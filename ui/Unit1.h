@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window: lays out every control, wires each event to its handler in the
 // station, and owns the station. Nothing here decides anything about the radio.

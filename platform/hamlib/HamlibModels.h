@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The rigs Hamlib knows, for an operator to choose from by maker and name.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/hamlib/HamlibPtt.h"
 
 #include <hamlib/rig.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // PTT through Hamlib: a rig daemon (rigctld) over the network, or a rig on its own device,
 // keyed with the rig's PTT command. Hamlib's own chatter on stderr is cut to its errors.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The blocks a sound device holds, in the order they were handed over: a fixed ring
 // with one producer (the thread that hands blocks over) and one consumer (the driver's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a device's driver callback did, counted lock-free on the driver thread and read
 // from any thread.

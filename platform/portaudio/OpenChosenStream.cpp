@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <pa_linux_alsa.h>
 
 #include "platform/portaudio/PortAudioTrampoline.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sound card through PortAudio: an input and an output device, 16-bit mono, with the
 // buffer semantics of platform/SoundDevice.h built over a callback stream. Each opens the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // PortAudio's library-wide start and stop, held for as long as something uses it.
 // PortAudio counts nested starts, so every holder may make its own.

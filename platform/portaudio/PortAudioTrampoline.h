@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The C callbacks PortAudio calls, forwarding to the devices, and the stream opening
 // both devices share.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which device an open uses for a name the operator chose, and what to tell the operator
 // when that device is not there: the default is opened instead, never silently.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sinks and sources of the sound server (PulseAudio, or PipeWire's PulseAudio
 // service), and how PortAudio opens one of them by name.

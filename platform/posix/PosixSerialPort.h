@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A serial port on a POSIX system used only for its DTR and RTS lines; the line settings
 // are left as the driver has them.

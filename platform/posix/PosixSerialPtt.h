@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // PTT on a serial port's modem lines: DTR and RTS together, or one of them. The port is
 // held exclusively while open; the keyed lines drop as soon as it opens (opening a

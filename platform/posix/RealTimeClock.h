@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Window-style timers on the real clock, without a window: the command-line tool's
 // stand-in for the Qt event loop. Due timers fire in due order on the thread that runs

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Pictures saved as PNG, with text fields beside the pixels (the time and settings a
 // raster was received with), and those fields read back.

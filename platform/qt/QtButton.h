@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A push button as the station sees it: caption and enabled state.
 #include <QPushButton>

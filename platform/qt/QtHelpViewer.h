@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Opens a help page in the program's own help window: the copy in the working directory
 // when there is one, else the installed copy. A page that is nowhere is said in the window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's own window for its help pages: Qt's rich-text browser shows them, links
 // between the pages follow inside it, and links out of the program go to the desktop. It

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shows one of the station's bitmaps, left-aligned: a control narrower than the bitmap
 // shows its first columns. Reports pointer moves and button releases in image coordinates.

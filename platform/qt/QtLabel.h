@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A static text whose caption and left edge the station may change.
 #include <QLabel>

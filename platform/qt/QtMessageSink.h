@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Warnings and the about box as modal message boxes with no owner window.
 #include "platform/Controls.h"

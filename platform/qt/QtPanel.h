@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A raised panel: a container, or a coloured sign with a centred caption.
 #include <QColor>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A captioned group of radio buttons, one item selected. The click handler runs only
 // when the operator chooses another item; SetItemIndex never runs it. Where the handler

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Raster pictures written as PNG on a thread of their own, so that a slow or full disk
 // never holds up the window thread and the analysis it runs.

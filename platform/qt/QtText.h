@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The station's strings are bytes read as Latin-1; Qt's are UTF-16.
 #include <QString>

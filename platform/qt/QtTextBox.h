@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A classic multi-line edit control over QPlainTextEdit. The byte string kept here is the
 // truth: indexes count a line break as CR LF, as the station expects. The widget shows it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A window timer over QTimer. An interval of 0 never fires, as a window timer of 0 ms.
 #include <QTimer>

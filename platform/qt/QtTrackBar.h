@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A horizontal slider with tick marks below; every change of position is reported.
 #include <QSlider>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Sound devices and PTT devices that run in virtual time and record what they did.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Pictures "written" into memory, at once, for tests of what is saved and when; a failure
 // can be asked for, as with a full or read-only disk.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // UTC on virtual time: a start instant plus the virtual time gone by since.
 #include <chrono>

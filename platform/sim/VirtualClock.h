@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Virtual time for tests and the offline tool. One tick is 1/441000 s, so both a
 // millisecond (441 ticks) and a sample at 11025 Hz (40 ticks) are whole numbers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SKEDTONE.INI: the tokens read from it, the start-up load, and the setup panel's save,
 // each on files in a directory of the test's own.
 #include <gtest/gtest.h>

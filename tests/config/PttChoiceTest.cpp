@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The setup panel's PTT fields and the written method the settings file keeps: every
 // method comes back from its fields as written, and fields that make none say why.
 #include "config/PttChoice.h"

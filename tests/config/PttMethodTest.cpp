@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The written PTT methods: what each good one means and is written back as, and what each
 // bad one is told.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file beside SKEDTONE.INI: round trip, files of other versions, bad values.
 #include "config/StationSettings.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Two rasters of the same transmission, taken at different moments, compared frame by
 // frame: the current line's band unrolled into one level per analysis frame, then slid

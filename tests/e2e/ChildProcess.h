@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Programs the sound tests run beside themselves: the tool, parec, pactl, or this very
 // test binary in another role. Each child gets its own environment, working folder and

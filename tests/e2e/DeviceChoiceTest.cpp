@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound devices chosen by name on skyprint-wav's command line, on the private sound
 // server: `devices` lists them, `receive --input-device` and `transmit --live
 // --output-device` use them, and a name that is not there gets one warning and the default.

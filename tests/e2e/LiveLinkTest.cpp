@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Two processes on one sound server: `receive` listens on the null sink's monitor while
 // `transmit --live` plays into the sink. What the receiver prints must be what the same
 // transmission, simulated and decoded offline, prints.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ctrl+C or a polite kill ends a live transmission at once and cleanly: exit status 0,
 // "stopped" on stderr, and the stream gone from the sound server.
 #include <gtest/gtest.h>

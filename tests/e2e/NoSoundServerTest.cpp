@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // With no sound server to reach (and no card), the live commands say so and end with
 // status 1, leaving no file behind.
 #include <gtest/gtest.h>

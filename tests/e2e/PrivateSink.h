@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A null sink of the test's own on the private sound server, beside the default `loop`:
 // what is played into it reaches only its monitor, so a test can tell a device chosen by

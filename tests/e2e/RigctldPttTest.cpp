@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A live transmission keyed through a real rigctld: the daemon itself says the key is on
 // while the tool transmits, and off once it ends, at its time or by SIGTERM. The PTT
 // errors of the command line too.

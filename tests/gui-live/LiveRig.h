@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window as the program builds it, on the real sound input and output, PTT
 // through Hamlib and the window's own QTimers; only the serial port, the message boxes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window on the private sound server: it records from start-up, sends what is typed
 // as a 1000 Hz Hell tone that comes back on the sink's monitor, and records again after
 // transmit off. Without a server it warns, and everything else keeps working.

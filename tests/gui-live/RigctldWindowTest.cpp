@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window keys a rig through a real rigctld named in SKEDTONE.INI: the daemon itself says
 // the key is on while the window transmits, and off after Tx OFF and after every way of
 // closing the window mid-transmission. A daemon gone by Tx ON leaves the station in receive.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window on the real sound devices, under GoogleTest with one application object.
 // The same binary also runs as its own child without a sound server: the role comes in
 // SKYPRINT_GUI_LIVE_ROLE and picks the tests that run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Qt adapters on their own: message boxes, help pages, timers, radio groups, images,
 // the application's error net and the signal-driven close.
 #include <gtest/gtest.h>

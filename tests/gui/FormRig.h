@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A main window over sim devices and virtual time, in a fresh configuration directory.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window from the keyboard alone: choosing a speed with the arrow keys, and the
 // setup panel's Enter and Esc.
 #include <gtest/gtest.h>

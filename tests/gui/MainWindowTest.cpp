@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window as the operator meets it: layout, toggles, focus, typing, tuning, setup.
 #include <gtest/gtest.h>
 

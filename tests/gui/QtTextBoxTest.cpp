@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Qt text box under the operator's hands: what is typed, pasted and selected in the
 // widget lands in the CR LF byte string the station reads.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window keeps what it receives: each completed raster line saved under log/ as a PNG
 // named after its UTC time and stamped with when and how it was received, the raster's
 // times beside it on screen, the raster saved on demand and at the end, and a disk that

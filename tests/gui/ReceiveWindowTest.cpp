@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A receiving window in virtual time: a Hell "CQ" goes in at the sound input and comes out
 // on the screen, in the waterfall and in the raster.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The setup panel's station page: it opens with the station's choices, OK hands the fields
 // to the station (and SKYPRINT.INI keeps them), fields that make no method keep the panel
 // open, and Test PTT keys only while it is held down.

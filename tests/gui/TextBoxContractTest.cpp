@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One set of cases for every text box the station can be given: the sim box and the Qt
 // box must behave as the same classic edit control (a line break counts as CR LF).
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the window works: $HOME/Skyprint when started where a menu starts programs,
 // else where it was started; and the help pages brought into that folder as ./run does.
 #include <gtest/gtest.h>

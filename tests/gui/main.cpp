@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The GUI tests run under GoogleTest with one application object for all of them.
 #include <gtest/gtest.h>
 

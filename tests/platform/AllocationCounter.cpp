@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replaces the global operator new of this test binary with one that counts per thread.
 #include "AllocationCounter.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PTT through Hamlib: Hamlib's dummy rig in the process, and a real rigctld whose own
 // protocol tells whether the key is on.
 #include "platform/hamlib/HamlibPtt.h"

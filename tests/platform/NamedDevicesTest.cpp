@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Devices chosen by name on the private sound server (scripts/sound-server): every device
 // the listing offers opens as itself, a sink of the test's own carries what is played into
 // it to its monitor and nowhere else, and a name that is not there opens the default with

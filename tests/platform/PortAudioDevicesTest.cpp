@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PortAudio devices against a private sound server whose null sink's monitor is the
 // default source (scripts/sound-server): what the output plays comes back on the input
 // bit for bit, so the whole chain can be checked sample by sample. Tests named

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The serial PTT port on a pseudo-terminal; the machine's own serial devices are never
 // touched.
 #include "platform/posix/PosixSerialPort.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real-time clock keeps the window timers' rules. Only lower bounds on time are
 // asserted: a loaded machine may run a timer late, never early.
 #include "platform/posix/RealTimeClock.h"

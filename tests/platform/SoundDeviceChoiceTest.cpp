@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which device a chosen name opens, and what the operator is told when it is not there:
 // the choice over a fixed listing, no sound needed.
 #include "platform/portaudio/SoundDeviceChoice.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Comparing the levels read from a raster's band (support/RasterBands.h) with the glyphs
 // that were sent. Shared by the link scenario and the offline tool's tests.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Helpers for the receive tests: a station on sim devices fed by a signal of our own.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a transmission of plain text must sound like on the air: the two primed silent
 // blocks and the silent first refill, then the synthesizer's samples for each character

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Two stations on one virtual clock: A transmits Hell, B's raster prints it.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A long run of random operator actions in virtual time, checking the invariants that
 // keep the transmitter and the displays sound. SKYPRINT_SOAK_HOURS sets the simulated
 // length (default 24).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Five minutes on the air at speed 2: typed text, the transmitter keyed around it.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a saved raster carries as text: the UTC forms, the round trip through the text
 // fields, and reading fields that are missing or bad.
 #include "station/RasterStamp.h"

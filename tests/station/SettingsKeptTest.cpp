@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's choices kept in SKYPRINT.INI and restored at the next start.
 #include <gtest/gtest.h>
 

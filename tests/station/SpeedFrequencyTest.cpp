@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The speed profiles' frequency mapping, the marker and the tone step, in exact figures.
 #include <gtest/gtest.h>
 

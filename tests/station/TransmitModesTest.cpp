@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Switching between receive and transmit, and the tune and beacon toggles across it.
 #include <gtest/gtest.h>
 

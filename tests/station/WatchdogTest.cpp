@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The transmit watchdog: a transmission left running stops by itself, says so, and the
 // next Tx ON counts afresh.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Text as another station sends it at 12 characters a minute on 1000 Hz: the samples that
 // reach a receiving station's input.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading a Hell raster's band back as one level per analysis frame, for every test that
 // looks at what a station printed: the sim link, the offline tool's pictures and the live

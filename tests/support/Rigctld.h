@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Hamlib's rig daemon for the PTT tests of the tool, the window and the Hamlib adapter:
 // rigctld with its dummy rig, keyed by command, on a free local port, and asked through its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The channel simulator measured from its output: the noise against the key-down power,
 // where a Doppler shift and sweep put a tone, how fast and how deep the flutter fades;
 // then `skyprint-wav channel` on files.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What skyprint-wav takes and says on its command line: --speed as operators give it,
 // --version, --help and each command's --help.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built skyprint-wav: `decode` of recordings made by `encode` and by libsndfile.
 #include <gtest/gtest.h>
 #include <sndfile.h>

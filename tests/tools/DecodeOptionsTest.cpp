@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display options that `decode` (and the live receive) take, and how they reach
 // a station.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // --enhanced and --standard: which way the raster reads the Hell window, on the command
 // line, in the station and in the raster's text fields.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text fields of the rasters skyprint-wav decode writes: when the recording began and
 // ended, the settings it was decoded with, and --settings-from reading them back.
 #include <gtest/gtest.h>

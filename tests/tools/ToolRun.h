@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The built skyprint-wav run in a fresh folder of its own, as an operator runs it: what
 // it exits with, prints on stdout and on stderr.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // skyprint-wav encode, cwid and transmit, run as the operator runs them: their files
 // must hold exactly what the station produces.
 #include <fcntl.h>

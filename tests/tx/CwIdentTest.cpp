@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Morse ident: its length, its blocks and lockout, and every sample, checked against
 // an ident put together here from the Morse signs and the element timing.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The send box feeding the synthesizer one character per top-up, and the beacon.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Hell synthesizer, checked sample by sample against glyphs rendered here from
 // their column words, burst by burst.
 #include <gtest/gtest.h>

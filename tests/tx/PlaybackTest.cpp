@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Refilling the two output blocks: silence, queued audio, the tuning tone and the top-up.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PTT keying on the sim serial port and the sim rig: when the key goes on and off, port
 // names and methods, and what the station does when a PTT does not do as told.
 #include <gtest/gtest.h>

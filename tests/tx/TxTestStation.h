@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A sim station for the transmit tests, with block-exact virtual time.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A recording through a simulated aircraft-scatter path: Doppler shift and sweep, Rayleigh
 // flutter and white Gaussian noise, in that order, reproducible from a seed. Pure C++: the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The receive display settings the offline commands take on the command line, and
 // how they reach a station: through the same controls and handlers as the operator.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A whole station on the real sound card, the real clock and, when asked, a real PTT (a
 // serial port or a rig through Hamlib), without a window: the controls are in-memory, the

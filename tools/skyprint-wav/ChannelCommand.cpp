@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // skyprint-wav channel: a recording through a simulated aircraft-scatter path (Doppler,
 // flutter, noise), so that a receiver can be tried on conditions that repeat exactly.
 #include <cerrno>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The commands of skyprint-wav; each lives in its own file. argv[0] is the command name.
 // Exit codes: 0 done, 1 the work failed (a file could not be read or written), 2 bad usage.

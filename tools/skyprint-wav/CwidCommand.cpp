@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // skyprint-wav cwid: the Morse ident "DE <call>" as the CW I/D button queues it.
 #include "tools/skyprint-wav/Commands.h"
 #include "tools/skyprint-wav/TxToolSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `decode`: a recording through the station's own capture, analysis and displays in
 // virtual time; the raster, the waterfall and, on request, every frame's spectrum out.
 #include <unistd.h>

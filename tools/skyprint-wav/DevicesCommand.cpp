@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // skyprint-wav devices: the sound devices to choose from, one a line: "input" or "output",
 // a tab, and the name to give --input-device or --output-device.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // skyprint-wav encode: a text rendered by the Hell synthesizer, one character after another.
 #include <memory>
 

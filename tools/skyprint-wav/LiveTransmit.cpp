@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // skyprint-wav transmit --live: the transmission on the real sound card in real time,
 // keyed by the PTT method asked for. Ctrl+C or SIGTERM ends it cleanly.
 #include <chrono>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // skyprint-wav receive: records from the sound card through the station's own capture
 // pipeline for a while and writes the displays (and the raw recording).
 #include <chrono>

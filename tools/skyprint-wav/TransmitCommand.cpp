@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // skyprint-wav transmit: a whole transmission in virtual time, written as the output
 // device played it; with --live the same transmission goes to the real devices.
 #include <cmath>

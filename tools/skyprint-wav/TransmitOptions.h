@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One transmission as `skyprint-wav transmit` describes it, offline or live.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the offline transmit-side commands share: argument checks, a sim station set to
 // a speed and a frequency, and the output file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // skyprint-wav: the station's transmit and receive paths driven from the command line.
 #include <cstdio>
 #include <cstring>
