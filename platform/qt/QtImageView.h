@@ -5,8 +5,8 @@
 #include <QWidget>
 #include <functional>
 
-#include "platform/Controls.h"
 #include "base/Bitmap.h"
+#include "platform/Controls.h"
 
 namespace sky {
 

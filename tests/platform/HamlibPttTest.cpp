@@ -37,8 +37,8 @@ TEST(HamlibModels, ListsEveryRigByMakerAndName) {
     EXPECT_TRUE(std::is_sorted(models.begin(), models.end(), [](const auto& a, const auto& b) {
         return a.maker != b.maker ? a.maker < b.maker : a.name < b.name;
     }));
-    const auto dummy = std::find_if(models.begin(), models.end(),
-                                    [](const RigModel& m) { return m.model == 1; });
+    const auto dummy =
+        std::find_if(models.begin(), models.end(), [](const RigModel& m) { return m.model == 1; });
     ASSERT_NE(dummy, models.end());
     EXPECT_EQ(dummy->name, "Dummy");
     EXPECT_TRUE(std::any_of(models.begin(), models.end(),

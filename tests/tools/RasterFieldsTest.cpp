@@ -20,7 +20,6 @@
 namespace sky {
 namespace {
 
-
 using Result = test::ToolResult;
 
 class RasterFields : public ::testing::Test {
