@@ -17,6 +17,12 @@ void HellRaster::InitRasterGeometry(int width, int height) {
     height_ = height;
 }
 
+void HellRaster::ResumeAt(int hellRow, int lineColumns) {
+    bitmap_ = Bitmap(kWidth, kHeight);
+    hellRow_ = hellRow;
+    lineColumns_ = lineColumns;
+}
+
 void HellRaster::RestartBand() {
     hellRow_ = 27;
     lineColumns_ = 0;

@@ -26,6 +26,9 @@ public:
     void ShiftHellBand();
     void ScrollHellRaster();
     void ClearHellBand();
+    // Starts over on a blank picture at a place within a line: a recording's decode picks
+    // up where the window was when the recording began.
+    void ResumeAt(int hellRow, int lineColumns);
     // The spectrum columns PlotHellPixel scans for the current settings (inclusive).
     void WindowColumns(int& first, int& last) const;
 

@@ -26,6 +26,10 @@ std::string RasterLog::Save(const Bitmap& picture, const RasterStamp& stamp, Utc
     return path;
 }
 
+void RasterLog::SaveAs(const std::string& path, const Bitmap& picture, const RasterStamp& stamp) {
+    if (writer_ != nullptr) writer_->Write(path, picture, ToFields(stamp));
+}
+
 void RasterLog::CheckFailures() {
     if (writer_ == nullptr) return;
     const std::string failure = writer_->TakeFailure();

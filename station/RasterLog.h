@@ -27,6 +27,8 @@ public:
     const std::string& Folder() const { return folder_; }
     // Queues the picture; returns the path it will have, or "" when there is no writer.
     std::string Save(const Bitmap& picture, const RasterStamp& stamp, UtcTime now);
+    // Queues the picture under a path of the caller's choosing.
+    void SaveAs(const std::string& path, const Bitmap& picture, const RasterStamp& stamp);
     // Says a failed write, once a run.
     void CheckFailures();
     // Waits for what is queued (program end: a failure now goes unsaid, no box may hold

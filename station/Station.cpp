@@ -2,8 +2,10 @@
 #include "station/Station.h"
 
 #include "station/FormDefinition.h"
+#include "station/RecordingLead.h"
 #include "station/WatchdogNotice.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -104,6 +106,8 @@ void Station::ApplySpeedSetting() {
         SetTxFrequency(state_.TxFrequency);
     }
 
+    // A recording's blocks are analysed one way: a new speed ends it.
+    StopRecording();
     // Tuning stops here: the button must not go on offering to cancel it.
     state_.Transmit.TuneActive = false;
     c_.Button9->SetCaption(form::kTuneUp);
@@ -432,13 +436,56 @@ void Station::Timer1Timer() {
     analyser_.Timer1Timer();
     if (analyser_.BlocksProcessed() != before) {
         const UtcTime now = clock_->Now();
-        for (uint32_t k = before; k != analyser_.BlocksProcessed(); ++k) marks_.WaterfallRow(now);
+        for (uint32_t k = before; k != analyser_.BlocksProcessed(); ++k) {
+            marks_.WaterfallRow(now);
+            if (Recording()) d_.Recorder->Write(CapturedBlock(k), CapturePipeline::kBlockSamples);
+        }
         // The line count wraps to 0 as the raster scrolls a full line up.
         if (raster_.LineColumns() < columnsBefore) LineComplete(now);
         c_.Image3->Changed();
         c_.Image2->Changed();
     }
     rasterLog_.CheckFailures();
+    if (d_.Recorder != nullptr) {
+        const std::string failure = d_.Recorder->TakeFailure();
+        if (!failure.empty() && !recordingWarned_) {
+            recordingWarned_ = true;
+            d_.Messages->Warning("The recording went wrong: " + failure +
+                                     "\nReceiving goes on; this is said only once.",
+                                 kProgramTitle);
+        }
+    }
+}
+
+std::string Station::StartRecording() {
+    if (d_.Recorder == nullptr) return "";
+    StopRecording();
+    const UtcTime now = clock_->Now();
+    const std::string base = rasterLog_.Folder() + "/" + FileNameUtc(now);
+    // The two blocks analysed last prime a decoder's analysis as they primed ours (the
+    // longest analysis spans less than two blocks); the raster's place goes with them.
+    const uint32_t next = analyser_.BlocksProcessed();
+    RecordingLead lead;
+    lead.leadInBlocks = static_cast<int>(std::min<uint32_t>(2, next));
+    lead.hellRow = raster_.HellRow();
+    lead.lineColumns = raster_.LineColumns();
+    if (!d_.Recorder->Start(base + ".wav", IsoUtc(now), FormatRecordingLead(lead))) {
+        d_.Messages->Warning("Cannot record: " + d_.Recorder->TakeFailure(), kProgramTitle);
+        return "";
+    }
+    for (uint32_t k = next - static_cast<uint32_t>(lead.leadInBlocks); k != next; ++k)
+        d_.Recorder->Write(CapturedBlock(k), CapturePipeline::kBlockSamples);
+    if (rasterLog_.Available()) {
+        RasterStamp stamp = StampOf(Settings(), config_.Callsign());
+        stamp.enhanced = state_.Receive.Enhanced;
+        stamp.start = stamp.end = std::chrono::floor<std::chrono::seconds>(now);
+        rasterLog_.SaveAs(base + ".png", raster_.Image(), stamp);
+    }
+    return base + ".wav";
+}
+
+void Station::StopRecording() {
+    if (d_.Recorder != nullptr) d_.Recorder->Stop();
 }
 
 void Station::LineComplete(UtcTime now) {
@@ -573,7 +620,9 @@ void Station::Shutdown() {
     c_.Timer5->SetEnabled(false);
     playback_.CloseAudioOutput();
     capture_.CloseAudioInput();
-    // What was received last is kept, however the program ends.
+    // A recording is closed whole, and what was received last is kept, however the
+    // program ends.
+    StopRecording();
     if (activated_ && rasterLogOn_) SaveRasterPicture(clock_->Now());
     rasterLog_.Flush();
 }

@@ -9,6 +9,7 @@
 #include "base/SignalTables.h"
 #include "config/Configuration.h"
 #include "config/StationSettings.h"
+#include "platform/AudioRecorder.h"
 #include "platform/Controls.h"
 #include "platform/PttDevice.h"
 #include "platform/RasterWriter.h"
@@ -74,9 +75,10 @@ struct StationDevices {
     PttDevice* Rig = nullptr;     // keys through Hamlib; nullptr: no rig control
     MessageSink* Messages = nullptr;
     HelpViewer* Help = nullptr;
-    std::string ConfigDirectory;       // "" = working directory
-    const WallClock* Clock = nullptr;  // UTC; nullptr: the system's clock
-    RasterWriter* Raster = nullptr;    // saves the raster log; nullptr: no log
+    std::string ConfigDirectory;        // "" = working directory
+    const WallClock* Clock = nullptr;   // UTC; nullptr: the system's clock
+    RasterWriter* Raster = nullptr;     // saves the raster log; nullptr: no log
+    AudioRecorder* Recorder = nullptr;  // File / "Record audio"; nullptr: none
     // Restore the window's choices from SKYPRINT.INI at start and keep them there as they
     // change. The window does; the offline tool and most tests do not.
     bool RememberSettings = false;
@@ -140,6 +142,13 @@ public:
     // File / "Save raster": the raster as it stands, saved under log/ now, whether the log
     // is on or not. The path it gets, or "" when this station keeps no log.
     std::string SaveRaster();
+    // File / "Record audio": what the station receives, from the next block on, into
+    // log/<UTC>.wav, with the raster as it stands saved beside it under the same name (its
+    // fields hold the settings a decode needs). The path, or "" when it could not start
+    // (said in a warning). A speed setting, which changes the analysis, ends it.
+    std::string StartRecording();
+    void StopRecording();
+    bool Recording() const { return d_.Recorder != nullptr && d_.Recorder->Recording(); }
     // Each completed raster line saved under log/ (on unless the settings say otherwise).
     void SetRasterLog(bool on);
     bool RasterLogOn() const { return rasterLogOn_; }
@@ -262,6 +271,7 @@ private:
     TimeMarks marks_;
     RasterLog rasterLog_;
     bool rasterLogOn_ = true;
+    bool recordingWarned_ = false;
     bool settingsWriteWarned_ = false;
 };
 

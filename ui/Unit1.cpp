@@ -26,6 +26,7 @@
 #include "platform/qt/QtRasterWriter.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/QtTimer.h"
+#include "platform/sndfile/SndfileRecorder.h"
 #include "station/FormDefinition.h"
 #include "station/Station.h"
 #include "ui/FormBackground.h"
@@ -210,6 +211,8 @@ void TForm1::BuildMenus() {
     QMenuBar* bar = menuBar();
     File1 = bar->addMenu(QStringLiteral("File"));
     SaveRaster1 = File1->addAction(QStringLiteral("Save raster"));
+    RecordAudio1 = File1->addAction(QStringLiteral("Record audio"));
+    RecordAudio1->setCheckable(true);
     Exit1 = File1->addAction(QStringLiteral("Exit"));
     SetUp1 = std::make_unique<QtMenuItem>(bar->addAction(QStringLiteral("SetUp")));
     Help1 = bar->addMenu(QStringLiteral("Help"));
@@ -308,6 +311,11 @@ void TForm1::BuildStation(const FormDependencies& deps) {
         ownWriter_ = std::make_unique<QtRasterWriter>();
         d.Raster = ownWriter_.get();
     }
+    d.Recorder = deps.recorder;
+    if (d.Recorder == nullptr) {
+        ownRecorder_ = std::make_unique<SndfileRecorder>();
+        d.Recorder = ownRecorder_.get();
+    }
     station_ = std::make_unique<Station>(c, d);
     Image3->SetBitmap(&station_->WaterfallImage());
     Image2->SetBitmap(&station_->RasterImage());
@@ -352,6 +360,21 @@ void TForm1::WireEvents() {
         statusBar()->showMessage(QStringLiteral("Raster saved as ") + QString::fromStdString(path),
                                  10000);
     });
+    connect(RecordAudio1, &QAction::triggered, this, [this, s](bool on) {
+        if (!on) {
+            s->StopRecording();
+            statusBar()->showMessage(QStringLiteral("Recording ended"), 10000);
+            return;
+        }
+        const std::string path = s->StartRecording();
+        RecordAudio1->setChecked(!path.empty());
+        if (!path.empty())
+            statusBar()->showMessage(QStringLiteral("Recording to ") +
+                                     QString::fromStdString(path));
+    });
+    // A speed setting ends a recording: the menu follows.
+    connect(File1, &QMenu::aboutToShow, this,
+            [this, s] { RecordAudio1->setChecked(s->Recording()); });
     connect(Exit1, &QAction::triggered, this, [this] { close(); });
     connect(SetUp1->action(), &QAction::triggered, this, [this, s] {
         s->SetUp1Click();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/AudioRecorder.h"
 #include "platform/Controls.h"
 #include "platform/PttDevice.h"
 #include "platform/RasterWriter.h"
@@ -49,6 +50,7 @@ struct FormDependencies {
     RigModelLister listRigModels;          // empty: Hamlib's rigs
     const WallClock* wallClock = nullptr;  // UTC; nullptr: the system's clock
     RasterWriter* rasterWriter = nullptr;  // the raster log; nullptr: PNG files on a thread
+    AudioRecorder* recorder = nullptr;     // recordings; nullptr: WAV files on a thread
 };
 
 // The client area below the menu bar, in which every control is placed.
@@ -80,7 +82,7 @@ public:
     QtButton *Button1, *Button2, *Button3, *Button9, *BitBtn1, *BitBtn2;
 
     QMenu *File1, *Help1;
-    QAction *SaveRaster1, *Exit1, *HelpDutch1, *HelpEnglish1, *About2;
+    QAction *SaveRaster1, *RecordAudio1, *Exit1, *HelpDutch1, *HelpEnglish1, *About2;
     QLabel* UtcClock;      // in the status bar
     QLabel* Waiting;       // how much of the send box has yet to go out
     TimeStrip* TimeMarks;  // left of the pictures
@@ -111,6 +113,7 @@ private:
     std::unique_ptr<MessageSink> ownMessages_;
     std::unique_ptr<HelpViewer> ownHelp_;
     std::unique_ptr<RasterWriter> ownWriter_;  // before the station, which writes to it
+    std::unique_ptr<AudioRecorder> ownRecorder_;
     bool activationQueued_ = false;
     int shutdowns_ = 0;
     std::unique_ptr<Station> station_;  // last: goes first, before all it points to

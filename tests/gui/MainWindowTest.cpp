@@ -147,7 +147,7 @@ TEST_F(MainWindowTest, MenuBarHasFileSetUpHelpAbout) {
     EXPECT_EQ(help, QStringList({"Help (English)", "Help (Dutch)"}));
     QStringList file;
     for (QAction* a : f().File1->actions()) file << a->text();
-    EXPECT_EQ(file, QStringList({"Save raster", "Exit"}));
+    EXPECT_EQ(file, QStringList({"Save raster", "Record audio", "Exit"}));
 }
 
 // Showing the window activates it, and only the first activation loads the file.

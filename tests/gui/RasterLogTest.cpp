@@ -5,6 +5,9 @@
 // cannot be written said once while receiving goes on.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -96,6 +99,67 @@ TEST(RasterLogTest, ACompletedLineIsSavedStampedAndTimedBesideTheRaster) {
     EXPECT_TRUE(rig.f().UtcClock->text().endsWith(" UTC"));
     EXPECT_EQ(rig.f().UtcClock->text().left(5).toStdString(), IsoUtc(station.Now()).substr(11, 5));
     EXPECT_TRUE(rig.messages.messages.empty());
+}
+
+// Runs the built skyprint-wav; its exit status.
+int RunTool(const std::vector<std::string>& args) {
+    const std::string binary = SKYPRINT_BINARY_DIR "/skyprint-wav";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::vector<char*> argv{const_cast<char*>(binary.c_str())};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(binary.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A recording begun in mid-line and decoded later with the settings saved beside it prints
+// every line that began during the recording exactly as the window printed it.
+TEST(RasterLogTest, ARecordingDecodesToTheLinesTheWindowPrinted) {
+    RecordingSource source(
+        HellSignal(" CQ CQ CQ DE PA0QQ PA0QQ PA0QQ CQ CQ CQ DE PA0QQ PA0QQ K "
+                   "QRV FOR AIRCRAFT SCATTER ON 144.360 LOC JO22 QRV FOR "
+                   "AIRCRAFT SCATTER K "));
+    FormRig rig("PA0QQ NONE NONE\r\n");
+    rig.input.source = &source;
+    rig.Start();
+    rig.f().RadioGroup3->item(2)->click();
+    Station& station = rig.station();
+    rig.clock.AdvanceMs(20000);
+    rig.f().RecordAudio1->trigger();
+    ASSERT_TRUE(station.Recording());
+    ASSERT_TRUE(rig.f().RecordAudio1->isChecked());
+    const std::string wav = rig.f().statusBar()->currentMessage().mid(13).toStdString();
+    ASSERT_EQ(wav.substr(wav.size() - 4), ".wav");
+    const uint32_t lines = station.Marks().LinesCompleted();
+    for (int i = 0; i < 20 * 60 * 10 && station.Marks().LinesCompleted() < lines + 2; ++i)
+        rig.clock.AdvanceMs(100);
+    ASSERT_EQ(station.Marks().LinesCompleted(), lines + 2);
+    rig.f().RecordAudio1->trigger();
+    EXPECT_FALSE(station.Recording());
+    const std::string png = wav.substr(0, wav.size() - 4) + ".png";
+    ASSERT_TRUE(WaitUntil([&] { return QFile::exists(QString::fromStdString(png)); }));
+
+    const std::string decoded = rig.config.path() + "/decoded.png";
+    ASSERT_EQ(RunTool({"decode", "--settings-from", png, wav, "--raster", decoded}), 0);
+    const QImage picture =
+        QImage(QString::fromStdString(decoded)).convertToFormat(QImage::Format_RGB32);
+    const Bitmap& shown = station.RasterImage();
+    ASSERT_EQ(picture.size(), QSize(shown.Width(), shown.Height()));
+    // The two lines that began while recording: the bottom 112 rows.
+    int wrong = 0, dark = 0;
+    for (int y = shown.Height() - 112; y < shown.Height(); ++y)
+        for (int x = 0; x < shown.Width(); ++x) {
+            const uint32_t c = shown.Pixel(x, y);
+            wrong += picture.pixel(x, y) != qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+            dark += (c & 0xFF) < 128;
+        }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(dark, 500);
 }
 
 TEST(RasterLogTest, SavedOnDemandAndAtTheEndWithTheLogOnOrOff) {

@@ -84,6 +84,7 @@ Recording ReadOpen(SNDFILE* f, const SF_INFO& info, const std::string& name) {
     r.sourceRate = info.samplerate;
     r.sourceChannels = info.channels;
     if (const char* date = sf_get_string(f, SF_STR_DATE)) r.date = date;
+    if (const char* comment = sf_get_string(f, SF_STR_COMMENT)) r.comment = comment;
     std::vector<float> mono;
     std::vector<float> frame(static_cast<size_t>(info.channels) * 4096);
     for (;;) {

@@ -20,7 +20,8 @@ struct Recording {
     std::string error;             // "" when read
     int sourceRate = 0;
     int sourceChannels = 0;
-    std::string date;  // the file's date field as written, "" when it has none
+    std::string date;     // the file's date field as written, "" when it has none
+    std::string comment;  // the file's comment field, "" when it has none
 };
 
 // Reads anything libsndfile reads: channels mixed to mono, the rate converted to

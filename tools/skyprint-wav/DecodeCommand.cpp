@@ -16,6 +16,7 @@
 #include "harness/SimForm.h"
 #include "platform/qt/PngFile.h"
 #include "station/RasterStamp.h"
+#include "station/RecordingLead.h"
 #include "tools/common/AudioFiles.h"
 #include "tools/common/DisplayOptions.h"
 #include "tools/common/Options.h"
@@ -267,6 +268,9 @@ int RunDecode(int argc, char** argv) {
         std::fprintf(stderr, "%s: %s\n", kName, recording.error.c_str());
         return 1;
     }
+    // A recording the window made: its first blocks prime the analysis, then the raster
+    // takes up where the window's stood.
+    const std::optional<RecordingLead> lead = ParseRecordingLead(recording.comment);
     // Other programs write their own date forms; only ours tells the start in UTC.
     const std::optional<std::chrono::sys_seconds> recorded = ParseIsoUtc(recording.date);
 
@@ -309,7 +313,14 @@ int RunDecode(int argc, char** argv) {
     auto previousTerm = std::signal(SIGTERM, OnInterrupt);
     {
         Progress progress(blocks);
+        bool leadPending = lead.has_value();
         while (station.BlocksProcessed() < blocks && !gInterrupted) {
+            // Each 10 ms step analyses a block at most, so the lead's end is met exactly.
+            if (leadPending &&
+                station.BlocksProcessed() >= static_cast<uint32_t>(lead->leadInBlocks)) {
+                station.Raster().ResumeAt(lead->hellRow, lead->lineColumns);
+                leadPending = false;
+            }
             form.clock.AdvanceMs(10);
             progress.Update(station.BlocksProcessed());
         }
