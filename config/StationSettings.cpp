@@ -101,6 +101,8 @@ SettingsRead ParseSettings(const std::string& text, const StationSettings& defau
             ok = ReadName(value, s.pttMethod);
         else if (key == "raster-log")
             ok = ReadFlag(value, s.rasterLog);
+        else if (key == "enhanced")
+            ok = ReadFlag(value, s.enhanced);
         if (!ok) read.problems.push_back(key + "=" + value + " is not a usable value");
     }
     return read;
@@ -148,7 +150,8 @@ std::string FormatSettings(const StationSettings& s) {
         << "input-device=" << s.inputDevice << "\n"
         << "output-device=" << s.outputDevice << "\n"
         << "ptt=" << s.pttMethod << "\n"
-        << "raster-log=" << (s.rasterLog ? 1 : 0) << "\n";
+        << "raster-log=" << (s.rasterLog ? 1 : 0) << "\n"
+        << "enhanced=" << (s.enhanced ? 1 : 0) << "\n";
     return out.str();
 }
 

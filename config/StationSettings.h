@@ -28,6 +28,7 @@ struct StationSettings {
     std::string outputDevice;
     std::string pttMethod;  // a PTT method as the command line writes it; "" = SKEDTONE.INI's port
     bool rasterLog = true;  // the raster saved line by line under log/
+    bool enhanced = false;  // the raster prints the enhanced reading
 
     bool operator==(const StationSettings&) const = default;
 };

@@ -208,6 +208,7 @@ StationSettings Station::Settings() const {
     s.outputDevice = outputDevice_;
     s.pttMethod = pttMethod_;
     s.rasterLog = rasterLogOn_;
+    s.enhanced = state_.Receive.Enhanced;
     return s;
 }
 
@@ -252,6 +253,7 @@ void Station::RestoreSettings() {
     state_.FirstActivation = false;  // the kept frequency, not the first start's
     state_.WatchdogMinutes = s.watchdogMinutes;
     rasterLogOn_ = s.rasterLog;
+    state_.Receive.Enhanced = s.enhanced;
     inputDevice_ = s.inputDevice;
     outputDevice_ = s.outputDevice;
     d_.Input->SetDeviceName(inputDevice_);
@@ -508,6 +510,11 @@ std::string Station::SaveRasterPicture(UtcTime now) {
 
 std::string Station::SaveRaster() {
     return SaveRasterPicture(clock_->Now());
+}
+
+void Station::SetEnhancedRaster(bool on) {
+    state_.Receive.Enhanced = on;
+    KeepSettings();
 }
 
 void Station::SetRasterLog(bool on) {

@@ -164,7 +164,7 @@ public:
     void SetWindowWidth(int itemIndex);             // a choice in the "Window Width" group
     // The raster prints the enhanced reading (weak signals without a slider) or, off,
     // the window's peak under the sliders. Takes effect from the next frame.
-    void SetEnhancedRaster(bool on) { state_.Receive.Enhanced = on; }
+    void SetEnhancedRaster(bool on);
     // Longest continuous transmission: 1..kWatchdogMaxMinutes, or 0 for no limit. False
     // (and the limit unchanged) for anything else. Counts from the next Tx ON.
     bool SetWatchdogMinutes(int minutes);

@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QStyle>
@@ -145,6 +146,14 @@ void TForm1::BuildControls() {
     Panel4->hide();
     RadioGroup2 = new QtRadioGroup(c, QRect(528, 192, 129, 57), QStringLiteral("Window Width"),
                                    Items(form::kWindowItems), form::kWindowStartItem);
+
+    // Beside "Window Width": the raster read for weak signals, no slider needed.
+    Enhanced = new QCheckBox(QStringLiteral("Enhanced"), c);
+    Enhanced->setGeometry(664, 200, 121, 17);
+    Enhanced->setToolTip(
+        QStringLiteral("Print the raster from a reading made for weak signals: "
+                       "the noise floor is found and the tone followed, "
+                       "whatever the sliders say"));
 
     Button2 = NewButton(c, FromBytes(form::kBeaconOn), QRect(536, 264, 97, 25));
     Label12 = new QtLabel(QStringLiteral("Data for Beaconing"), c, QRect(528, 296, 92, 13));
@@ -345,6 +354,10 @@ void TForm1::WireEvents() {
         });
     RadioGroup3->OnClick([s] { s->RadioGroup3Click(); });
     RadioGroup2->OnClick([s] { s->RadioGroup2Click(); });
+    connect(Enhanced, &QCheckBox::toggled, this, [this, s](bool on) {
+        s->SetEnhancedRaster(on);
+        Memo4->SetFocus();
+    });
     TrackBar1->OnChange([s] { s->TrackBar1Change(); });
     TrackBar3->OnChange([s] { s->TrackBar3Change(); });
     Image3->OnMouseMove([s](int x) { s->Image3MouseMove(x); });
@@ -397,6 +410,7 @@ void TForm1::SetTabOrder() {
     for (int i = 0; i < RadioGroup3->count(); ++i) order.push_back(RadioGroup3->item(i));
     order.insert(order.end(), {Memo1, Memo2, Memo6, Button2});
     for (int i = 0; i < RadioGroup2->count(); ++i) order.push_back(RadioGroup2->item(i));
+    order.push_back(Enhanced);
     for (size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
@@ -419,7 +433,12 @@ void TForm1::StartOnFirstActivation() {
     QTimer::singleShot(0, this, [this] {
         activationQueued_ = false;
         // A window closed before it got here must not open its devices again.
-        if (shutdowns_ == 0 && !station_->Activated()) station_->FormActivate();
+        if (shutdowns_ == 0 && !station_->Activated()) {
+            station_->FormActivate();
+            // The kept choice, shown without being made again.
+            const QSignalBlocker quiet(Enhanced);
+            Enhanced->setChecked(station_->State().Receive.Enhanced);
+        }
     });
 }
 

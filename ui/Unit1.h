@@ -25,6 +25,7 @@
 #include "ui/TimeStrip.h"
 
 class QAction;
+class QCheckBox;
 class QLabel;
 class QMenu;
 
@@ -85,6 +86,7 @@ public:
     QAction *SaveRaster1, *RecordAudio1, *Exit1, *HelpDutch1, *HelpEnglish1, *About2;
     QLabel* UtcClock;      // in the status bar
     QLabel* Waiting;       // how much of the send box has yet to go out
+    QCheckBox* Enhanced;   // the raster's enhanced reading
     TimeStrip* TimeMarks;  // left of the pictures
     std::unique_ptr<QtMenuItem> SetUp1;
 

@@ -31,6 +31,7 @@ StationSettings Chosen() {
     s.outputDevice = "alsa_output.usb-Burr-Brown_USB_Audio_CODEC-00.analog-stereo";
     s.pttMethod = "rigctld:127.0.0.1:4532";
     s.rasterLog = false;
+    s.enhanced = true;
     return s;
 }
 
@@ -72,18 +73,15 @@ TEST(StationSettings, EachBadValueKeepsItsDefaultAndIsNamedTheRestStillCounts) {
         bool bad;
     };
     const Case cases[] = {
-        {"speed=3", true},           {"speed=-1", true},
-        {"speed=two", true},         {"speed=", true},
-        {"window=9", true},          {"sensitivity=0", true},
-        {"sensitivity=101", true},   {"threshold=100", false},
-        {"threshold=1e2", true},     {"frequency=0", true},
-        {"frequency=-5", true},      {"frequency=5512.6", true},
-        {"frequency=nan", true},     {"frequency=inf", true},
-        {"frequency=5512.5", false}, {"watchdog=61", true},
-        {"watchdog=0", false},       {"speed=99999999999999", true},
-        {"raster-log=0", false},     {"raster-log=yes", true},
-        {"input-device=a\tb", true}, {"no equals sign", true},
-        {"# a comment", false},      {"colour=blue", false},  // a newer version's key
+        {"speed=3", true},         {"speed=-1", true},          {"speed=two", true},
+        {"speed=", true},          {"window=9", true},          {"sensitivity=0", true},
+        {"sensitivity=101", true}, {"threshold=100", false},    {"threshold=1e2", true},
+        {"frequency=0", true},     {"frequency=-5", true},      {"frequency=5512.6", true},
+        {"frequency=nan", true},   {"frequency=inf", true},     {"frequency=5512.5", false},
+        {"watchdog=61", true},     {"watchdog=0", false},       {"speed=99999999999999", true},
+        {"raster-log=0", false},   {"raster-log=yes", true},    {"enhanced=1", false},
+        {"enhanced=2", true},      {"input-device=a\tb", true}, {"no equals sign", true},
+        {"# a comment", false},    {"colour=blue", false},  // a newer version's key
         {"  speed = 1  ", false},
     };
     for (const Case& c : cases) {

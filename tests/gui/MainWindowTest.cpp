@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QMenuBar>
 #include <QRadioButton>
@@ -353,9 +354,9 @@ TEST_F(MainWindowTest, TabOrderFollowsTheForm) {
         if (w == f().Button1) break;
     }
     // Button3 and Button9 are locked and the setup panel hidden in receive.
-    const std::vector<QWidget*> want{f().Memo4,       f().TrackBar1,   f().Memo5,  f().TrackBar3,
-                                     f().RadioGroup3, f().Memo1,       f().Memo2,  f().Memo6,
-                                     f().Button2,     f().RadioGroup2, f().Button1};
+    const std::vector<QWidget*> want{f().Memo4,       f().TrackBar1,   f().Memo5,    f().TrackBar3,
+                                     f().RadioGroup3, f().Memo1,       f().Memo2,    f().Memo6,
+                                     f().Button2,     f().RadioGroup2, f().Enhanced, f().Button1};
     EXPECT_EQ(stops, want);
 }
 
@@ -402,7 +403,8 @@ TEST(MainWindowDependencies, AMissingDeviceIsRefusedUpFront) {
 TEST(KeptSettingsWindowTest, AStartRestoresTheControlsAndAChangeIsKept) {
     FormRig rig("PA0XYZ NONE NONE\r\n");
     const std::string file = rig.config.path() + "/SKYPRINT.INI";
-    std::ofstream(file) << "speed=2\nwindow=1\nsensitivity=50\nthreshold=10\nfrequency=1500\n";
+    std::ofstream(file)
+        << "speed=2\nwindow=1\nsensitivity=50\nthreshold=10\nfrequency=1500\nenhanced=1\n";
     rig.Start();
     TForm1& f = rig.f();
     EXPECT_TRUE(f.RadioGroup3->item(2)->isChecked());
@@ -414,6 +416,8 @@ TEST(KeptSettingsWindowTest, AStartRestoresTheControlsAndAChangeIsKept) {
     EXPECT_EQ(f.Memo1->Text(), "50");
     EXPECT_EQ(f.TrackBar3->value(), 10);
     EXPECT_EQ(rig.station().State().TxFrequency, 1500.0f);
+    EXPECT_TRUE(f.Enhanced->isChecked());
+    EXPECT_TRUE(rig.station().State().Receive.Enhanced);
     EXPECT_TRUE(rig.messages.messages.empty());
 
     f.TrackBar1->setValue(60);
@@ -421,6 +425,15 @@ TEST(KeptSettingsWindowTest, AStartRestoresTheControlsAndAChangeIsKept) {
     const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(kept.find("sensitivity=60\n"), std::string::npos) << kept;
     EXPECT_NE(kept.find("speed=2\n"), std::string::npos) << kept;
+    EXPECT_NE(kept.find("enhanced=1\n"), std::string::npos) << kept;
+
+    // The check box switches the reading and is kept too.
+    f.Enhanced->click();
+    EXPECT_FALSE(rig.station().State().Receive.Enhanced);
+    std::ifstream again(file);
+    const std::string now((std::istreambuf_iterator<char>(again)),
+                          std::istreambuf_iterator<char>());
+    EXPECT_NE(now.find("enhanced=0\n"), std::string::npos) << now;
 }
 
 }  // namespace
