@@ -5,9 +5,6 @@
 // cannot be written said once while receiving goes on.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -25,6 +22,7 @@
 #include "station/RasterStamp.h"
 #include "support/HellSignal.h"
 #include "tests/gui/FormRig.h"
+#include "tools/ToolRun.h"
 #include "tx/HellSynth.h"
 #include "tx/TxQueue.h"
 
@@ -101,22 +99,6 @@ TEST(RasterLogTest, ACompletedLineIsSavedStampedAndTimedBesideTheRaster) {
     EXPECT_TRUE(rig.messages.messages.empty());
 }
 
-// Runs the built skyprint-wav; its exit status.
-int RunTool(const std::vector<std::string>& args) {
-    const std::string binary = SKYPRINT_BINARY_DIR "/skyprint-wav";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        std::vector<char*> argv{const_cast<char*>(binary.c_str())};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(binary.c_str(), argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // A recording begun in mid-line and decoded later with the settings saved beside it prints
 // every line that began during the recording exactly as the window printed it.
 TEST(RasterLogTest, ARecordingDecodesToTheLinesTheWindowPrinted) {
@@ -145,7 +127,9 @@ TEST(RasterLogTest, ARecordingDecodesToTheLinesTheWindowPrinted) {
     ASSERT_TRUE(WaitUntil([&] { return QFile::exists(QString::fromStdString(png)); }));
 
     const std::string decoded = rig.config.path() + "/decoded.png";
-    ASSERT_EQ(RunTool({"decode", "--settings-from", png, wav, "--raster", decoded}), 0);
+    const ToolResult decode =
+        ToolFolder().Run({"decode", "--settings-from", png, wav, "--raster", decoded});
+    ASSERT_EQ(decode.code, 0) << decode.err;
     const QImage picture =
         QImage(QString::fromStdString(decoded)).convertToFormat(QImage::Format_RGB32);
     const Bitmap& shown = station.RasterImage();
