@@ -1,19 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // skyprint-wav encode, cwid and transmit, run as the operator runs them: their files
 // must hold exactly what the station produces.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sndfile.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "scenario/ExpectedTransmission.h"
+#include "tools/ToolRun.h"
 #include "tx/CwIdent.h"
 
 namespace sky {
@@ -21,10 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int exitCode = -1;
-    std::string err;
-};
+using Result = test::ToolResult;
 
 struct Samples {
     bool ok = false;
@@ -33,42 +26,8 @@ struct Samples {
 
 class TxCommands : public ::testing::Test {
 protected:
-    TxCommands() {
-        char pattern[] = "/tmp/skyprint-txtool-XXXXXX";
-        dir_ = mkdtemp(pattern);
-    }
-    ~TxCommands() override { fs::remove_all(dir_); }
-
-    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-
-    // Runs the tool in the temp directory; stdout is dropped, stderr kept.
-    Result Run(const std::vector<std::string>& args) const {
-        const std::string binary = SKYPRINT_BINARY_DIR "/skyprint-wav";
-        const std::string errFile = (dir_ / "stderr.txt").string();
-        const pid_t pid = fork();
-        if (pid == 0) {
-            const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int null = open("/dev/null", O_WRONLY);
-            dup2(err, 2);
-            dup2(null, 1);
-            if (chdir(dir_.c_str()) != 0) _exit(127);
-            std::vector<char*> argv{const_cast<char*>(binary.c_str())};
-            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(binary.c_str(), argv.data());
-            _exit(127);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        Result r;
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::ifstream in(errFile);
-        std::stringstream text;
-        text << in.rdbuf();
-        r.err = text.str();
-        fs::remove(errFile);
-        return r;
-    }
+    std::string Path(const std::string& name) const { return folder_.Path(name); }
+    Result Run(const std::vector<std::string>& args) const { return folder_.Run(args); }
 
     // A 16-bit mono 11025 Hz WAV file, read back exactly.
     static Samples ReadWav(const std::string& path) {
@@ -86,12 +45,11 @@ protected:
     }
 
     std::vector<std::string> Entries() const {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename());
-        return names;
+        const std::set<std::string> files = folder_.Files();
+        return {files.begin(), files.end()};
     }
 
-    fs::path dir_;
+    test::ToolFolder folder_;
 };
 
 // A sim station at this speed and frequency, set as the tool sets it.
@@ -128,7 +86,7 @@ TEST_F(TxCommands, EncodeWritesEachCharacterAsTheSynthesizerRendersIt) {
     for (const Case& c : cases) {
         const Result r =
             Run({"encode", "--speed", c.speed, "--freq", c.freq, "--text", c.text, "out.wav"});
-        ASSERT_EQ(r.exitCode, 0) << r.err;
+        ASSERT_EQ(r.code, 0) << r.err;
         const Samples got = ReadWav(Path("out.wav"));
         ASSERT_TRUE(got.ok);
         Reference ref(std::stoi(c.speed), std::stof(c.freq));
@@ -145,7 +103,7 @@ TEST_F(TxCommands, CwidWritesTheBlocksTheButtonQueues) {
                           {"1000", "", ""}};
     for (const Case& c : cases) {
         const Result r = Run({"cwid", "--freq", c.freq, "--call", c.call, "id.wav"});
-        ASSERT_EQ(r.exitCode, 0) << r.err;
+        ASSERT_EQ(r.code, 0) << r.err;
         const Samples got = ReadWav(Path("id.wav"));
         ASSERT_TRUE(got.ok);
         Reference ref(0, std::stof(c.freq), c.sent);
@@ -157,7 +115,7 @@ TEST_F(TxCommands, CwidWritesTheBlocksTheButtonQueues) {
 TEST_F(TxCommands, TransmitPlaysWhatTheScenarioPlays) {
     const Result r = Run({"transmit", "--speed", "2", "--freq", "1000", "--text", "CQ DE TEST",
                           "--seconds", "300", "tx.wav"});
-    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.code, 0) << r.err;
     const Samples got = ReadWav(Path("tx.wav"));
     ASSERT_TRUE(got.ok);
     // 300 s is 807.5 blocks: the block that reaches it is the 808th.
@@ -168,7 +126,7 @@ TEST_F(TxCommands, TransmitPlaysWhatTheScenarioPlays) {
 TEST_F(TxCommands, TransmitWithTuningSendsTheToneFromTheFirstRefill) {
     const Result r = Run({"transmit", "--speed", "0", "--freq", "1500", "--text", "A", "--tune",
                           "--seconds", "2", "tune.wav"});
-    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.code, 0) << r.err;
     const Samples got = ReadWav(Path("tune.wav"));
     ASSERT_EQ(got.data.size(), 6u * 4096u);
     Reference ref(0, 1500.0f);
@@ -183,7 +141,7 @@ TEST_F(TxCommands, TransmitWithTuningSendsTheToneFromTheFirstRefill) {
 TEST_F(TxCommands, TransmitWithAnIdentSendsItBeforeTheText) {
     const Result r = Run({"transmit", "--speed", "2", "--freq", "1000", "--cwid", "QX7ZZ", "--text",
                           "K", "--seconds", "20", "id.wav"});
-    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.code, 0) << r.err;
     const Samples got = ReadWav(Path("id.wav"));
     Reference ref(2, 1000.0f, "QX7ZZ");
     std::vector<int16_t> expected(2 * 4096, 0);
@@ -196,7 +154,7 @@ TEST_F(TxCommands, TransmitWithAnIdentSendsItBeforeTheText) {
 TEST_F(TxCommands, TransmitWithTheBeaconRepeatsItsText) {
     const Result r = Run({"transmit", "--speed", "2", "--freq", "1000", "--beacon", "cq ",
                           "--seconds", "40", "beacon.wav"});
-    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.code, 0) << r.err;
     const Samples got = ReadWav(Path("beacon.wav"));
     ASSERT_EQ(got.data.size(), 108u * 4096u);
     Reference ref(2, 1000.0f);
@@ -212,7 +170,7 @@ TEST_F(TxCommands, TransmitWithTheBeaconRepeatsItsText) {
 TEST_F(TxCommands, TheWatchdogEndsALongTransmissionAndSaysSo) {
     const Result r = Run({"transmit", "--speed", "2", "--freq", "1000", "--beacon", "cq ",
                           "--watchdog", "1", "--seconds", "90", "cut.wav"});
-    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.err.find("Transmit stopped by the watchdog after 1 minute"), std::string::npos)
         << r.err;
     const Samples got = ReadWav(Path("cut.wav"));
@@ -224,7 +182,7 @@ TEST_F(TxCommands, TheWatchdogEndsALongTransmissionAndSaysSo) {
 
     const Result off = Run({"transmit", "--speed", "2", "--freq", "1000", "--beacon", "cq ",
                             "--watchdog", "0", "--seconds", "90", "whole.wav"});
-    ASSERT_EQ(off.exitCode, 0) << off.err;
+    ASSERT_EQ(off.code, 0) << off.err;
     EXPECT_GE(ReadWav(Path("whole.wav")).data.size(), 90u * 11025u);
 }
 
@@ -259,14 +217,14 @@ TEST_F(TxCommands, BadArgumentsGiveTheUsageAndExitCode2) {
         const Result r = Run(args);
         std::string line;
         for (const std::string& a : args) line += a + " ";
-        EXPECT_EQ(r.exitCode, 2) << line;
+        EXPECT_EQ(r.code, 2) << line;
         EXPECT_NE(r.err.find("usage: skyprint-wav"), std::string::npos) << line << r.err;
         EXPECT_TRUE(Entries().empty()) << line;
     }
 }
 
 TEST_F(TxCommands, AnUnwritableOutputIsNamedAndLeavesNoFile) {
-    fs::create_directory(dir_ / "taken");
+    fs::create_directory(Path("taken"));
     const std::string missing = Path("missing/out.wav");
     const std::string taken = Path("taken");
     const std::vector<std::vector<std::string>> cases = {
@@ -276,10 +234,10 @@ TEST_F(TxCommands, AnUnwritableOutputIsNamedAndLeavesNoFile) {
     };
     for (const auto& args : cases) {
         const Result r = Run(args);
-        EXPECT_EQ(r.exitCode, 1) << args[0];
+        EXPECT_EQ(r.code, 1) << args[0];
         EXPECT_NE(r.err.find(args.back()), std::string::npos) << r.err;
         EXPECT_EQ(Entries(), std::vector<std::string>{"taken"}) << args[0];
-        EXPECT_TRUE(fs::is_empty(dir_ / "taken"));
+        EXPECT_TRUE(fs::is_empty(Path("taken")));
     }
 }
 
@@ -313,7 +271,7 @@ TEST_F(TxCommands, ALineBreakWrittenCrLfCrOrLfIsSentAsOneLineBreak) {
             const std::string text = "A" + lineBreak + lineBreak + lineBreak + "B";
             const Result r = Run({"transmit", "--speed", "2", "--freq", "1000", option, text,
                                   "--seconds", "40", "lb.wav"});
-            ASSERT_EQ(r.exitCode, 0) << r.err;
+            ASSERT_EQ(r.code, 0) << r.err;
             const Samples got = ReadWav(Path("lb.wav"));
             ASSERT_TRUE(got.ok);
             const bool send = option == "--text";
