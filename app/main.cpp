@@ -61,9 +61,8 @@ int main(int argc, char** argv) {
     if (const int status = AnswerInfoOption(argc, argv); status >= 0) return status;
     if (!DisplayReachable(argc, argv)) {
         std::fputs(
-            "skyprint: there is no display to show the window on (neither DISPLAY nor\n"
-            "WAYLAND_DISPLAY is set). Start it on the desktop, or use skyprint-wav on\n"
-            "the command line.\n",
+            "skyprint: Skyprint needs a desktop session (neither DISPLAY nor WAYLAND_DISPLAY "
+            "is set); without one, use skyprint-wav.\n",
             stderr);
         return 1;
     }

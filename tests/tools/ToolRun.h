@@ -48,7 +48,14 @@ public:
 
     // Runs skyprint-wav with `args` in the folder, with no standard input.
     ToolResult Run(const std::vector<std::string>& args) const {
-        const std::string binary = SKYPRINT_BINARY_DIR "/skyprint-wav";
+        return RunProgram("skyprint-wav", args, {});
+    }
+
+    // Runs one of the built programs the same way, without the environment variables named
+    // in `unset`.
+    ToolResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                          const std::vector<std::string>& unset) const {
+        const std::string binary = SKYPRINT_BINARY_DIR "/" + program;
         const std::string out = Beside("out"), err = Beside("err");
         const pid_t pid = fork();
         if (pid == 0) {
@@ -56,6 +63,7 @@ public:
             const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (in < 0 || o < 0 || e < 0 || chdir(dir_.c_str()) != 0) _exit(127);
+            for (const std::string& name : unset) unsetenv(name.c_str());
             dup2(in, 0);
             dup2(o, 1);
             dup2(e, 2);
