@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The receive path's work per analysis tick. The analysis keeps pace with the capture
-// (one block every 371.5 ms, ticks 100 ms apart) while one tick takes less than about
-// 271 ms; these show how far below that a tick stays at each speed.
+// The receive path's work per analysis tick: the spectra, the waterfall row and the
+// raster pixels of one captured block, as the station does them. The analysis keeps pace
+// with the capture (one block every 371.5 ms, ticks 100 ms apart) while one tick takes
+// less than about 271 ms; these show how far below that a tick stays at each speed, and
+// how many times faster than real time the pipeline runs on one core (xRealTime).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -9,14 +11,16 @@
 #include <random>
 #include <vector>
 
+#include "base/Constants.h"
 #include "base/SpeedProfile.h"
 #include "harness/SimForm.h"
-#include "rx/ComplexFft.h"
+#include "rx/CapturePipeline.h"
 
 namespace sky {
 namespace {
 
 constexpr double kBudgetMs = 271.0;
+constexpr double kBlockSeconds = static_cast<double>(CapturePipeline::kBlockSamples) / kSampleRate;
 
 // A station that has captured eight blocks of a tone in noise; each Timer1Timer
 // analyses one of them: 16384 FFT points, F waterfall rows and F raster pixels.
@@ -49,24 +53,11 @@ void BM_Timer1Tick(benchmark::State& state) {
     state.counters["frames"] = benchmark::Counter(
         static_cast<double>(state.iterations()) * ProfileFor(SpeedFromItem(speed)).framesPerBlock,
         benchmark::Counter::kIsRate);
+    // Seconds of audio analysed per second of processor time.
+    state.counters["xRealTime"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * kBlockSeconds, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Timer1Tick)->Arg(0)->Arg(1)->Arg(2)->ArgName("speed")->Unit(benchmark::kMillisecond);
-
-// The transform alone, at each size.
-void BM_ComplexFft(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    std::mt19937 rng(2);
-    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
-    std::vector<ComplexF> input(static_cast<size_t>(n));
-    for (ComplexF& v : input) v = {u(rng), 0.0f};
-    std::vector<ComplexF> work = input;
-    for (auto _ : state) {
-        work = input;
-        ComplexFft(work.data(), n);
-        benchmark::DoNotOptimize(work.data());
-    }
-}
-BENCHMARK(BM_ComplexFft)->Arg(1024)->Arg(2048)->Arg(4096)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace sky

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// In-place radix-2 FFT, exponent sign +1, no scaling, all in 32-bit floats.
+// In-place radix-2 FFT, exponent sign +1, no scaling, all in 32-bit floats, and the
+// magnitudes of its bins.
 namespace sky {
 
 struct ComplexF {
@@ -18,6 +19,14 @@ constexpr bool IsFftSize(int n) {
 
 // Transforms buffer[0..n). Any n that IsFftSize refuses is a programming error: throws
 // std::invalid_argument and leaves the buffer untouched. Never allocates for a valid n.
+// Runs the fastest code the processor has (AVX2 where there is one); every path gives
+// the same bits as the plain radix-2 loop with its twiddles advanced by recurrence.
 void ComplexFft(ComplexF* buffer, int n);
+// The same transform without code for a particular processor, for the tests to hold the
+// two paths to each other.
+void ComplexFftPortable(ComplexF* buffer, int n);
+
+// out[k] = |bins[k]| for k < count, each as float(sqrt(double(re)^2 + double(im)^2)).
+void Magnitudes(const ComplexF* bins, int count, float* out);
 
 }  // namespace sky
