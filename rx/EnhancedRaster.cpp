@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstddef>
 #include <cstdio>
 #include <stdexcept>
@@ -19,6 +20,70 @@ constexpr int kWarmUp = 12;
 // Past this many frames the trackers' steps no longer depend on the count.
 constexpr int kSettled = 1 << 20;
 
+// The matched filter's weights, per step within a column, on the bins of the columns
+// -1..+2 around it. The analyser weights its frame with a Hann window (the FFT's exponent
+// is +1), so a tone at column b + d keyed for the middle half of the frame shows in column
+// b + l as s_l = sum_m w[m] g[m] exp(2 pi i (l - d) m / n), and white noise gives the bins
+// the covariance C_kl = sum_m w[m]^2 exp(2 pi i (k - l) m / n). The best weights are
+// C^-1 s, scaled so that noise reads as strong through them as through one bin. The
+// shapes hardly depend on n: a model frame of 512 samples stands for all three.
+struct MatchedWeights {
+    std::array<std::array<std::complex<float>, EnhancedRaster::kTaps>, EnhancedRaster::kSteps> w{};
+};
+
+MatchedWeights MakeWeights() {
+    using C = std::complex<double>;
+    constexpr int kN = 512;
+    constexpr int kT = EnhancedRaster::kTaps;
+    constexpr double kPi = 3.14159265358979323846;
+    MatchedWeights out;
+    for (int q = 0; q < EnhancedRaster::kSteps; ++q) {
+        const double d = static_cast<double>(q) / EnhancedRaster::kSteps;
+        std::array<std::array<C, kT + 1>, kT> m{};  // [C | s]
+        for (int k = 0; k < kT; ++k) {
+            for (int i = 0; i < kN; ++i) {
+                const double w = 0.5 * (1.0 - std::cos(2.0 * kPi * (i + 1) / kN));
+                const bool keyed = i >= kN / 4 && i < 3 * kN / 4;
+                const double lk = k - 1;
+                if (keyed) m[k][kT] += w * std::polar(1.0, 2.0 * kPi * (lk - d) * i / kN);
+                for (int l = 0; l < kT; ++l)
+                    m[k][l] += w * w * std::polar(1.0, 2.0 * kPi * (k - l) * i / kN);
+            }
+        }
+        const C oneBin = m[0][0];
+        std::array<std::array<C, kT>, kT> cov{};
+        for (int k = 0; k < kT; ++k)
+            for (int l = 0; l < kT; ++l) cov[k][l] = m[k][l];
+        // Gauss-Jordan with partial pivoting: C is Hermitian and well conditioned.
+        for (int c = 0; c < kT; ++c) {
+            int pivot = c;
+            for (int r = c + 1; r < kT; ++r)
+                if (std::abs(m[r][c]) > std::abs(m[pivot][c])) pivot = r;
+            std::swap(m[c], m[pivot]);
+            for (int r = 0; r < kT; ++r) {
+                if (r == c) continue;
+                const C f = m[r][c] / m[c][c];
+                for (int k = c; k <= kT; ++k) m[r][k] -= f * m[c][k];
+            }
+        }
+        std::array<C, kT> a{};
+        for (int k = 0; k < kT; ++k) a[k] = m[k][kT] / m[k][k];
+        double noise = 0.0;  // a^H C a
+        for (int k = 0; k < kT; ++k)
+            for (int l = 0; l < kT; ++l) noise += (std::conj(a[k]) * cov[k][l] * a[l]).real();
+        const double scale = std::sqrt(oneBin.real() / noise);
+        for (int k = 0; k < kT; ++k)
+            out.w[static_cast<size_t>(q)][static_cast<size_t>(k)] =
+                std::complex<float>(std::conj(a[k]) * scale);
+    }
+    return out;
+}
+
+const MatchedWeights& Weights() {
+    static const MatchedWeights weights = MakeWeights();
+    return weights;
+}
+
 bool Inside(float v, float lo, float hi) {
     return v >= lo && v <= hi;  // false for NaN
 }
@@ -34,6 +99,7 @@ std::string Range(const char* name, double lo, double hi) {
 EnhancedRaster::EnhancedRaster() : EnhancedRaster(Parameters{}) {}
 
 EnhancedRaster::EnhancedRaster(const Parameters& parameters) {
+    Weights();  // built here, not on the first frame
     SetParameters(parameters);
 }
 
@@ -44,8 +110,7 @@ std::string EnhancedRaster::Check(const Parameters& p) {
         return Range("floorSpread", 1, kMaxFloorSpread);
     if (!Inside(p.trackFrames, 1.0f, 1000.0f)) return Range("trackFrames", 1, 1000);
     if (!Inside(p.trackMargin, 1.0f, 100.0f)) return Range("trackMargin", 1, 100);
-    if (p.toneHalfWidth < 0 || p.toneHalfWidth > kMaxToneHalfWidth)
-        return Range("toneHalfWidth", 0, kMaxToneHalfWidth);
+    if (!Inside(p.driftStep, 0.0f, 2.0f)) return Range("driftStep", 0, 2);
     if (p.pixelFrames < 1 || p.pixelFrames > kMaxPixelFrames)
         return Range("pixelFrames", 1, kMaxPixelFrames);
     if (!Inside(p.inkLevel, 0.1f, 100.0f)) return Range("inkLevel", 0.1, 100);
@@ -67,7 +132,8 @@ void EnhancedRaster::SetParameters(const Parameters& parameters) {
 void EnhancedRaster::Reset() {
     logFloor_.fill(0.0f);
     floor_.fill(0.0f);
-    average_.fill(0.0f);
+    for (auto& a : drifting_) a.fill(0.0f);
+    driftDue_.fill(0.0f);
     recent_.fill(0.0f);
     recentCount_ = 0;
     recentNext_ = 0;
@@ -81,7 +147,23 @@ float EnhancedRaster::NoiseFloor(int column) const {
     return floor_[static_cast<size_t>(column)];
 }
 
-int EnhancedRaster::Level(const std::array<float, kColumns>& line, int painted0, int painted1,
+float EnhancedRaster::Reading(const std::array<ComplexF, kColumns>& bins, int position) const {
+    const int b = position / kSteps;
+    const int q = position % kSteps;
+    const auto& w = Weights().w[static_cast<size_t>(q)];
+    std::complex<float> y{};
+    for (int k = 0; k < kTaps; ++k) {
+        const ComplexF& v = bins[static_cast<size_t>(b - 1 + k)];
+        y += w[static_cast<size_t>(k)] * std::complex<float>(v.re, v.im);
+    }
+    // The noise between two columns: their floors weighed by nearness.
+    const float d = static_cast<float>(q) / kSteps;
+    const float noise =
+        floor_[static_cast<size_t>(b)] * (1.0f - d) + floor_[static_cast<size_t>(b + 1)] * d;
+    return std::norm(y) / noise;
+}
+
+int EnhancedRaster::Level(const std::array<ComplexF, kColumns>& bins, int painted0, int painted1,
                           int first, int last) {
     if (painted0 < 0 || painted1 >= kColumns || painted0 > painted1) return 0;
     first = std::max(first, painted0);
@@ -94,8 +176,8 @@ int EnhancedRaster::Level(const std::array<float, kColumns>& line, int painted0,
     const float step =
         std::max(p_.floorStep, 4.0f / static_cast<float>(std::max(frames_ - kWarmUp, 0) + 8));
     for (int j = painted0; j <= painted1; ++j) {
-        const float m = line[static_cast<size_t>(j)];
-        const float lp = std::log(m * m + kTinyPower);
+        const ComplexF& v = bins[static_cast<size_t>(j)];
+        const float lp = std::log(v.re * v.re + v.im * v.im + kTinyPower);
         float& f = logFloor_[static_cast<size_t>(j)];
         if (frames_ < kWarmUp)
             f = lp;
@@ -120,64 +202,72 @@ int EnhancedRaster::Level(const std::array<float, kColumns>& line, int painted0,
     }
     if (frames_ < kSettled) ++frames_;
 
-    // 2. The tracking average and the track.
+    // 2. The matched filter's reading at every position whose four columns are painted.
+    // Without such a position in the window nothing is read.
+    const int lowest = (painted0 + 1) * kSteps;
+    const int highest = (painted1 - 2) * kSteps + kSteps - 1;
+    const int from = std::max(first * kSteps, lowest);
+    const int to = std::min(last * kSteps + kSteps - 1, highest);
+    if (from > to) return 0;
+    for (int pos = lowest; pos <= highest; ++pos)
+        reading_[static_cast<size_t>(pos)] = Reading(bins, pos);
+
+    // 3. The tracking averages, one per drift rate: each is moved along by its rate before
+    // it takes the new readings, so that a tone drifting at that rate piles up in one place
+    // over the whole time constant instead of smearing across columns.
     const float rate = 1.0f / p_.trackFrames;
-    for (int j = painted0; j <= painted1; ++j) {
-        const float m = line[static_cast<size_t>(j)];
-        const float z = m * m / floor_[static_cast<size_t>(j)];
-        float& av = average_[static_cast<size_t>(j)];
-        av += (z - av) * rate;
-    }
-    // The track's score: the tone and a column each side, enough for any tone position.
-    const int hw = 1;
-    auto score = [&](int c) {
-        float s = 0.0f;
-        for (int k = std::max(painted0, c - hw); k <= std::min(painted1, c + hw); ++k)
-            s += average_[static_cast<size_t>(k)];
-        return s;
-    };
-    int best = first;
-    float bestScore = score(first);
-    for (int c = first + 1; c <= last; ++c) {
-        const float s = score(c);
-        if (s > bestScore) {
-            best = c;
-            bestScore = s;
+    for (int c = 0; c < kRates; ++c) {
+        auto& av = drifting_[static_cast<size_t>(c)];
+        float& due = driftDue_[static_cast<size_t>(c)];
+        due += static_cast<float>(c - kRates / 2) * p_.driftStep;
+        for (; due >= 1.0f; due -= 1.0f)
+            std::copy_backward(av.begin() + lowest, av.begin() + highest, av.begin() + highest + 1);
+        for (; due <= -1.0f; due += 1.0f)
+            std::copy(av.begin() + lowest + 1, av.begin() + highest + 1, av.begin() + lowest);
+        for (int pos = lowest; pos <= highest; ++pos) {
+            float& v = av[static_cast<size_t>(pos)];
+            v += (reading_[static_cast<size_t>(pos)] - v) * rate;
         }
     }
-    if (track_ < first || track_ > last) {
-        track_ = best;
-    } else {
-        // Drift: the strongest of the columns next to the track.
-        int near = track_;
-        float nearScore = score(track_);
-        for (int c = std::max(first, track_ - 2); c <= std::min(last, track_ + 2); ++c) {
-            const float s = score(c);
-            if (s > nearScore) {
-                near = c;
-                nearScore = s;
+    // A position's score: its average under the drift rate that suits it best.
+    auto score = [&](int pos) {
+        float m = 0.0f;
+        for (const auto& av : drifting_) m = std::max(m, av[static_cast<size_t>(pos)]);
+        return m;
+    };
+    auto strongest = [&](int a, int b, int& at) {
+        at = a;
+        float best = score(a);
+        for (int pos = a + 1; pos <= b; ++pos) {
+            const float s = score(pos);
+            if (s > best) {
+                at = pos;
+                best = s;
             }
         }
+        return best;
+    };
+    int best = from;
+    const float bestScore = strongest(from, to, best);
+    if (track_ < from || track_ > to) {
+        track_ = best;
+    } else {
+        // Drift: the strongest position within two columns of the track.
+        int near = track_;
+        const float nearScore =
+            strongest(std::max(from, track_ - 2 * kSteps), std::min(to, track_ + 2 * kSteps), near);
         track_ = bestScore > p_.trackMargin * nearScore ? best : near;
     }
 
-    // 3. The narrow window, over a glyph pixel's frames.
-    float sum = 0.0f;
-    int count = 0;
-    for (int k = std::max(painted0, track_ - p_.toneHalfWidth);
-         k <= std::min(painted1, track_ + p_.toneHalfWidth); ++k) {
-        const float m = line[static_cast<size_t>(k)];
-        sum += m * m / floor_[static_cast<size_t>(k)];
-        ++count;
-    }
-    recent_[static_cast<size_t>(recentNext_)] = sum / static_cast<float>(count);
+    // 4. The reading at the track, over a glyph pixel's frames.
+    recent_[static_cast<size_t>(recentNext_)] = Reading(bins, track_);
     recentNext_ = (recentNext_ + 1) % p_.pixelFrames;
     recentCount_ = std::min(recentCount_ + 1, p_.pixelFrames);
     float s = 0.0f;
     for (int k = 0; k < recentCount_; ++k) s += recent_[static_cast<size_t>(k)];
     s /= static_cast<float>(recentCount_);
 
-    // 4. Contrast against the noise and the decaying peak, linear in amplitude.
+    // 5. Contrast against the noise and the decaying peak, linear in amplitude.
     peak_ = std::max(s, peak_ * std::exp(-1.0f / p_.peakFrames));
     const float lo = std::sqrt(p_.inkLevel);
     const float mid = std::sqrt(std::max(p_.midLevel, p_.midOfPeak * peak_));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rx/SpectrumAnalyser.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -52,21 +53,23 @@ void SpectrumAnalyser::Timer1Timer() {
             window_[static_cast<size_t>(n - h + k)] = (a + b) / 2;  // rounds toward zero
             read += 2;
         }
+        // The overload test looks at the extremes after the loop, which lets it vectorise.
+        int32_t lowest = 0;
+        int32_t highest = 0;
         for (int m = 0; m < n; ++m) {
             const int32_t x = window_[static_cast<size_t>(m)];
-            if (x > 32500 || x < -32500) spectrum_.OverloadFlag = true;
+            lowest = std::min(lowest, x);
+            highest = std::max(highest, x);
             fft_[static_cast<size_t>(m)] = {static_cast<float>(x) * hann_[static_cast<size_t>(m)],
                                             0.0f};
         }
+        if (highest > 32500 || lowest < -32500) spectrum_.OverloadFlag = true;
         ComplexFft(fft_.data(), n);
         if (!spectrum_.OverloadFlag) {
-            for (int x = p.firstColumn; x <= p.lastColumn; ++x) {
-                const ComplexF& v = fft_[static_cast<size_t>(p.firstBin + x - p.firstColumn)];
-                const double re = v.re;
-                const double im = v.im;
-                spectrum_.SpectrumLine[static_cast<size_t>(x)] =
-                    static_cast<float>(std::sqrt(re * re + im * im));
-            }
+            const ComplexF* bins = fft_.data() + p.firstBin;
+            const int columns = p.lastColumn - p.firstColumn + 1;
+            std::copy_n(bins, columns, spectrum_.Bins.begin() + p.firstColumn);
+            Magnitudes(bins, columns, spectrum_.SpectrumLine.data() + p.firstColumn);
         }
         waterfall_.PaintWaterfallRow();
         raster_.PlotHellPixel();

@@ -30,7 +30,7 @@ const BadParameter kBadParameters[] = {
     {"floorSpread", [](auto& p) { p.floorSpread = EnhancedRaster::kMaxFloorSpread + 1; }},
     {"trackFrames", [](auto& p) { p.trackFrames = 0.5f; }},
     {"trackMargin", [](auto& p) { p.trackMargin = 0.9f; }},
-    {"toneHalfWidth", [](auto& p) { p.toneHalfWidth = -1; }},
+    {"driftStep", [](auto& p) { p.driftStep = -0.1f; }},
     {"pixelFrames", [](auto& p) { p.pixelFrames = EnhancedRaster::kMaxPixelFrames + 1; }},
     {"inkLevel", [](auto& p) { p.inkLevel = 0.0f; }},
     {"midLevel", [](auto& p) { p.midLevel = p.inkLevel; }},  // the scale would turn over
@@ -52,16 +52,14 @@ TEST(EnhancedRaster, EachParameterOutsideItsRangeIsRefusedByName) {
     }
 }
 
-// Spectrum lines of Rayleigh noise (from a fixed seed) with a keyed tone on a column.
+// Lines of complex Gaussian noise (from a fixed seed) with a keyed tone on a column.
 class Lines {
 public:
     explicit Lines(double scale) : scale_(scale) {}
-    const std::array<float, Spectrum::kColumns>& Next(bool toneOn, int toneColumn) {
-        for (float& v : line_) {
-            const double re = Gauss(), im = Gauss();
-            v = static_cast<float>(scale_ * std::sqrt(re * re + im * im));
-        }
-        if (toneOn) line_[static_cast<size_t>(toneColumn)] += static_cast<float>(8.0 * scale_);
+    const std::array<ComplexF, Spectrum::kColumns>& Next(bool toneOn, int toneColumn) {
+        for (ComplexF& v : line_)
+            v = {static_cast<float>(scale_ * Gauss()), static_cast<float>(scale_ * Gauss())};
+        if (toneOn) line_[static_cast<size_t>(toneColumn)].re += static_cast<float>(8.0 * scale_);
         return line_;
     }
 
@@ -75,7 +73,7 @@ private:
     }
     double scale_;
     uint64_t state_ = 12345;
-    std::array<float, Spectrum::kColumns> line_{};
+    std::array<ComplexF, Spectrum::kColumns> line_{};
 };
 
 // Levels of 400 frames, the tone on in blocks of 6 frames out of 14 after frame 100.
@@ -93,7 +91,7 @@ TEST(EnhancedRaster, TheSameSignalAtAnyLevelPrintsTheSameAndResetStartsAfresh) {
     EnhancedRaster e;
     const std::vector<int> reference = LevelsOf(e, 1.0);
     const float floor = e.NoiseFloor(250);
-    // Rayleigh noise of scale 1 has a mean power of 2.
+    // Complex noise of unit variance in each part has a mean power of 2.
     EXPECT_NEAR(floor, 2.0f, 0.5f);
     EXPECT_NEAR(e.TrackedColumn(), 300, 1);  // the tone, or a column beside it that reads it
     int dark = 0;
@@ -152,6 +150,7 @@ struct Reception {
     std::vector<int> levels;  // the band, one level per frame
     int copyFaults = 0;
     int trackedColumn = -1;
+    float trackedPosition = -1.0f;
     int markerX = 0;
 };
 
@@ -192,6 +191,7 @@ Reception Receive(double levelDb, double driftHz = 0.0) {
         test::BandLevels([&](int x, int y) { return image.Pixel(x, y); },
                          test::CurrentLine(raster.LineColumns(), raster.HellRow()), &r.copyFaults);
     r.trackedColumn = raster.Enhanced().TrackedColumn();
+    r.trackedPosition = raster.Enhanced().TrackedPosition();
     r.markerX = fed.state().Receive.MarkerX;
     return r;
 }
@@ -229,6 +229,14 @@ TEST(EnhancedRasterStation, PrintsTheGlyphsAndLeavesNoiseBlankFrom30dBBelowTo30d
         EXPECT_LE(lead.dark, lead.frames / 16) << c.picture;
         EXPECT_LT(lead.meanLevel, 40.0) << c.picture;
     }
+}
+
+TEST(EnhancedRasterStation, FindsAToneBetweenTwoColumnsToAQuarterOfAColumn) {
+    const Reception r = Receive(0.0);
+    // At this speed column x shows bin x - 1, and the tone lies at bin 1000 / 5.3833.
+    const double column = kTone / 5.3833 + 1.0;
+    EXPECT_NEAR(r.trackedPosition, column, 0.25);
+    EXPECT_EQ(r.trackedColumn, static_cast<int>(std::lround(column)));
 }
 
 TEST(EnhancedRasterStation, FollowsAToneThatDriftsBy60Hz) {
