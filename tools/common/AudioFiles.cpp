@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/common/AudioFiles.h"
 
+#include "tools/common/RecordingLayout.h"
+
 #include <samplerate.h>
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -39,45 +42,73 @@ std::string WriteWav(const std::string& path, const std::vector<int16_t>& sample
 
 namespace {
 
-struct MemoryFile {
-    const unsigned char* data;
+// A stretch of bytes that libsndfile reads through its virtual I/O: the whole file, or
+// only a WAV's samples.
+struct Stretch {
+    const ReadAt* read;
+    uint64_t start;
     sf_count_t size;
     sf_count_t pos;
 };
 
-sf_count_t MemLength(void* user) {
-    return static_cast<MemoryFile*>(user)->size;
+sf_count_t StretchLength(void* user) {
+    return static_cast<Stretch*>(user)->size;
 }
-sf_count_t MemSeek(sf_count_t offset, int whence, void* user) {
-    auto* m = static_cast<MemoryFile*>(user);
-    sf_count_t base = whence == SEEK_CUR ? m->pos : (whence == SEEK_END ? m->size : 0);
+sf_count_t StretchSeek(sf_count_t offset, int whence, void* user) {
+    auto* s = static_cast<Stretch*>(user);
+    const sf_count_t base = whence == SEEK_CUR ? s->pos : (whence == SEEK_END ? s->size : 0);
     const sf_count_t to = base + offset;
-    if (to < 0 || to > m->size) return -1;
-    m->pos = to;
-    return m->pos;
+    if (to < 0 || to > s->size) return -1;
+    s->pos = to;
+    return s->pos;
 }
-sf_count_t MemRead(void* ptr, sf_count_t count, void* user) {
-    auto* m = static_cast<MemoryFile*>(user);
-    const sf_count_t n = std::max<sf_count_t>(0, std::min(count, m->size - m->pos));
-    std::memcpy(ptr, m->data + m->pos, static_cast<size_t>(n));
-    m->pos += n;
-    return n;
+sf_count_t StretchRead(void* ptr, sf_count_t count, void* user) {
+    auto* s = static_cast<Stretch*>(user);
+    const sf_count_t n = std::max<sf_count_t>(0, std::min(count, s->size - s->pos));
+    const size_t got =
+        (*s->read)(s->start + static_cast<uint64_t>(s->pos), ptr, static_cast<size_t>(n));
+    s->pos += static_cast<sf_count_t>(got);
+    return static_cast<sf_count_t>(got);
 }
-sf_count_t MemWrite(const void*, sf_count_t, void*) {
+sf_count_t StretchWrite(const void*, sf_count_t, void*) {
     return 0;
 }
-sf_count_t MemTell(void* user) {
-    return static_cast<MemoryFile*>(user)->pos;
+sf_count_t StretchTell(void* user) {
+    return static_cast<Stretch*>(user)->pos;
+}
+
+int SndfileCoding(SampleCoding coding) {
+    switch (coding) {
+        case SampleCoding::PcmU8:
+            return SF_FORMAT_PCM_U8;
+        case SampleCoding::Pcm16:
+            return SF_FORMAT_PCM_16;
+        case SampleCoding::Pcm24:
+            return SF_FORMAT_PCM_24;
+        case SampleCoding::Pcm32:
+            return SF_FORMAT_PCM_32;
+        case SampleCoding::Float32:
+            return SF_FORMAT_FLOAT;
+        case SampleCoding::Float64:
+            return SF_FORMAT_DOUBLE;
+        case SampleCoding::ALaw:
+            return SF_FORMAT_ALAW;
+        case SampleCoding::MuLaw:
+            return SF_FORMAT_ULAW;
+    }
+    return 0;
 }
 
 // A recording longer than this (about 27 hours at 11025 Hz) is refused rather than
 // read into memory.
 constexpr sf_count_t kMaxFrames = sf_count_t(1) << 30;
+constexpr int kMaxChannels = 256;
+constexpr int kMaxRate = 1000000;
 
 Recording ReadOpen(SNDFILE* f, const SF_INFO& info, const std::string& name) {
     Recording r;
-    if (info.channels < 1 || info.channels > 256 || info.samplerate < 1 ||
-        info.samplerate > 1000000 || info.frames < 0 || info.frames > kMaxFrames) {
+    if (info.channels < 1 || info.channels > kMaxChannels || info.samplerate < 1 ||
+        info.samplerate > kMaxRate || info.frames < 0 || info.frames > kMaxFrames) {
         r.error = name + ": not a usable recording";
         return r;
     }
@@ -133,34 +164,77 @@ Recording ReadOpen(SNDFILE* f, const SF_INFO& info, const std::string& name) {
 
 }  // namespace
 
-Recording ReadRecording(const std::string& path) {
+namespace {
+
+// Lays the bytes out and has libsndfile read them: a WAV's samples as raw data of the
+// coding its header gives, FLAC whole. `name` opens every error.
+Recording ReadFrom(const ReadAt& read, uint64_t size, const std::string& name) {
+    Recording r;
+    RecordingLayout layout;
+    if (const std::string why = ReadRecordingLayout(read, size, layout); !why.empty()) {
+        r.error = name + ": " + why;
+        return r;
+    }
+    const bool wav = layout.container == Container::Wav;
+    Stretch stretch{&read, wav ? layout.dataOffset : 0,
+                    static_cast<sf_count_t>(wav ? layout.dataLength : size), 0};
+    SF_VIRTUAL_IO io{StretchLength, StretchSeek, StretchRead, StretchWrite, StretchTell};
     SF_INFO info{};
-    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+    if (wav) {
+        if (layout.channels < 1 || layout.channels > kMaxChannels || layout.rate < 1 ||
+            layout.rate > kMaxRate) {
+            r.error = name + ": not a usable recording";
+            return r;
+        }
+        info.format = SF_FORMAT_RAW | SF_ENDIAN_LITTLE | SndfileCoding(layout.coding);
+        info.channels = layout.channels;
+        info.samplerate = layout.rate;
+    }
+    SNDFILE* f = sf_open_virtual(&io, SFM_READ, &info, &stretch);
     if (f == nullptr) {
-        Recording r;
-        r.error = "cannot read " + path + ": " + sf_strerror(nullptr);
+        r.error = name + ": " + sf_strerror(nullptr);
         return r;
     }
     // Integer formats come back exactly as 16-bit values through this scale.
     sf_command(f, SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
-    Recording r = ReadOpen(f, info, path);
+    r = ReadOpen(f, info, name);
+    if (wav) {
+        r.date = layout.date;
+        r.comment = layout.comment;
+    }
     sf_close(f);
     return r;
 }
 
-Recording ReadRecordingFromMemory(const void* data, size_t size) {
-    MemoryFile m{static_cast<const unsigned char*>(data), static_cast<sf_count_t>(size), 0};
-    SF_VIRTUAL_IO io{MemLength, MemSeek, MemRead, MemWrite, MemTell};
-    SF_INFO info{};
-    SNDFILE* f = sf_open_virtual(&io, SFM_READ, &info, &m);
-    if (f == nullptr) {
+}  // namespace
+
+Recording ReadRecording(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr || fseeko(file, 0, SEEK_END) != 0) {
         Recording r;
-        r.error = "not a recording";
+        r.error = "cannot read " + path + ": " + std::strerror(errno);
+        if (file != nullptr) std::fclose(file);
         return r;
     }
-    Recording r = ReadOpen(f, info, "input");
-    sf_close(f);
+    const off_t size = ftello(file);
+    const ReadAt read = [file](uint64_t offset, void* to, size_t n) -> size_t {
+        if (fseeko(file, static_cast<off_t>(offset), SEEK_SET) != 0) return 0;
+        return std::fread(to, 1, n, file);
+    };
+    Recording r = ReadFrom(read, size < 0 ? 0 : static_cast<uint64_t>(size), path);
+    std::fclose(file);
     return r;
+}
+
+Recording ReadRecordingFromMemory(const void* data, size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    const ReadAt read = [bytes, size](uint64_t offset, void* to, size_t n) -> size_t {
+        if (offset >= size) return 0;
+        const size_t got = std::min<uint64_t>(n, size - offset);
+        std::memcpy(to, bytes + offset, got);
+        return got;
+    };
+    return ReadFrom(read, size, "input");
 }
 
 }  // namespace sky

@@ -24,8 +24,9 @@ struct Recording {
     std::string comment;  // the file's comment field, "" when it has none
 };
 
-// Reads anything libsndfile reads: channels mixed to mono, the rate converted to
-// 11025 Hz with libsamplerate where it differs.
+// Reads a WAV (integer PCM of 8 to 32 bits, float, A-law or mu-law) or FLAC recording: channels
+// mixed to mono, the rate converted to 11025 Hz with libsamplerate where it differs. Anything else
+// is refused with an error naming the file.
 Recording ReadRecording(const std::string& path);
 // The same from a buffer in memory (for tests and fuzzing).
 Recording ReadRecordingFromMemory(const void* data, size_t size);

@@ -26,8 +26,8 @@ constexpr const char* kUsage =
 void ChannelHelp() {
     std::fputs(kUsage, stdout);
     std::fputs(
-        "  IN              any recording libsndfile reads (mixed to mono, resampled to\n"
-        "                  11025 Hz)\n"
+        "  IN              a WAV (PCM, float, A-law or mu-law) or FLAC recording at any\n"
+        "                  rate (mixed to mono, resampled to 11025 Hz)\n"
         "  OUT.wav         the result, 11025 Hz mono 16-bit, on the input's own scale\n"
         "  --snr           signal to noise ratio in 2500 Hz, -30 to 100 dB (required)\n"
         "  --doppler       frequency shift at the start, -2500 to 2500 Hz (default 0)\n"

@@ -36,8 +36,8 @@ constexpr const char* kUsage =
 void DecodeUsage() {
     std::fputs(kUsage, stdout);
     std::fputs(
-        "  IN          any recording libsndfile reads (mixed to mono, resampled to\n"
-        "              11025 Hz)\n"
+        "  IN          a WAV (PCM, float, A-law or mu-law) or FLAC recording at any\n"
+        "              rate (mixed to mono, resampled to 11025 Hz)\n"
         "  --settings-from  the speed, frequency, window, sensitivity, threshold and\n"
         "              display a raster saved by skyprint-wav was received with; options\n"
         "              given as well win over the file\n"
