@@ -13,7 +13,25 @@
 
 namespace sky {
 
-class SoundInput {
+// Told each time a device has handed a buffer back, so that whoever pumps or refills the
+// buffers can wake then rather than poll. Called on the driver thread, right after the
+// client's completion: it must not block, lock or allocate.
+class BufferSignal {
+public:
+    virtual ~BufferSignal() = default;
+    virtual void Notify() = 0;
+};
+
+// A device that can tell a BufferSignal of its completions.
+class BufferSignalSource {
+public:
+    virtual ~BufferSignalSource() = default;
+    // Notified after every completion from the next Open on; nullptr: nobody. A device
+    // that has no driver thread of its own may ignore it.
+    virtual void SetBufferSignal(BufferSignal* /*signal*/) {}
+};
+
+class SoundInput : public BufferSignalSource {
 public:
     class Client {
     public:
@@ -37,14 +55,20 @@ public:
     virtual void Stop() = 0;
     virtual void Reset() = 0;
     virtual void Close() = 0;
+    // Since the last Open, audio that never reached the client: samples that arrived while
+    // the device held no buffer, and the times the driver said it dropped input before the
+    // device saw it. Any thread. A device that cannot lose audio reports none.
+    virtual uint64_t LostSamples() const { return 0; }
+    virtual uint64_t Overflows() const { return 0; }
 };
 
-class SoundOutput {
+class SoundOutput : public BufferSignalSource {
 public:
     class Client {
     public:
         virtual ~Client() = default;
-        // A block has played (or was returned by Reset). Driver thread.
+        // The device is done with a block: it has played, or has been taken in whole to be
+        // played (or was returned by Reset). Driver thread.
         virtual void OutputBlockDone(int index) = 0;
     };
     virtual ~SoundOutput() = default;
@@ -57,6 +81,10 @@ public:
     virtual void Write(int index, const int16_t* data, int samples) = 0;
     virtual void Reset() = 0;
     virtual void Close() = 0;
+    // Times since the last Open that the device ran dry between the first Write and a
+    // Reset, so that a gap of silence went out. Any thread. A device that cannot run dry
+    // reports none.
+    virtual uint64_t Underruns() const { return 0; }
 };
 
 }  // namespace sky

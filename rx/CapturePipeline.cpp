@@ -37,8 +37,19 @@ void CapturePipeline::CloseAudioInput() {
     if (!open_) return;
     device_.Stop();
     device_.Reset();
+    lostBefore_ += device_.LostSamples();
+    overflowsBefore_ += device_.Overflows();
     device_.Close();
     open_ = false;
+}
+
+CaptureLosses CapturePipeline::Losses() const {
+    CaptureLosses l;
+    l.lostSamples = lostBefore_ + (open_ ? device_.LostSamples() : 0);
+    l.overflows = overflowsBefore_ + (open_ ? device_.Overflows() : 0);
+    l.dropped = dropped_.load();
+    l.late = late_;
+    return l;
 }
 
 void CapturePipeline::StopInput() {
@@ -50,17 +61,23 @@ void CapturePipeline::StartInput() {
 }
 
 void CapturePipeline::ClearCompletedQueue() {
+    cleared_ += static_cast<uint32_t>(completed_.Count());
     completed_.Clear();
 }
 
 void CapturePipeline::WaveInProc(int bufferIndex) {
     captureStarted_ = true;
+    completions_.fetch_add(1);
+    // Only this thread pushes: a full queue now drops this one.
+    if (completed_.Count() >= CompletedQueue::kEntries) dropped_.fetch_add(1);
     completed_.Push(bufferIndex);
 }
 
 void CapturePipeline::Timer3Timer() {
     if (completed_.Empty()) return;
     timer3_.SetEnabled(false);
+    if (completed_.Count() >= kLateBacklog) ++late_;
+    ++blocksPumped_;
     const int b = completed_.Front();
     if (b >= 0 && b < kBuffers) {
         const int16_t* src = deviceBlock_.data() + b * kBlockSamples;

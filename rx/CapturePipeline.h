@@ -13,10 +13,22 @@
 
 namespace sky {
 
+// What went missing between the device and the pipeline, since the station started.
+struct CaptureLosses {
+    uint64_t lostSamples = 0;  // came while the device held no buffer
+    uint64_t overflows = 0;    // the driver dropped input before the device saw it
+    uint32_t dropped = 0;      // filled buffers the completed queue had no room for
+    // Blocks the pump reached only when kLateBacklog filled buffers were waiting: the
+    // device was that close to running out of buffers and losing audio.
+    uint32_t late = 0;
+    bool operator==(const CaptureLosses&) const = default;
+};
+
 class CapturePipeline : public SoundInput::Client {
 public:
     static constexpr int kBuffers = 8;
     static constexpr int kBlockSamples = 4096;
+    static constexpr int kLateBacklog = kBuffers / 2;
 
     CapturePipeline(SoundInput& device, MessageSink& messages, Timer& timer3);
 
@@ -44,6 +56,14 @@ public:
     const CompletedQueue& Completed() const { return completed_; }
     bool IsOpen() const { return open_; }
 
+    // Buffers the device has handed back (driver thread), buffers the pump has taken and
+    // buffers a ClearCompletedQueue let go, since the station started: Completions is the
+    // sum of those, of those waiting and of those dropped.
+    uint32_t Completions() const { return completions_.load(); }
+    uint32_t BlocksPumped() const { return blocksPumped_; }
+    uint32_t Cleared() const { return cleared_; }
+    CaptureLosses Losses() const;
+
 private:
     SoundInput& device_;
     MessageSink& messages_;
@@ -55,7 +75,15 @@ private:
     std::array<int16_t, kBuffers * kBlockSamples> deviceBlock_{};
     // Written by the input callback on the driver thread.
     std::atomic<bool> captureStarted_{false};
+    std::atomic<uint32_t> completions_{0};
+    std::atomic<uint32_t> dropped_{0};
     uint32_t blocksCaptured_ = 0;
+    uint32_t blocksPumped_ = 0;
+    uint32_t cleared_ = 0;
+    uint32_t late_ = 0;
+    // The device's counts over the opens before this one.
+    uint64_t lostBefore_ = 0;
+    uint64_t overflowsBefore_ = 0;
     bool open_ = false;
     OnceNotice fallback_;
     void WarnOfFallback();

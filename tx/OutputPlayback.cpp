@@ -41,6 +41,7 @@ void OutputPlayback::PrimeOutputBuffers() {
 void OutputPlayback::CloseAudioOutput() {
     if (!open_) return;
     device_.Reset();
+    underrunsBefore_ += device_.Underruns();
     device_.Close();
     open_ = false;
 }

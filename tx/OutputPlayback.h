@@ -42,6 +42,9 @@ public:
     void SetTunePhase(double phase) { tunePhase_ = phase; }
     bool BlockDone(int i) const { return blockDone_[static_cast<std::size_t>(i)].load(); }
     bool IsOpen() const { return open_; }
+    // Times the device ran dry and let silence out, over every open since the station
+    // started.
+    uint64_t Underruns() const { return underrunsBefore_ + (open_ ? device_.Underruns() : 0); }
 
 private:
     const TransmitSettings& settings_;
@@ -56,6 +59,7 @@ private:
     // Counts tuning-tone samples; a double keeps counting exactly far past 2^24.
     double tunePhase_ = 0.0;
     bool open_ = false;
+    uint64_t underrunsBefore_ = 0;  // the device's count over the opens before this one
     OnceNotice fallback_;
 };
 

@@ -17,7 +17,8 @@ struct CallbackStatsSnapshot {
     // Input: samples that arrived while no buffer was held (lost).
     // Output: silence played while no block was queued.
     uint64_t idleSamples = 0;
-    uint64_t xruns = 0;  // callbacks that PortAudio flagged as overflow or underflow
+    uint64_t starved = 0;  // callbacks in which idle samples came
+    uint64_t xruns = 0;    // callbacks that PortAudio flagged as overflow or underflow
 };
 
 class CallbackStats {
@@ -34,6 +35,7 @@ public:
         if (busyNs > maxBusyNs_.load(std::memory_order_relaxed))
             maxBusyNs_.store(busyNs, std::memory_order_relaxed);
         idle_.fetch_add(idle, std::memory_order_relaxed);
+        if (idle > 0) starved_.fetch_add(1, std::memory_order_relaxed);
         completions_.fetch_add(completions, std::memory_order_relaxed);
         if (xrun) xruns_.fetch_add(1, std::memory_order_relaxed);
     }
@@ -47,6 +49,7 @@ public:
         s.maxBusyNs = maxBusyNs_.load(std::memory_order_relaxed);
         s.maxGapNs = maxGapNs_.load(std::memory_order_relaxed);
         s.idleSamples = idle_.load(std::memory_order_relaxed);
+        s.starved = starved_.load(std::memory_order_relaxed);
         s.xruns = xruns_.load(std::memory_order_relaxed);
         return s;
     }
@@ -54,7 +57,7 @@ public:
     // Only while the stream is stopped.
     void Clear() {
         for (auto* a : {&callbacks_, &frames_, &completions_, &busyNs_, &maxBusyNs_, &maxGapNs_,
-                        &lastStartNs_, &idle_, &xruns_})
+                        &lastStartNs_, &idle_, &starved_, &xruns_})
             a->store(0, std::memory_order_relaxed);
     }
     // Only while the stream is stopped: its pause is no wait of the driver's.
@@ -62,7 +65,7 @@ public:
 
 private:
     std::atomic<uint64_t> callbacks_{0}, frames_{0}, completions_{0}, busyNs_{0}, maxBusyNs_{0},
-        maxGapNs_{0}, lastStartNs_{0}, idle_{0}, xruns_{0};
+        maxGapNs_{0}, lastStartNs_{0}, idle_{0}, starved_{0}, xruns_{0};
 };
 
 }  // namespace sky

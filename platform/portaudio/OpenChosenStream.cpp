@@ -20,8 +20,11 @@ PaStream* OpenOn(bool input, int rate, PaDeviceIndex id, PaAlsaStreamInfo* alsa,
     p.suggestedLatency = kPortAudioLatencySeconds;
     p.hostApiSpecificStreamInfo = alsa;
     PaStream* stream = nullptr;
+    // The input is read in large pieces: a block is 4096 samples anyway, and each callback
+    // wakes the process. The output keeps the driver's own choice.
+    const unsigned long frames = input ? kInputFramesPerCallback : paFramesPerBufferUnspecified;
     const PaError err = Pa_OpenStream(&stream, input ? &p : nullptr, input ? nullptr : &p, rate,
-                                      paFramesPerBufferUnspecified, paNoFlag, callback, device);
+                                      frames, paNoFlag, callback, device);
     if (err != paNoError) return nullptr;
     // A callback that runs late loses audio: ask for real-time scheduling of PortAudio's
     // callback thread where the system grants it (it quietly stays normal where not).

@@ -12,6 +12,12 @@
 // Stop or Reset come on the calling thread, before Stop or Reset returns. The callback
 // only copies samples and reports completions: it takes no lock and allocates nothing.
 //
+// The output plays ahead: its callback copies each written block into a ring of its own
+// (kPlayAheadSeconds long) as soon as there is room, and hands the block back then, not
+// when it has been heard. So the refill is asked for a block about that much earlier,
+// and a thread that writes late (a window busy for a second, a loaded machine) finds
+// the sound still playing what was written before.
+//
 // Each open starts PortAudio (PortAudioSystem, about 60 ms) and each close stops it
 // again, so an open after a sound server or card has come or gone sees the devices as
 // they are now. The client must outlive the open device: Close (or the destructor)
@@ -31,8 +37,11 @@
 //       in.Start();                           // client.InputBufferDone(i): copy, AddBuffer(i)
 //       in.Close();
 //   }
+#include <atomic>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/SoundDevice.h"
 #include "platform/portaudio/BlockRing.h"
@@ -46,6 +55,15 @@ namespace sky {
 // callback waited up to 300 ms); 0.2 s played through the same load without a gap. The
 // refill deadline is unchanged by it: a block still has a whole block time to be refilled.
 constexpr double kPortAudioLatencySeconds = 0.2;
+
+// Samples the input callback takes at a time (0.19 s at 11025 Hz, within that latency):
+// left to the driver it came every 50 ms, waking the program 20 times a second.
+constexpr unsigned long kInputFramesPerCallback = 2048;
+
+// How much written audio the output holds beyond the driver's own buffer. The window
+// thread may be held up for a second (a modal box, a slow repaint, a loaded machine);
+// the refill's two blocks alone last 0.74 s.
+constexpr double kPlayAheadSeconds = 1.5;
 
 class PortAudioInput : public SoundInput {
 public:
@@ -72,6 +90,9 @@ public:
     void Stop() override;
     void Reset() override;
     void Close() override;
+    void SetBufferSignal(BufferSignal* signal) override { nextSignal_ = signal; }
+    uint64_t LostSamples() const override { return stats_.Snapshot().idleSamples; }
+    uint64_t Overflows() const override { return stats_.Snapshot().xruns; }
 
     // Counted since the last open.
     CallbackStatsSnapshot Stats() const { return stats_.Snapshot(); }
@@ -80,6 +101,8 @@ private:
     friend struct PortAudioTrampoline;
     // PortAudio's callback lands here. Driver thread.
     void OnCallback(const int16_t* in, unsigned long frames, bool overflow);
+    // Hands the front buffer back to the client, and signals it.
+    void CompleteFront();
 
     std::string deviceName_;
     std::string fallbackNotice_;
@@ -90,6 +113,8 @@ private:
     bool running_ = false;
     BlockRing<int16_t> held_;
     int filled_ = 0;  // samples in the front buffer; the callback's while running
+    BufferSignal* nextSignal_ = nullptr;
+    BufferSignal* signal_ = nullptr;  // nextSignal_ as it was at the open
     CallbackStats stats_;
 };
 
@@ -112,13 +137,22 @@ public:
     void Write(int index, const int16_t* data, int samples) override;
     void Reset() override;
     void Close() override;
+    // Callbacks that had nothing left to play, and underflows the driver reported.
+    uint64_t Underruns() const override;
+    void SetBufferSignal(BufferSignal* signal) override { nextSignal_ = signal; }
 
     CallbackStatsSnapshot Stats() const { return stats_.Snapshot(); }
+    // Samples written and not yet played, as the callback last left them (the driver's
+    // own buffer not counted). Any thread.
+    uint64_t AheadSamples() const { return aheadShown_.load(std::memory_order_relaxed); }
 
 private:
     friend struct PortAudioTrampoline;
     // Driver thread.
     void OnCallback(int16_t* out, unsigned long frames, bool underflow);
+    // Copies written blocks into the play-ahead ring while it has room, handing back each
+    // block once whole in it. Driver thread; the number handed back.
+    uint64_t TakeWritten();
 
     std::string deviceName_;
     std::string fallbackNotice_;
@@ -128,7 +162,14 @@ private:
     bool open_ = false;
     bool running_ = false;
     BlockRing<const int16_t> queued_;
-    int played_ = 0;  // samples of the front block already played; the callback's
+    int copied_ = 0;  // samples of the front block already in the ring; the callback's
+    // The play-ahead ring, sized at the open; the callback's while running.
+    std::vector<int16_t> ahead_;
+    size_t aheadRead_ = 0;
+    size_t aheadLevel_ = 0;
+    std::atomic<uint64_t> aheadShown_{0};
+    BufferSignal* nextSignal_ = nullptr;
+    BufferSignal* signal_ = nullptr;  // nextSignal_ as it was at the open
     CallbackStats stats_;
 };
 

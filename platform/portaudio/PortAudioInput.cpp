@@ -24,6 +24,7 @@ bool PortAudioInput::Open(int rate, Client* client) {
         return false;
     }
     client_ = client;
+    signal_ = nextSignal_;
     held_.Clear();
     filled_ = 0;
     stats_.Clear();
@@ -52,22 +53,24 @@ void PortAudioInput::Stop() {
     // may take the buffer that was being filled.
     Pa_StopStream(stream_);
     running_ = false;
-    const auto* front = held_.Front();
-    if (front == nullptr) return;
-    const int index = front->index;
-    held_.PopFront();
+    if (held_.Front() == nullptr) return;
     filled_ = 0;
+    CompleteFront();
+}
+
+void PortAudioInput::CompleteFront() {
+    // Off the ring before the client hears of it, so that the client may hand the
+    // buffer straight back.
+    const int index = held_.Front()->index;
+    held_.PopFront();
     if (client_) client_->InputBufferDone(index);
+    if (signal_) signal_->Notify();
 }
 
 void PortAudioInput::Reset() {
     if (!open_) return;
     Stop();
-    while (const auto* front = held_.Front()) {
-        const int index = front->index;
-        held_.PopFront();
-        if (client_) client_->InputBufferDone(index);
-    }
+    while (held_.Front() != nullptr) CompleteFront();
     filled_ = 0;
 }
 
@@ -100,13 +103,9 @@ void PortAudioInput::OnCallback(const int16_t* in, unsigned long frames, bool ov
         filled_ += static_cast<int>(n);
         left -= n;
         if (filled_ == front->samples) {
-            const int index = front->index;
             filled_ = 0;
-            // Off the ring before the client hears of it, so that the client may hand
-            // the buffer straight back.
-            held_.PopFront();
             ++completed;
-            if (client_) client_->InputBufferDone(index);
+            CompleteFront();
         }
     }
     stats_.Record(start, SteadyNs() - start, frames, left, completed, overflow);

@@ -24,8 +24,14 @@ bool PortAudioOutput::Open(int rate, Client* client) {
         return false;
     }
     client_ = client;
+    signal_ = nextSignal_;
     queued_.Clear();
-    played_ = 0;
+    copied_ = 0;
+    // Here, not in the callback: the callback allocates nothing.
+    ahead_.assign(static_cast<size_t>(rate * kPlayAheadSeconds) + 1, 0);
+    aheadRead_ = 0;
+    aheadLevel_ = 0;
+    aheadShown_.store(0, std::memory_order_relaxed);
     stats_.Clear();
     running_ = false;
     open_ = true;
@@ -51,8 +57,17 @@ void PortAudioOutput::Reset() {
         const int index = front->index;
         queued_.PopFront();
         if (client_) client_->OutputBlockDone(index);
+        if (signal_) signal_->Notify();
     }
-    played_ = 0;
+    copied_ = 0;
+    aheadRead_ = 0;
+    aheadLevel_ = 0;
+    aheadShown_.store(0, std::memory_order_relaxed);
+}
+
+uint64_t PortAudioOutput::Underruns() const {
+    const CallbackStatsSnapshot s = stats_.Snapshot();
+    return s.starved + s.xruns;
 }
 
 void PortAudioOutput::Close() {
@@ -65,30 +80,51 @@ void PortAudioOutput::Close() {
     open_ = false;
 }
 
-void PortAudioOutput::OnCallback(int16_t* out, unsigned long frames, bool underflow) {
-    const uint64_t start = SteadyNs();
-    unsigned long left = frames;
+uint64_t PortAudioOutput::TakeWritten() {
+    const size_t size = ahead_.size();
     uint64_t completed = 0;
-    while (left > 0) {
+    while (aheadLevel_ < size) {
         const auto* front = queued_.Front();
         if (front == nullptr) break;
-        const unsigned long rest = static_cast<unsigned long>(front->samples - played_);
-        const unsigned long n = std::min(left, rest);
-        std::memcpy(out, front->data + played_, n * sizeof(int16_t));
-        out += n;
-        played_ += static_cast<int>(n);
-        left -= n;
-        if (played_ == front->samples) {
-            // The next block follows in the same callback: back to back, no gap.
+        const size_t rest = static_cast<size_t>(front->samples - copied_);
+        const size_t n = std::min(size - aheadLevel_, rest);
+        const size_t write = (aheadRead_ + aheadLevel_) % size;
+        const size_t first = std::min(n, size - write);
+        const int16_t* src = front->data + copied_;
+        std::memcpy(ahead_.data() + write, src, first * sizeof(int16_t));
+        std::memcpy(ahead_.data(), src + first, (n - first) * sizeof(int16_t));
+        aheadLevel_ += n;
+        copied_ += static_cast<int>(n);
+        if (copied_ == front->samples) {
+            // Off the ring before the client hears of it, so that it may write the block
+            // again at once.
             const int index = front->index;
-            played_ = 0;
+            copied_ = 0;
             queued_.PopFront();
             ++completed;
             if (client_) client_->OutputBlockDone(index);
+            if (signal_) signal_->Notify();
         }
     }
-    // Silence only while no block is queued.
-    if (left > 0) std::memset(out, 0, left * sizeof(int16_t));
+    return completed;
+}
+
+void PortAudioOutput::OnCallback(int16_t* out, unsigned long frames, bool underflow) {
+    const uint64_t start = SteadyNs();
+    uint64_t completed = TakeWritten();
+    const size_t size = ahead_.size();
+    const size_t n = std::min(static_cast<size_t>(frames), aheadLevel_);
+    const size_t first = std::min(n, size - aheadRead_);
+    std::memcpy(out, ahead_.data() + aheadRead_, first * sizeof(int16_t));
+    std::memcpy(out + first, ahead_.data(), (n - first) * sizeof(int16_t));
+    aheadRead_ = (aheadRead_ + n) % size;
+    aheadLevel_ -= n;
+    // Silence only when nothing written is left: the blocks play back to back.
+    const unsigned long left = frames - static_cast<unsigned long>(n);
+    if (left > 0) std::memset(out + n, 0, left * sizeof(int16_t));
+    // The room just played is filled again at once, so the ring stays full.
+    completed += TakeWritten();
+    aheadShown_.store(aheadLevel_, std::memory_order_relaxed);
     stats_.Record(start, SteadyNs() - start, frames, left, completed, underflow);
 }
 

@@ -61,6 +61,7 @@ bool SimSoundOutput::Open(int, Client* client) {
     fallbackNotice_ = FallbackText("output", deviceName_, missing);
     open_ = true;
     client_ = client;
+    underruns_ = 0;
     ++opens_;
     if (log_) log_->Add("output open");
     return true;
@@ -71,11 +72,14 @@ void SimSoundOutput::Write(int index, const int16_t* data, int samples) {
     ++writes_;
     if (samples != 4096) ++partial_;
     queue_.push_back({index, data, samples});
+    if (dry_) ++underruns_;
+    dry_ = false;
     if (!playing_) StartHead(clock_.Now());
 }
 
 void SimSoundOutput::StartHead(Ticks now) {
     if (queue_.empty()) {
+        dry_ = playing_;
         playing_ = false;
         return;
     }
@@ -104,6 +108,7 @@ void SimSoundOutput::Reset() {
     if (!open_) return;
     if (playing_ && air) air->Truncate(clock_.Now() / kTicksPerSample);
     playing_ = false;
+    dry_ = false;
     std::deque<Block> returned;
     returned.swap(queue_);
     for (const Block& b : returned)
@@ -138,6 +143,8 @@ bool SimSoundInput::Open(int, Client* client) {
     fallbackNotice_ = FallbackText("input", deviceName_, missing);
     open_ = true;
     client_ = client;
+    lost_ = 0;
+    starvedSince_ = kNever;
     if (log_) log_->Add("input open");
     return true;
 }
@@ -148,6 +155,7 @@ void SimSoundInput::AddBuffer(int index, int16_t* data, int samples) {
         if (b.index == index) return;  // still held: stays queued once
     queue_.push_back({index, data, samples});
     if (running_ && !filling_) {
+        EndStarving(clock_.Now());
         filling_ = true;
         fillStart_ = clock_.Now();
     }
@@ -159,7 +167,22 @@ void SimSoundInput::Start() {
     if (!queue_.empty()) {
         filling_ = true;
         fillStart_ = clock_.Now();
+    } else {
+        starvedSince_ = clock_.Now();
     }
+}
+
+void SimSoundInput::EndStarving(Ticks now) {
+    if (starvedSince_ == kNever) return;
+    lost_ += static_cast<uint64_t>((now - starvedSince_) / kTicksPerSample);
+    starvedSince_ = kNever;
+}
+
+uint64_t SimSoundInput::LostSamples() const {
+    const Ticks now = clock_.Now();
+    return lost_ + (starvedSince_ == kNever
+                        ? 0
+                        : static_cast<uint64_t>((now - starvedSince_) / kTicksPerSample));
 }
 
 Ticks SimSoundInput::NextDue() const {
@@ -189,11 +212,14 @@ void SimSoundInput::Fire(Ticks now) {
     if (running_ && !queue_.empty()) {
         filling_ = true;
         fillStart_ = now;
+    } else if (running_ && !filling_) {
+        starvedSince_ = now;
     }
 }
 
 void SimSoundInput::Stop() {
     if (!open_) return;
+    if (running_) EndStarving(clock_.Now());
     running_ = false;
     if (filling_) Complete(clock_.Now(), false);
 }

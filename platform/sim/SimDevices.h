@@ -90,6 +90,8 @@ public:
     void Write(int index, const int16_t* data, int samples) override;
     void Reset() override;
     void Close() override;
+    // A write that finds the device run dry after it had played: a gap went out.
+    uint64_t Underruns() const override { return underruns_; }
     Ticks NextDue() const override;
     void Fire(Ticks now) override;
 
@@ -124,6 +126,8 @@ private:
     std::vector<int16_t> current_;
     std::vector<int16_t> played_;
     int64_t blocksPlayed_ = 0, writes_ = 0, opens_ = 0, partial_ = 0;
+    bool dry_ = false;  // ran out of blocks since the last write
+    uint64_t underruns_ = 0;
 };
 
 class SimSoundInput : public SoundInput, public ClockClient {
@@ -141,6 +145,8 @@ public:
     void Stop() override;
     void Reset() override;
     void Close() override;
+    // The samples that came while the running device held no buffer.
+    uint64_t LostSamples() const override;
     Ticks NextDue() const override;
     void Fire(Ticks now) override;
 
@@ -169,6 +175,10 @@ private:
     Ticks fillStart_ = 0;
     std::deque<Buffer> queue_;
     int64_t completions_ = 0;
+    // Since when the running device has held no buffer; kNever when it holds one.
+    Ticks starvedSince_ = kNever;
+    uint64_t lost_ = 0;
+    void EndStarving(Ticks now);
 };
 
 // A PTT device in memory. Events: "ptt open NAME", "ptt on", "ptt off", "ptt close".

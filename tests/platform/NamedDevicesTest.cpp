@@ -156,6 +156,12 @@ TEST(NamedDevicesSoundServer, ChosenSinkCarriesThePlaybackToItsMonitorOnly) {
         std::this_thread::sleep_for(5ms);
     }
     ASSERT_EQ(counter.done, kBlocks) << "playback did not finish";
+    // The blocks came back as they went into the play-ahead ring: it plays out first.
+    while (out.AheadSamples() > 0 && std::chrono::steady_clock::now() < end) {
+        chosen.Pump();
+        fallback.Pump();
+        std::this_thread::sleep_for(5ms);
+    }
     // The tail through the server.
     for (const auto tail = std::chrono::steady_clock::now() + 1s;
          std::chrono::steady_clock::now() < tail; std::this_thread::sleep_for(5ms)) {

@@ -224,6 +224,12 @@ void Report(const char* name, const CallbackStatsSnapshot& s) {
         static_cast<unsigned long long>(s.xruns), static_cast<unsigned long long>(s.idleSamples));
 }
 
+// Counts the wake-ups a device gives: one for each completion, on whichever thread.
+struct CountingSignal : BufferSignal {
+    void Notify() override { ++count; }
+    std::atomic<int> count{0};
+};
+
 double MsSince(Clock::time_point t) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
 }
@@ -280,6 +286,9 @@ TEST(PortAudioSoundServer, RoundTripThroughTheNullSinkIsWholeAndKeepsTheBufferRu
     Capture cap;
     Playback play;
     cap.recording.reserve(static_cast<size_t>(kRate) * 45);
+    CountingSignal capWakes, playWakes;
+    cap.device.SetBufferSignal(&capWakes);
+    play.device.SetBufferSignal(&playWakes);
 
     ASSERT_TRUE(cap.device.Open(kRate, &cap.log)) << "cannot open the input";
     EXPECT_FALSE(cap.device.Open(kRate, &cap.log)) << "already open";
@@ -288,8 +297,9 @@ TEST(PortAudioSoundServer, RoundTripThroughTheNullSinkIsWholeAndKeepsTheBufferRu
     cap.device.Start();
     cap.PumpFor(milliseconds(300));
 
-    // Output reset: both blocks come back at once, in order, and what the device had not
-    // yet played never reaches the air.
+    // Output reset: both blocks are back, in order, by the time Reset returns (the callback
+    // takes each into its play-ahead ring as soon as it fits, and hands it back then), and
+    // what the device had not yet played never reaches the air.
     constexpr uint32_t kResetSignal = 7;
     const Clock::time_point firstWrite = Clock::now();
     play.Write(0, 0, kResetSignal);
@@ -304,11 +314,8 @@ TEST(PortAudioSoundServer, RoundTripThroughTheNullSinkIsWholeAndKeepsTheBufferRu
     {
         const auto back = play.model.Take(play.log);
         ASSERT_EQ(back.size(), 2u);
-        EXPECT_TRUE(back[1].onCaller) << "returned by Reset, before it returns";
-        if (resetInTime) {
-            EXPECT_TRUE(back[0].onCaller) << "returned by Reset, not played";
-        }
         EXPECT_TRUE(play.model.Held().empty());
+        EXPECT_EQ(play.device.AheadSamples(), 0u) << "the reset left audio to play";
     }
 
     // 30 s of signal in two circulating blocks, written back as each one finishes, as
@@ -337,6 +344,9 @@ TEST(PortAudioSoundServer, RoundTripThroughTheNullSinkIsWholeAndKeepsTheBufferRu
     }
     ASSERT_EQ(written, kBlocksToPlay);
     ASSERT_TRUE(play.model.Held().empty()) << "playback did not finish";
+    // The last blocks came back as they went into the play-ahead ring: it plays out first.
+    while (play.device.AheadSamples() > 0 && MsSince(roundTripStart) < 60000)
+        cap.PumpFor(milliseconds(20));
     cap.PumpFor(milliseconds(800));  // the tail through the server
     const CallbackStatsSnapshot outStats = play.device.Stats();
 
@@ -393,6 +403,8 @@ TEST(PortAudioSoundServer, RoundTripThroughTheNullSinkIsWholeAndKeepsTheBufferRu
     EXPECT_EQ(cap.log.Count(), inAfterClose) << "input completion after Close";
     EXPECT_EQ(play.log.Count(), outAfterClose) << "output completion after Close";
 
+    EXPECT_EQ(capWakes.count.load(), cap.log.Count()) << "a wake-up for each input completion";
+    EXPECT_EQ(playWakes.count.load(), play.log.Count()) << "a wake-up for each output completion";
     EXPECT_EQ(cap.log.DriverAllocations(), 0u) << "the input callback allocated";
     EXPECT_EQ(play.log.DriverAllocations(), 0u) << "the output callback allocated";
 

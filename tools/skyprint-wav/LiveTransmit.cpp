@@ -59,6 +59,13 @@ int RunLiveTransmit(const TransmitOptions& o) {
     if (!finished) std::fprintf(stderr, "skyprint-wav: stopped\n");
     if (!form.Label13.Caption().empty())
         std::fprintf(stderr, "skyprint-wav: %s\n", form.Label13.Caption().c_str());
+    const CallbackStatsSnapshot played = form.output.Stats();
+    std::fprintf(stderr,
+                 "skyprint-wav: %llu underruns (%llu times nothing was left to play, %llu "
+                 "underflows the driver reported)\n",
+                 static_cast<unsigned long long>(station.Underruns()),
+                 static_cast<unsigned long long>(played.starved),
+                 static_cast<unsigned long long>(played.xruns));
     // Unkeyed first, then the output closed; a PTT that did not release fails the run.
     station.Shutdown();
     return station.PttKeyStateKnown() ? 0 : 1;

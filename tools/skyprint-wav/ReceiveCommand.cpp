@@ -88,6 +88,7 @@ int RunReceive(int argc, char** argv) {
     });
     copyNew();
     stamp.end = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+    const CaptureLosses losses = station.InputLosses();
     station.Shutdown();
 
     std::string error = WritePng(options.Get("raster"), station.RasterImage(), ToFields(stamp));
@@ -101,6 +102,10 @@ int RunReceive(int argc, char** argv) {
     }
     std::fprintf(stderr, "received %u blocks (%.1f s)\n", copied,
                  copied * CapturePipeline::kBlockSamples / 11025.0);
+    // Every block is accounted for: what went missing is said, never left out.
+    std::fprintf(stderr, "lost %llu samples, %llu overflows, %u dropped, %u late blocks\n",
+                 static_cast<unsigned long long>(losses.lostSamples),
+                 static_cast<unsigned long long>(losses.overflows), losses.dropped, losses.late);
     return 0;
 }
 
