@@ -98,6 +98,8 @@ public:
     virtual void SetWidth(int width) = 0;
     // The bitmap behind it changed; repaint when convenient.
     virtual void Changed() = 0;
+    // Only the bitmap's rows first..last (inclusive) changed: a view may repaint just those.
+    virtual void ChangedRows(int /*first*/, int /*last*/) { Changed(); }
 };
 
 class Timer {

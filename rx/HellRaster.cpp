@@ -21,11 +21,14 @@ void HellRaster::ResumeAt(int hellRow, int lineColumns) {
     bitmap_ = Bitmap(kWidth, kHeight);
     hellRow_ = hellRow;
     lineColumns_ = lineColumns;
+    columnInk_ = 0;
+    Touch(0, kHeight - 1);
 }
 
 void HellRaster::RestartBand() {
     hellRow_ = 27;
     lineColumns_ = 0;
+    columnInk_ = 0;
 }
 
 void HellRaster::WindowColumns(int& first, int& last) const {
@@ -58,8 +61,7 @@ uint32_t HellRaster::EnhancedColour(int first, int last) {
     if (enhancedFrame_ + 1 != frames_ || enhancedSpeed_ != settings_.SpeedIndex) enhanced_.Reset();
     enhancedFrame_ = frames_;
     enhancedSpeed_ = settings_.SpeedIndex;
-    const int level =
-        enhanced_.Level(spectrum_.SpectrumLine, p.firstColumn, p.lastColumn, first, last);
+    const int level = enhanced_.Level(spectrum_.Bins, p.firstColumn, p.lastColumn, first, last);
     return grays_[static_cast<size_t>(255 - level)];
 }
 
@@ -77,10 +79,15 @@ void HellRaster::PlotHellPixel() {
     bitmap_.SetPixel(W - 3, upper, colour);
     bitmap_.SetPixel(W - 2, lower, colour);
     bitmap_.SetPixel(W - 1, lower, colour);
+    Touch(upper, lower);
+    // A gray is the same in all three bytes; below half-way is ink.
+    if ((colour & 0xFFu) < 128u) ++columnInk_;
 
     hellRow_ = hellRow_ - 1;
     if (hellRow_ >= 0) return;
     hellRow_ = 27;
+    if (columnInk_ >= kInkFrames) ++inkedColumns_;
+    columnInk_ = 0;
     ShiftHellBand();
     lineColumns_ = lineColumns_ + 1;
     if (lineColumns_ >= (W - 1) / 2) {
@@ -92,14 +99,30 @@ void HellRaster::PlotHellPixel() {
 
 void HellRaster::ShiftHellBand() {
     bitmap_.CopyRect({0, height_ - 56, width_ - 2, height_}, {2, height_ - 56, width_, height_});
+    Touch(height_ - 56, height_ - 1);
 }
 
 void HellRaster::ScrollHellRaster() {
     bitmap_.CopyRect({0, 0, width_ - 1, height_ - 56}, {0, 56, width_ - 1, height_});
+    Touch(0, height_ - 1);
 }
 
 void HellRaster::ClearHellBand() {
     bitmap_.Rectangle({0, height_ - 56, width_, height_}, Bitmap::kWhite);
+    Touch(height_ - 56, height_ - 1);
+}
+
+void HellRaster::Touch(int first, int last) {
+    changedFirst_ = std::min(changedFirst_, std::max(first, 0));
+    changedLast_ = std::max(changedLast_, std::min(last, kHeight - 1));
+}
+
+bool HellRaster::TakeChangedRows(int& first, int& last) {
+    first = changedFirst_;
+    last = changedLast_;
+    changedFirst_ = kHeight;
+    changedLast_ = -1;
+    return first <= last;
 }
 
 }  // namespace sky

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Hell raster: one four-pixel plot per analysis frame, 28 frames per glyph column.
+#include <cstdint>
+
 #include "base/Bitmap.h"
 #include "base/SignalTables.h"
 #include "rx/EnhancedRaster.h"
@@ -34,8 +36,15 @@ public:
 
     Bitmap& Image() { return bitmap_; }
     const Bitmap& Image() const { return bitmap_; }
+    // The rows drawn on since the last call, first..last; false when none was. The window
+    // repaints only those.
+    bool TakeChangedRows(int& first, int& last);
     int HellRow() const { return hellRow_; }
     int LineColumns() const { return lineColumns_; }
+    // Glyph columns completed with ink in them (kInkFrames plots or more at least half
+    // dark), counted from the start: what tells a signal from a blank raster.
+    uint32_t InkedColumns() const { return inkedColumns_; }
+    static constexpr int kInkFrames = 4;
     // The enhanced reading, used while the settings ask for it (ReceiveSettings::Enhanced).
     EnhancedRaster& Enhanced() { return enhanced_; }
     const EnhancedRaster& Enhanced() const { return enhanced_; }
@@ -44,6 +53,7 @@ private:
     // The colour of the frame: the window's peak under the sliders, or the enhanced level.
     uint32_t PeakColour(int first, int last) const;
     uint32_t EnhancedColour(int first, int last);
+    void Touch(int first, int last);
 
     const ReceiveSettings& settings_;
     const Spectrum& spectrum_;
@@ -53,12 +63,16 @@ private:
     int height_ = kHeight;
     int hellRow_ = 27;     // row of the next plot within the glyph column, top = 27
     int lineColumns_ = 0;  // glyph columns plotted on the current line
+    int columnInk_ = 0;    // dark plots in the column being plotted
+    uint32_t inkedColumns_ = 0;
     EnhancedRaster enhanced_;
     // The enhanced reading starts over when it was off for a frame or the speed changed,
     // since its floors and track belong to the columns of one speed.
     uint32_t frames_ = 0;
     uint32_t enhancedFrame_ = 0;
     Speed enhancedSpeed_ = Speed::Cpm3;
+    int changedFirst_ = kHeight;  // first > last: none
+    int changedLast_ = -1;
 };
 
 }  // namespace sky

@@ -37,8 +37,15 @@ TimeStrip::TimeStrip(QWidget* parent, const TimeMarks& marks, QRect waterfall, Q
                        "line began"));
 }
 
+void TimeStrip::SetPictures(QRect waterfall, QRect raster, int rowHeight) {
+    waterfall_ = waterfall;
+    raster_ = raster;
+    rowHeight_ = rowHeight;
+    update();
+}
+
 int TimeStrip::LineTop(int age) const {
-    return raster_.bottom() + 1 - kLineRows * (age + 1);
+    return raster_.bottom() + 1 - kLineRows * rowHeight_ * (age + 1);
 }
 
 QString TimeStrip::LineLabel(int age) const {
@@ -60,7 +67,9 @@ void TimeStrip::paintEvent(QPaintEvent*) {
     for (int i = 0; i < TimeMarks::kMinuteMarks; ++i) {
         const auto mark = marks_.Minute(i);
         if (!mark) break;
-        const int y = waterfall_.bottom() - static_cast<int>(mark->rowsAgo);
+        // At the middle of the waterfall row the minute began on.
+        const int y =
+            waterfall_.bottom() - static_cast<int>(mark->rowsAgo) * rowHeight_ - rowHeight_ / 2;
         if (y < waterfall_.top()) break;
         p.drawLine(right - 6, y, right, y);
         const QString text = TimeOfDay(mark->minute, false);

@@ -16,6 +16,8 @@ public:
 
     // waterfall and raster: where the pictures lie, in the strip's own rows.
     TimeStrip(QWidget* parent, const TimeMarks& marks, QRect waterfall, QRect raster);
+    // The pictures moved or zoomed: each of their bitmap rows is rowHeight rows high.
+    void SetPictures(QRect waterfall, QRect raster, int rowHeight);
 
     // What the strip shows beside the line `age` lines up from the one being printed (0):
     // "HH:MM:SS", or empty when not known or out of sight.
@@ -30,6 +32,7 @@ private:
     const TimeMarks& marks_;
     QRect waterfall_;
     QRect raster_;
+    int rowHeight_ = 1;
 };
 
 }  // namespace sky
