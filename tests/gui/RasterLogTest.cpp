@@ -5,6 +5,9 @@
 // cannot be written said once while receiving goes on.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -118,11 +121,16 @@ TEST(RasterLogTest, ARecordingDecodesToTheLinesTheWindowPrinted) {
     const std::string wav = rig.f().statusBar()->currentMessage().mid(13).toStdString();
     ASSERT_EQ(wav.substr(wav.size() - 4), ".wav");
     const uint32_t lines = station.Marks().LinesCompleted();
-    for (int i = 0; i < 20 * 60 * 10 && station.Marks().LinesCompleted() < lines + 2; ++i)
+    for (int i = 0; i < 20 * 60 * 10 && station.Marks().LinesCompleted() < lines + 2; ++i) {
         rig.clock.AdvanceMs(100);
+        // Virtual time runs far faster than the disk: give the writing thread real time,
+        // or its queue (seconds of sound, plenty at the real pace) overflows.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     ASSERT_EQ(station.Marks().LinesCompleted(), lines + 2);
     rig.f().RecordAudio1->trigger();
     EXPECT_FALSE(station.Recording());
+    for (const auto& m : rig.messages.messages) ADD_FAILURE() << m.text;
     const std::string png = wav.substr(0, wav.size() - 4) + ".png";
     ASSERT_TRUE(WaitUntil([&] { return QFile::exists(QString::fromStdString(png)); }));
 
