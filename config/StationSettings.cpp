@@ -60,7 +60,93 @@ bool ReadName(const std::string& text, std::string& out) {
     return true;
 }
 
+bool ReadMegahertz(const std::string& text, double& out) {
+    double v = 0.0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, v);
+    if (error != std::errc() || stop != end || !std::isfinite(v) || v < 0.0 || v > 1e7)
+        return false;
+    out = v;
+    return true;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// "macro1".."macro8": the index, or -1.
+int MacroIndex(const std::string& key) {
+    if (key.size() != 6 || key.compare(0, 5, "macro") != 0) return -1;
+    const int n = key[5] - '1';
+    return n >= 0 && n < kMacroCount ? n : -1;
+}
+
 }  // namespace
+
+std::string EscapeSettingText(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const bool edge = i == 0 || i + 1 == text.size();
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c < 0x20 || c == 0x7F || (c == ' ' && edge)) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+bool UnescapeSettingText(const std::string& written, std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < written.size(); ++i) {
+        const char c = written[i];
+        if (c != '\\') {
+            out += c;
+            continue;
+        }
+        if (++i == written.size()) return false;
+        switch (written[i]) {
+            case '\\':
+                out += '\\';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case 'x': {
+                if (i + 2 >= written.size()) return false;
+                const int hi = HexDigit(written[i + 1]), lo = HexDigit(written[i + 2]);
+                if (hi < 0 || lo < 0) return false;
+                out += static_cast<char>(hi * 16 + lo);
+                i += 2;
+                break;
+            }
+            default:
+                return false;
+        }
+    }
+    text = out;
+    return true;
+}
 
 SettingsRead ParseSettings(const std::string& text, const StationSettings& defaults) {
     SettingsRead read;
@@ -103,6 +189,10 @@ SettingsRead ParseSettings(const std::string& text, const StationSettings& defau
             ok = ReadFlag(value, s.rasterLog);
         else if (key == "enhanced")
             ok = ReadFlag(value, s.enhanced);
+        else if (key == "log-frequency")
+            ok = ReadMegahertz(value, s.logFrequencyMHz);
+        else if (MacroIndex(key) >= 0)
+            ok = UnescapeSettingText(value, s.macros[static_cast<size_t>(MacroIndex(key))]);
         if (!ok) read.problems.push_back(key + "=" + value + " is not a usable value");
     }
     return read;
@@ -152,6 +242,13 @@ std::string FormatSettings(const StationSettings& s) {
         << "ptt=" << s.pttMethod << "\n"
         << "raster-log=" << (s.rasterLog ? 1 : 0) << "\n"
         << "enhanced=" << (s.enhanced ? 1 : 0) << "\n";
+    char megahertz[32];
+    const auto end = std::to_chars(megahertz, megahertz + sizeof megahertz - 1, s.logFrequencyMHz);
+    *end.ptr = '\0';
+    out << "log-frequency=" << megahertz << "\n";
+    for (int i = 0; i < kMacroCount; ++i)
+        out << "macro" << i + 1 << "=" << EscapeSettingText(s.macros[static_cast<size_t>(i)])
+            << "\n";
     return out.str();
 }
 

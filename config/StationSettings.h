@@ -2,19 +2,25 @@
 #pragma once
 // The settings Skyprint keeps between runs beside SKEDTONE.INI, in a file of their own
 // so that SKEDTONE.INI keeps its three-word format: the window's choices, the transmit
-// frequency, the watchdog, the sound devices, the PTT method and the raster log.
+// frequency, the watchdog, the sound devices, the PTT method, the raster log, the
+// operator's eight texts for the send box and the frequency the contact log notes.
 //
 // One "key=value" line each; lines starting with '#' and keys this version does not
 // know are passed over, so a newer file still loads here (its own keys are not written
 // back when this version saves).
 // A value that is missing or bad leaves that setting at its default and is named in
 // `problems`; the rest of the file still counts.
+// The eight texts are written with '\' escapes (\\, \n, \r, \t, \xHH for the other
+// control characters and for a space at either end), so that no text can break a line
+// or lose a space in the trimming.
+#include <array>
 #include <string>
 #include <vector>
 
 namespace sky {
 
 constexpr const char* kSettingsFileName = "SKYPRINT.INI";
+constexpr int kMacroCount = 8;
 
 // The defaults are the station's (its form and its watchdog); it passes them in.
 struct StationSettings {
@@ -29,6 +35,8 @@ struct StationSettings {
     std::string pttMethod;  // a PTT method as the command line writes it; "" = SKEDTONE.INI's port
     bool rasterLog = true;  // the raster saved line by line under log/
     bool enhanced = false;  // the raster prints the enhanced reading
+    std::array<std::string, kMacroCount> macros{};  // F1-F8's texts, as typed
+    double logFrequencyMHz = 0.0;                   // for the contact log; 0 = not given yet
 
     bool operator==(const StationSettings&) const = default;
 };
@@ -43,6 +51,9 @@ struct SettingsRead {
 SettingsRead ParseSettings(const std::string& text, const StationSettings& defaults);
 SettingsRead ReadSettings(const std::string& path, const StationSettings& defaults);
 std::string FormatSettings(const StationSettings& settings);
+// A text as a settings line holds it, and back. Unescape is false for a broken escape.
+std::string EscapeSettingText(const std::string& text);
+bool UnescapeSettingText(const std::string& written, std::string& text);
 // Written atomically. Returns the system's reason on failure, "" on success.
 std::string SaveSettings(const std::string& path, const StationSettings& settings);
 

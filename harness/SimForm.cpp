@@ -37,6 +37,7 @@ SimForm::SimForm(const SimFormOptions& options) : clock(ClockFor(options, ownClo
     d.Help = &help;
     d.ConfigDirectory = options.configDirectory;
     d.RememberSettings = options.rememberSettings;
+    d.Clock = options.wallClock;
 
     station_ = std::make_unique<Station>(c, d);
     Station* s = station_.get();

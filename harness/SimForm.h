@@ -17,8 +17,9 @@ struct SimFormOptions {
     std::string configDirectory;  // "" = working directory
     bool outputAvailable = true;
     bool inputAvailable = true;
-    VirtualClock* sharedClock = nullptr;  // several stations on one clock
-    bool rememberSettings = false;        // keep SKYPRINT.INI as the window does
+    VirtualClock* sharedClock = nullptr;   // several stations on one clock
+    bool rememberSettings = false;         // keep SKYPRINT.INI as the window does
+    const WallClock* wallClock = nullptr;  // UTC; nullptr: the system's clock
 };
 
 class SimForm : public SimControlSet {

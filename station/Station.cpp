@@ -18,6 +18,22 @@ void ShowNumber(TextBox& box, int value) {
     box.Clear();
     box.SetSelTextBuf(std::to_string(value));
 }
+
+std::string Times(uint64_t n, const char* what) {
+    return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+}
+
+std::string CaptureNotice(const CaptureLosses& l) {
+    std::string text;
+    const auto add = [&](const std::string& part) { text += (text.empty() ? "" : "; ") + part; };
+    const uint64_t lost = l.lostSamples + uint64_t{l.dropped} * CapturePipeline::kBlockSamples;
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.1f s", static_cast<double>(lost) / kSampleRate);
+    if (lost > 0) add(std::string(seconds) + " of audio lost");
+    if (l.overflows > 0) add("the sound system dropped input " + Times(l.overflows, "time"));
+    if (l.late > 0) add(Times(l.late, "block") + " taken late");
+    return "Sound input: " + text;
+}
 }  // namespace
 
 Station::Station(const FormControls& controls, const StationDevices& devices)
@@ -38,7 +54,9 @@ Station::Station(const FormControls& controls, const StationDevices& devices)
               SetupControls{controls.Panel1, controls.Memo3, controls.RadioGroup1, controls.Memo4},
               devices.ConfigDirectory),
       clock_(devices.Clock != nullptr ? devices.Clock : &systemClock_),
-      rasterLog_(devices.Raster, *devices.Messages, devices.ConfigDirectory) {
+      rasterLog_(devices.Raster, *devices.Messages, devices.ConfigDirectory),
+      sendMacros_(*clock_, config_.Callsign()) {
+    feeder_.SetExpander(&sendMacros_);
     // The tables are pure functions of nothing; filling them here means no path,
     // the offline tool included, can ever read them empty.
     FillRampTable(ramp_);
@@ -209,6 +227,8 @@ StationSettings Station::Settings() const {
     s.pttMethod = pttMethod_;
     s.rasterLog = rasterLogOn_;
     s.enhanced = state_.Receive.Enhanced;
+    s.macros = macros_;
+    s.logFrequencyMHz = logFrequencyMHz_;
     return s;
 }
 
@@ -254,6 +274,8 @@ void Station::RestoreSettings() {
     state_.WatchdogMinutes = s.watchdogMinutes;
     rasterLogOn_ = s.rasterLog;
     state_.Receive.Enhanced = s.enhanced;
+    macros_ = s.macros;
+    logFrequencyMHz_ = s.logFrequencyMHz;
     inputDevice_ = s.inputDevice;
     outputDevice_ = s.outputDevice;
     d_.Input->SetDeviceName(inputDevice_);
@@ -325,6 +347,7 @@ bool Station::TestPtt(const std::string& written, bool on) {
 bool Station::StartTransmit() {
     state_.Transmit.TxActive = true;
     c_.Label13->SetCaption("");
+    underrunsAtTxOn_ = underrunsShown_ = playback_.Underruns();
     c_.Memo4->SetFocus();
     c_.Timer2->SetEnabled(true);
     c_.Timer1->SetEnabled(false);
@@ -390,6 +413,8 @@ void Station::Button1Click() {
         }
         c_.Panel3->SetVisible(true);
     } else {
+        // The operator's Tx OFF (or the watchdog's) ends a sked too: nothing keys again.
+        if (!skedSwitching_) EndSked();
         c_.Button1->SetCaption(form::kTxOn);
         StopTransmit();
         c_.Panel3->SetVisible(false);
@@ -432,7 +457,20 @@ void Station::Button3Click() {
     c_.Memo4->SetFocus();
 }
 
+void Station::Timer2Timer() {
+    playback_.Timer2Timer();
+    const uint64_t underruns = playback_.Underruns();
+    if (underruns == underrunsShown_ || !state_.Transmit.TxActive) return;
+    underrunsShown_ = underruns;
+    c_.Label13->SetCaption("Sound output ran dry " + Times(underruns - underrunsAtTxOn_, "time") +
+                           " in this transmission: gaps of silence went on the air");
+}
+
 void Station::Timer1Timer() {
+    if (const CaptureLosses losses = capture_.Losses(); !(losses == lossesShown_)) {
+        lossesShown_ = losses;
+        c_.Label13->SetCaption(CaptureNotice(losses));
+    }
     const uint32_t before = analyser_.BlocksProcessed();
     const int columnsBefore = raster_.LineColumns();
     analyser_.Timer1Timer();
@@ -444,8 +482,14 @@ void Station::Timer1Timer() {
         }
         // The line count wraps to 0 as the raster scrolls a full line up.
         if (raster_.LineColumns() < columnsBefore) LineComplete(now);
-        c_.Image3->Changed();
-        c_.Image2->Changed();
+        if (raster_.InkedColumns() != inkedColumns_) {
+            inkedColumns_ = raster_.InkedColumns();
+            heard_.Note(now);
+        }
+        c_.Image3->Changed();  // it scrolled: every row moved
+        int first = 0;
+        int last = -1;
+        if (raster_.TakeChangedRows(first, last)) c_.Image2->ChangedRows(first, last);
     }
     rasterLog_.CheckFailures();
     if (d_.Recorder != nullptr) {
@@ -614,6 +658,84 @@ void Station::HelpDutch1Click() {
     d_.Help->OpenPage("skprhelp-nl-def-02.htm");
 }
 
+bool Station::StartSked(const SkedPlan& plan) {
+    if (!ValidSkedPlan(plan) || skedTimer_ == nullptr || !activated_ || shutDown_) return false;
+    sked_ = plan;
+    if (c_.Button2->Caption() == form::kBeaconOn && c_.Memo6->GetTextLen() > 0) {
+        Button2Click();
+        skedBeacon_ = true;
+    }
+    // In step at once: a start within the station's own period transmits now.
+    SkedTimerTimer();
+    return true;
+}
+
+void Station::StopSked() {
+    if (!sked_) return;
+    EndSked();
+    if (c_.Button1->Caption() == form::kTxOff) Button1Click();
+}
+
+void Station::EndSked() {
+    if (!sked_) return;
+    sked_.reset();
+    skedTimer_->SetEnabled(false);
+    if (skedBeacon_ && c_.Button2->Caption() == form::kBeaconOff) Button2Click();
+    skedBeacon_ = false;
+}
+
+std::optional<SkedPhase> Station::SkedNow() const {
+    if (!sked_) return std::nullopt;
+    return SkedPhaseAt(*sked_, clock_->Now());
+}
+
+void Station::SkedTimerTimer() {
+    // A warning of a Tx ON runs the event loop: the timer may fire again meanwhile.
+    if (!sked_ || skedSwitching_ || shutDown_) return;
+    SkedPhase phase = SkedPhaseAt(*sked_, clock_->Now());
+    if (phase.transmit != (c_.Button1->Caption() == form::kTxOff)) {
+        skedSwitching_ = true;
+        Button1Click();
+        skedSwitching_ = false;
+        if (!sked_) return;
+        // A Tx ON that could not key has said why once; it is not tried again each period.
+        if (phase.transmit && c_.Button1->Caption() != form::kTxOff) {
+            EndSked();
+            return;
+        }
+        phase = SkedPhaseAt(*sked_, clock_->Now());
+    }
+    skedTimer_->SetEnabled(true);
+    skedTimer_->SetInterval(static_cast<int>(phase.toSwitch.count()));
+}
+
+void Station::SetMacroTexts(const std::array<std::string, kMacroCount>& texts) {
+    macros_ = texts;
+    KeepSettings();
+}
+
+void Station::InsertMacro(int index) {
+    if (index < 0 || index >= kMacroCount) return;
+    c_.Memo4->SetFocus();
+    c_.Memo4->SetSelTextBuf(macros_[static_cast<size_t>(index)]);
+}
+
+std::string Station::ContactLogPath() const {
+    std::string dir = d_.ConfigDirectory;
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+    return dir + kContactLogFileName;
+}
+
+std::string Station::LogContact(Contact contact) {
+    contact.myCall = config_.Callsign();
+    const std::string error = AppendContact(ContactLogPath(), contact, clock_->Now());
+    if (!error.empty()) return error;
+    heard_.Clear();
+    logFrequencyMHz_ = contact.frequencyMHz;
+    KeepSettings();
+    return "";
+}
+
 void Station::Shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
@@ -625,6 +747,8 @@ void Station::Shutdown() {
     c_.Timer3->SetEnabled(false);
     c_.Timer4->SetEnabled(false);
     c_.Timer5->SetEnabled(false);
+    sked_.reset();
+    if (skedTimer_ != nullptr) skedTimer_->SetEnabled(false);
     playback_.CloseAudioOutput();
     capture_.CloseAudioInput();
     // A recording is closed whole, and what was received last is kept, however the

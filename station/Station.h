@@ -2,7 +2,9 @@
 #pragma once
 // The station: owns the state and every pipeline, and carries the window's event
 // handlers. The window (or a SimForm) only wires events to these handlers.
+#include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "base/ProgramInfo.h"
@@ -20,8 +22,12 @@
 #include "rx/Spectrum.h"
 #include "rx/SpectrumAnalyser.h"
 #include "rx/Waterfall.h"
+#include "station/ContactLog.h"
+#include "station/HeardSpan.h"
+#include "station/Macros.h"
 #include "station/RasterLog.h"
 #include "station/SetupChoice.h"
+#include "station/SkedTimer.h"
 #include "station/StationState.h"
 #include "station/TimeMarks.h"
 #include "tx/CwIdent.h"
@@ -106,7 +112,8 @@ public:
     void Button9Click();  // tune toggle
 
     void Timer1Timer();
-    void Timer2Timer() { playback_.Timer2Timer(); }
+    // The refill; a gap the output let out in this transmission is noticed under the raster.
+    void Timer2Timer();
     void Timer3Timer() { capture_.Timer3Timer(); }
     void Timer4Timer();
     // The transmit watchdog ran out: transmission stops as Tx OFF stops it, the beacon
@@ -189,6 +196,37 @@ public:
     // The settings as they stand now (what the settings file holds when remembered).
     StationSettings Settings() const;
 
+    // The sked timer: from now on the station transmits in its own periods of `plan`
+    // (SkedTimer.h) and listens in the others, through Tx ON and Tx OFF as the operator
+    // would; a period's end unkeys even in the middle of a character. The beacon is put on
+    // while it runs when the beacon box holds text, so the send box goes out, else the
+    // beacon text. The operator's Tx OFF ends it. False for a plan out of range or when
+    // no timer was attached.
+    bool StartSked(const SkedPlan& plan);
+    // Ends the sked; a transmission under way stops as Tx OFF stops it.
+    void StopSked();
+    bool SkedRunning() const { return sked_.has_value(); }
+    // Where the running sked stands now; none when it is off.
+    std::optional<SkedPhase> SkedNow() const;
+    // The timer the sked switches by (its handler calls SkedTimerTimer).
+    void AttachSkedTimer(Timer* timer) { skedTimer_ = timer; }
+    void SkedTimerTimer();
+
+    // The operator's eight texts (F1-F8), kept in the settings.
+    const std::array<std::string, kMacroCount>& MacroTexts() const { return macros_; }
+    void SetMacroTexts(const std::array<std::string, kMacroCount>& texts);
+    // F1..F8 (index 0..7): the text goes into the send box at the caret.
+    void InsertMacro(int index);
+
+    // When the raster printed a signal since the last contact logged.
+    const HeardSpan& Heard() const { return heard_; }
+    // Appends the contact, with this station's callsign, to SKYPRINT.ADI in the working
+    // directory; the frequency is kept for the next. "" on success, else why not (nothing
+    // was written then).
+    std::string LogContact(Contact contact);
+    double LogFrequencyMHz() const { return logFrequencyMHz_; }
+    std::string ContactLogPath() const;
+
     // What the station shows and holds, read-only.
     const StationState& State() const { return state_; }
     const std::string& Callsign() const { return config_.Callsign(); }
@@ -206,6 +244,9 @@ public:
     const Spectrum& SpectrumData() const { return spectrum_; }
     uint32_t BlocksCaptured() const { return capture_.BlocksCaptured(); }
     uint32_t BlocksProcessed() const { return analyser_.BlocksProcessed(); }
+    // Gaps the output let out, and what the input lost, since the station started.
+    uint64_t Underruns() const { return playback_.Underruns(); }
+    CaptureLosses InputLosses() const { return capture_.Losses(); }
     // Captured block k since the last speed setting (valid while k is among the last 8).
     const int16_t* CapturedBlock(uint32_t k) const { return capture_.Slot(k); }
     const CwIdent& CwId() const { return *cwid_; }
@@ -241,6 +282,8 @@ private:
     std::string SaveRasterPicture(UtcTime now);
     // Writes the settings file when something in it changed.
     void KeepSettings();
+    // The sked is off: its timer stops, and a beacon it put on goes off.
+    void EndSked();
     std::string SettingsPath() const;
 
     FormControls c_;
@@ -273,6 +316,17 @@ private:
     bool rasterLogOn_ = true;
     bool recordingWarned_ = false;
     bool settingsWriteWarned_ = false;
+    std::optional<SkedPlan> sked_;
+    Timer* skedTimer_ = nullptr;
+    bool skedSwitching_ = false;  // the sked, not the operator, presses Tx ON / Tx OFF
+    bool skedBeacon_ = false;     // the sked put the beacon on
+    SendMacros sendMacros_;
+    std::array<std::string, kMacroCount> macros_{};
+    HeardSpan heard_;
+    uint32_t inkedColumns_ = 0;  // the raster's count when last looked at
+    double logFrequencyMHz_ = 0.0;
+    uint64_t underrunsAtTxOn_ = 0, underrunsShown_ = 0;
+    CaptureLosses lossesShown_;
 };
 
 // The about box's text.

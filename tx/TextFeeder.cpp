@@ -20,7 +20,12 @@ TextFeeder::TextFeeder(const TransmitSettings& settings, TextBox& sendBox, TextB
 void TextFeeder::FeedNextCharacter() {
     sendBox_.SetSelStart(0);
     sendBox_.SetSelLength(1);
-    const std::string selected = sendBox_.SelText();
+    std::string selected = sendBox_.SelText();
+    if (selected == "<" && expander_ != nullptr && ExpandAtHead()) {
+        sendBox_.SetSelStart(0);
+        sendBox_.SetSelLength(1);
+        selected = sendBox_.SelText();
+    }
     const char ch = selected.empty() ? '\0' : selected[0];
     sendBox_.CutToClipboard(clipboard_);
     sendBox_.SetSelStart(sendBox_.GetTextLen());
@@ -37,6 +42,21 @@ void TextFeeder::FeedNextCharacter() {
         // Nothing to send (or an empty beacon box): a space keeps the queue from draining.
         SendHellChar(0x20, speed, settings_.PhaseIncrement, ramp_, queue_);
     }
+}
+
+bool TextFeeder::ExpandAtHead() {
+    sendBox_.SetSelLength(expander_->LongestName());
+    std::string text;
+    const int length = expander_->Expand(sendBox_.SelText(), text);
+    if (length <= 0) {
+        sendBox_.SetSelLength(1);  // no name: only the '<' goes, as any other character
+        return false;
+    }
+    // Only the name goes: the characters of its text are then sent as any others.
+    sendBox_.SetSelStart(0);
+    sendBox_.SetSelLength(length);
+    sendBox_.SetSelTextBuf(text);
+    return true;
 }
 
 }  // namespace sky

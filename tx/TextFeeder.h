@@ -3,6 +3,7 @@
 // Moves the send box's first character into the sent box and onto the air.
 #include "base/SignalTables.h"
 #include "platform/Controls.h"
+#include "tx/TextExpander.h"
 #include "tx/TransmitSettings.h"
 #include "tx/TxQueue.h"
 
@@ -13,8 +14,13 @@ public:
     TextFeeder(const TransmitSettings& settings, TextBox& sendBox, TextBox& sentBox,
                TextBox& beaconBox, Clipboard& clipboard, TxQueue& queue, const RampTable& ramp);
     void FeedNextCharacter();
+    // Names in the text are filled in by `expander` from now on; nullptr: sent as typed.
+    void SetExpander(const TextExpander* expander) { expander_ = expander; }
 
 private:
+    // The name at the start of the send box, replaced there by its text. False: none.
+    bool ExpandAtHead();
+
     const TransmitSettings& settings_;
     TextBox& sendBox_;
     TextBox& sentBox_;
@@ -22,6 +28,7 @@ private:
     Clipboard& clipboard_;
     TxQueue& queue_;
     const RampTable& ramp_;
+    const TextExpander* expander_ = nullptr;
 };
 
 }  // namespace sky

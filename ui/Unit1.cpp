@@ -27,10 +27,14 @@
 #include "platform/qt/QtRasterWriter.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/QtTimer.h"
+#include "platform/qt/QtWakeTimer.h"
 #include "platform/sndfile/SndfileRecorder.h"
 #include "station/FormDefinition.h"
 #include "station/Station.h"
 #include "ui/FormBackground.h"
+#include "ui/OperateMenu.h"
+#include "ui/ScalingLayout.h"
+#include "ui/ZoomedLabel.h"
 
 namespace sky {
 
@@ -78,24 +82,26 @@ TForm1::TForm1(const FormDependencies& deps, QWidget* parent) : QMainWindow(pare
     row->setSpacing(0);
     auto* background = new FormBackground(central);
     client_ = background;
-    client_->setFixedSize(kClientWidth, kClientHeight);
     row->addWidget(client_);
     setCentralWidget(central);
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     BuildControls();
     BuildSetupPanel(deps);
+    BuildLayout();
     BuildMenus();
-    BuildTimers(deps.makeTimer);
+    BuildTimers(deps.makeTimer, deps.input, deps.output);
     BuildStation(deps);
     TimeMarks = new TimeStrip(central, station_->Marks(), Image3->geometry(), Image2->geometry());
-    TimeMarks->setFixedHeight(kClientHeight);
     row->insertWidget(0, TimeMarks);
+    layout_->OnArranged([this] {
+        TimeMarks->SetPictures(Image3->geometry(), Image2->geometry(), layout_->CurrentZoom().y);
+    });
     UtcClock = new QLabel(this);
     UtcClock->setToolTip(QStringLiteral("Coordinated Universal Time"));
     statusBar()->addPermanentWidget(UtcClock);
     ShowTime();
     WireEvents();
+    Operate = new OperateMenu(this, Help1->menuAction(), *station_, deps.makeTimer);
     SetTabOrder();
     move(119, 110);
 }
@@ -216,6 +222,32 @@ void TForm1::BuildSetupPanel(const FormDependencies& deps) {
     Panel5->hide();
 }
 
+void TForm1::BuildLayout() {
+    // The client area is the form at its own size, and no smaller.
+    layout_ = new ScalingLayout(client_, Image3, Image2, QSize(kClientWidth, kClientHeight));
+    using A = ScalingLayout::Anchor;
+    // Each control goes with the picture it stands by: what lies right of the waterfall's
+    // end goes with the waterfall, the column beside the raster with the raster.
+    const int waterfallRight = Image3->geometry().right();
+    const int rasterTop = Image2->y();
+    const int rasterRight = Image2->geometry().right();
+    for (QWidget* w : client_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        A anchor = A::Fixed;
+        if (w == Image2 || w == Panel1 || w == Panel5)
+            anchor = A::OverRaster;
+        else if (w == Label3 || w == Label5)
+            anchor = A::AlongWaterfall;
+        else if (w == Label13)
+            anchor = A::UnderRaster;
+        else if (w != Image3 && w->y() < rasterTop && w->x() > waterfallRight)
+            anchor = A::BesideWaterfall;
+        else if (w != Image3 && w->x() >= rasterRight)
+            anchor = A::BesideRaster;
+        layout_->Add(w, anchor);
+    }
+    upperLabel_ = std::make_unique<ZoomedLabel>(Label5, layout_);
+}
+
 void TForm1::BuildMenus() {
     QMenuBar* bar = menuBar();
     File1 = bar->addMenu(QStringLiteral("File"));
@@ -230,24 +262,38 @@ void TForm1::BuildMenus() {
     About2 = bar->addAction(QStringLiteral("About"));
 }
 
-void TForm1::BuildTimers(const TimerFactory& makeTimer) {
+void TForm1::BuildTimers(const TimerFactory& makeTimer, SoundInput* input, SoundOutput* output) {
     TimerFactory make = makeTimer;
     if (!make)
         make = [](int ms, bool enabled, std::function<void()> handler) {
             return std::make_unique<QtTimer>(ms, enabled, std::move(handler));
         };
     // The handlers look the station up when they fire: it is built after its timers.
-    Timer1 = make(form::kTimer1.intervalMs, form::kTimer1.enabled, [this] {
+    Timer1 = make(form::kTimer1.intervalMs, form::kTimer1.enabled, [this, ticks = 0]() mutable {
         if (!station_) return;
+        const uint32_t before = station_->BlocksProcessed();
         station_->Timer1Timer();
-        TimeMarks->update();
+        // The marks move with the pictures, which move only with a new block; a slower
+        // repaint catches whatever else may have changed them.
+        if (station_->BlocksProcessed() != before || ++ticks % 10 == 0) TimeMarks->update();
     });
-    Timer2 = make(form::kTimer2.intervalMs, form::kTimer2.enabled, [this] {
+    const auto refill = [this] {
         if (station_) station_->Timer2Timer();
-    });
-    Timer3 = make(form::kTimer3.intervalMs, form::kTimer3.enabled, [this] {
+    };
+    const auto pump = [this] {
         if (station_) station_->Timer3Timer();
-    });
+    };
+    // The refill wakes as the output takes each block and the pump as each captured block
+    // comes in, rather than 100 and 500 times a second.
+    if (makeTimer) {
+        Timer2 = make(form::kTimer2.intervalMs, form::kTimer2.enabled, refill);
+        Timer3 = make(form::kTimer3.intervalMs, form::kTimer3.enabled, pump);
+    } else {
+        Timer2 = std::make_unique<QtWakeTimer>(form::kTimer2.intervalMs, form::kTimer2.enabled,
+                                               refill, output);
+        Timer3 = std::make_unique<QtWakeTimer>(form::kTimer3.intervalMs, form::kTimer3.enabled,
+                                               pump, input);
+    }
     Timer4 = make(form::kTimer4.intervalMs, form::kTimer4.enabled, [this] {
         if (station_) station_->Timer4Timer();
     });
@@ -272,7 +318,7 @@ void TForm1::BuildStation(const FormDependencies& deps) {
     c.Panel2 = Panel2;
     c.Panel3 = Panel3;
     c.Panel4 = Panel4;
-    c.Label5 = Label5;
+    c.Label5 = upperLabel_.get();
     c.Label7 = Label7;
     c.Label3 = Label3;
     c.Label13 = Label13;

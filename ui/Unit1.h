@@ -31,6 +31,8 @@ class QMenu;
 
 namespace sky {
 
+class ScalingLayout;
+class OperateMenu;
 class Station;
 
 // Builds one of the window's timers: interval (ms), enabled at creation, tick handler.
@@ -54,7 +56,8 @@ struct FormDependencies {
     AudioRecorder* recorder = nullptr;     // recordings; nullptr: WAV files on a thread
 };
 
-// The client area below the menu bar, in which every control is placed.
+// The client area below the menu bar at the window's own size, its smallest; a larger
+// window zooms the pictures.
 constexpr int kClientWidth = 800;
 constexpr int kClientHeight = 552;
 
@@ -92,6 +95,7 @@ public:
 
     std::unique_ptr<Timer> Timer1, Timer2, Timer3, Timer4, Timer5;
     std::unique_ptr<Timer> ClockTimer;  // the UTC clock, each second
+    OperateMenu* Operate = nullptr;     // sked timer, macros, contact log
 
 protected:
     bool event(QEvent* event) override;
@@ -101,8 +105,9 @@ protected:
 private:
     void BuildControls();
     void BuildSetupPanel(const FormDependencies& deps);
+    void BuildLayout();
     void BuildMenus();
-    void BuildTimers(const TimerFactory& makeTimer);
+    void BuildTimers(const TimerFactory& makeTimer, SoundInput* input, SoundOutput* output);
     void BuildStation(const FormDependencies& deps);
     void WireEvents();
     void SetTabOrder();
@@ -112,6 +117,8 @@ private:
     void ShutdownOnce();
 
     QWidget* client_ = nullptr;
+    ScalingLayout* layout_ = nullptr;
+    std::unique_ptr<Label> upperLabel_;  // Label5 as the station moves it
     std::unique_ptr<MessageSink> ownMessages_;
     std::unique_ptr<HelpViewer> ownHelp_;
     std::unique_ptr<RasterWriter> ownWriter_;  // before the station, which writes to it

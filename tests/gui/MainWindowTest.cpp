@@ -139,10 +139,10 @@ TEST_F(MainWindowTest, StartsInReceiveWithTheFormsInitialContent) {
     EXPECT_FALSE(f().BitBtn2->icon().isNull());
 }
 
-TEST_F(MainWindowTest, MenuBarHasFileSetUpHelpAbout) {
+TEST_F(MainWindowTest, MenuBarHasFileSetUpOperateHelpAbout) {
     QStringList top;
     for (QAction* a : f().menuBar()->actions()) top << a->text();
-    EXPECT_EQ(top, QStringList({"File", "SetUp", "Help", "About"}));
+    EXPECT_EQ(top, QStringList({"File", "SetUp", "Operate", "Help", "About"}));
     QStringList help;
     for (QAction* a : f().Help1->actions()) help << a->text();
     EXPECT_EQ(help, QStringList({"Help (English)", "Help (Dutch)"}));

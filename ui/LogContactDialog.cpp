@@ -1,0 +1,118 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/LogContactDialog.h"
+
+#include <QDateTimeEdit>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimeZone>
+#include <QVBoxLayout>
+#include <chrono>
+
+#include "station/Station.h"
+
+namespace sky {
+
+namespace {
+
+QDateTime ToQt(UtcTime t) {
+    const auto ms = std::chrono::floor<std::chrono::milliseconds>(t.time_since_epoch()).count();
+    return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc());
+}
+
+UtcTime FromQt(const QDateTime& t) {
+    return UtcTime(std::chrono::milliseconds(t.toMSecsSinceEpoch()));
+}
+
+QDateTimeEdit* NewTime(QWidget* parent) {
+    auto* edit = new QDateTimeEdit(parent);
+    edit->setTimeSpec(Qt::UTC);
+    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss 'UTC'"));
+    return edit;
+}
+
+std::string Utf8(const QLineEdit* edit) {
+    return edit->text().trimmed().toStdString();
+}
+
+}  // namespace
+
+LogContactDialog::LogContactDialog(QWidget* parent, Station& station)
+    : QDialog(parent), station_(station) {
+    setWindowTitle(QStringLiteral("Log contact"));
+    call = new QLineEdit(this);
+    start = NewTime(this);
+    end = NewTime(this);
+    start->setToolTip(
+        QStringLiteral("When the raster first printed a signal since the last "
+                       "contact logged"));
+    end->setToolTip(QStringLiteral("When the raster last printed a signal"));
+    rstSent = new QLineEdit(this);
+    rstReceived = new QLineEdit(this);
+    locator = new QLineEdit(this);
+    locator->setPlaceholderText(QStringLiteral("e.g. JO22ab"));
+    note = new QLineEdit(this);
+    frequency = new QLineEdit(this);
+    frequency->setPlaceholderText(QStringLiteral("MHz, e.g. 144.360"));
+    problem = new QLabel(this);
+    QPalette red = problem->palette();
+    red.setColor(QPalette::WindowText, QColor(200, 0, 0));
+    problem->setPalette(red);
+    problem->setWordWrap(true);
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Their call"), call);
+    form->addRow(QStringLiteral("Start"), start);
+    form->addRow(QStringLiteral("End"), end);
+    form->addRow(QStringLiteral("Report sent"), rstSent);
+    form->addRow(QStringLiteral("Report received"), rstReceived);
+    form->addRow(QStringLiteral("Locator"), locator);
+    form->addRow(QStringLiteral("Note"), note);
+    form->addRow(QStringLiteral("Frequency (MHz)"), frequency);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
+    QPushButton* log = buttons->addButton(QStringLiteral("Log"), QDialogButtonBox::AcceptRole);
+    log->setDefault(true);
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        if (Log()) accept();
+    });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* column = new QVBoxLayout(this);
+    column->addLayout(form);
+    column->addWidget(problem);
+    column->addWidget(buttons);
+    setMinimumWidth(340);
+    Prefill();
+}
+
+void LogContactDialog::Prefill() {
+    for (QLineEdit* e : {call, rstSent, rstReceived, locator, note}) e->clear();
+    problem->clear();
+    const UtcTime now = station_.Now();
+    start->setDateTime(ToQt(station_.Heard().First().value_or(now)));
+    end->setDateTime(ToQt(station_.Heard().Last().value_or(now)));
+    const double mhz = station_.LogFrequencyMHz();
+    frequency->setText(mhz > 0.0 ? QString::number(mhz, 'f', 3) : QString());
+    call->setFocus();
+}
+
+bool LogContactDialog::Log() {
+    Contact c;
+    c.call = Utf8(call);
+    c.start = FromQt(start->dateTime());
+    c.end = FromQt(end->dateTime());
+    c.rstSent = Utf8(rstSent);
+    c.rstReceived = Utf8(rstReceived);
+    c.locator = Utf8(locator);
+    c.note = Utf8(note);
+    bool number = false;
+    // QString reads numbers with a decimal point whatever the desktop's language.
+    c.frequencyMHz = frequency->text().trimmed().toDouble(&number);
+    if (!number) c.frequencyMHz = 0.0;
+    const std::string error = station_.LogContact(c);
+    problem->setText(QString::fromStdString(error));
+    return error.empty();
+}
+
+}  // namespace sky
