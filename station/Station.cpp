@@ -381,8 +381,8 @@ bool Station::StartTransmit() {
     return false;
 }
 
-void Station::StopTransmit() {
-    ReturnToReceive(true);
+void Station::StopTransmit(bool clearSendBox) {
+    ReturnToReceive(clearSendBox);
     if (!ptt_.SetPtt(false)) ptt_.WarnFailure();
 }
 
@@ -416,7 +416,8 @@ void Station::Button1Click() {
         // The operator's Tx OFF (or the watchdog's) ends a sked too: nothing keys again.
         if (!skedSwitching_) EndSked();
         c_.Button1->SetCaption(form::kTxOn);
-        StopTransmit();
+        // Text still waiting when a sked period ends goes out in the next one.
+        StopTransmit(!skedSwitching_);
         c_.Panel3->SetVisible(false);
     }
 }

@@ -102,7 +102,7 @@ public:
     void RadioGroup3Click() { ApplySpeedSetting(); }
     // False when the PTT did not key: the station is back in receive (the warning said so).
     bool StartTransmit();
-    void StopTransmit();
+    void StopTransmit(bool clearSendBox = true);
     // Tunes to f: the markers, the Hell tone and the CW ident all follow.
     void SetTxFrequency(float f);
 

@@ -26,8 +26,9 @@ const char* kHelp =
     "in the even minutes (00, 02, 04 ...), with two-minute periods from 00, 04, 08 ... "
     "Transmit second: in the odd ones. The other station chooses the other.\n"
     "In its periods the station sends the send box, else the beacon text (the beacon goes "
-    "on while the sked runs). Each period's end is a Tx OFF: the key drops at once and "
-    "text not yet sent is dropped. Tx OFF or Stop ends the sked.";
+    "on while the sked runs). Each period's end is a Tx OFF: the key drops at once, and "
+    "text not yet sent waits in the send box for the next period. Tx OFF or Stop ends the "
+    "sked.";
 }  // namespace
 
 SkedDialog::SkedDialog(QWidget* parent, Station& station) : QDialog(parent), station_(station) {

@@ -135,6 +135,31 @@ TEST_F(Sked, SendsTheBeaconTextInItsPeriodsAndTheOperatorsTxOffEndsIt) {
     EXPECT_FALSE(form().serial.Keyed());
 }
 
+TEST_F(Sked, TextNotSentWhenAPeriodEndsWaitsForTheNextTransmitPeriod) {
+    form().SetSpeed(2);  // 12 chars/min: far from all of it fits in the 40 s left
+    const std::string text = "DL1ABC PA0XYZ 599 599 JO22 K";
+    form().TypeSend(text);
+    ASSERT_TRUE(station().StartSked({60, false}));
+    ASSERT_TRUE(s->Transmitting());
+    s->RunTo(kStart + 40s);  // the period's end unkeys in mid-message
+    EXPECT_FALSE(s->Transmitting());
+    EXPECT_FALSE(form().serial.Keyed());
+    ASSERT_FALSE(form().Memo4.Text().empty());
+    EXPECT_EQ(form().Memo5.Text() + form().Memo4.Text(), text);
+    const size_t waiting = form().Memo4.Text().size();
+    s->RunTo(kStart + 100s);  // the next transmit period goes on with the rest
+    EXPECT_TRUE(s->Transmitting());
+    s->RunTo(kStart + 275s);  // and the one after finishes it
+    EXPECT_LT(form().Memo4.Text().size(), waiting);
+    EXPECT_TRUE(form().Memo4.Text().empty());
+    EXPECT_EQ(form().Memo5.Text().substr(form().Memo5.Text().size() - 6), "JO22 K");
+    // The operator's own Tx OFF still clears what waits, as always.
+    form().TypeSend("TU");
+    station().Button1Click();
+    EXPECT_FALSE(s->Transmitting());
+    EXPECT_TRUE(form().Memo4.Text().empty());
+}
+
 TEST_F(Sked, TurningItOffStopsATransmissionAtOnceAndLeavesTheOperatorsBeacon) {
     form().TypeInto(form().Memo6, "CQ ");
     station().Button2Click();  // the operator's own
