@@ -82,9 +82,11 @@ void OutputPlayback::FillOutputBlock() {
         for (int i = 0; i < take; ++i) block[static_cast<size_t>(i)] = queue_.Take();
         for (int i = take; i < kBlockSamples; ++i) block[static_cast<size_t>(i)] = 0;
     }
+    // Cleared before the write: a device with room hands the block back at once, from
+    // its own thread, and that done must not be overwritten here.
+    blockDone_[static_cast<size_t>(b)] = false;
     device_.Write(b, block.data(), kBlockSamples);
     if (queue_.Level() <= kTopUpLevel) feeder_.FeedNextCharacter();
-    blockDone_[static_cast<size_t>(b)] = false;
     current_ = b + 1 == 2 ? 0 : b + 1;
     timer2_.SetEnabled(true);
 }
