@@ -1,49 +1,167 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The configuration reader and the start-up load on arbitrary file contents.
+// The two files Skyprint reads at start-up, on arbitrary contents: SKEDTONE.INI (callsign and
+// port) through the configuration as the station loads it, the setup panel's OK that writes
+// it back, and the ident rendered from the callsign; SKYPRINT.INI through the settings reader,
+// whose every setting must come back the same when written and read again. The same bytes go
+// to both readers.
+//
+// The pieces are driven directly rather than a whole station started per input: that costs
+// milliseconds a run, and the station adds nothing that depends on these files' contents.
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 
+#include "base/Constants.h"
+#include "base/PttMethod.h"
+#include "base/SignalTables.h"
 #include "config/ConfigTokens.h"
-#include "harness/SimForm.h"
+#include "config/Configuration.h"
+#include "config/StationSettings.h"
+#include "platform/sim/SimControls.h"
+#include "tx/CwIdent.h"
 
 namespace {
+
+// A broken invariant stops the run, naming its line for whoever reads the crash.
+void Fail(int line) {
+    std::fprintf(stderr, "config_fuzz: the check at line %d failed\n", line);
+    std::abort();
+}
+#define CHECK(condition) \
+    if (!(condition)) Fail(__LINE__)
+
 std::string Dir() {
     static const std::string dir = [] {
-        auto d = std::filesystem::temp_directory_path() /
-                 ("skyprint-config-fuzz-" + std::to_string(::getpid()));
+        // In memory where the system has it: a disk's flushes would cost most of a run.
+        std::error_code error;
+        const std::filesystem::path shm = "/dev/shm";
+        const auto base = std::filesystem::is_directory(shm, error)
+                              ? shm
+                              : std::filesystem::temp_directory_path();
+        auto d = base / ("skyprint-config-fuzz-" + std::to_string(::getpid()));
         std::filesystem::create_directories(d);
         return d.string();
     }();
+    // Gone when the run ends: a campaign under -fork starts many processes.
+    static const struct Cleanup {
+        ~Cleanup() {
+            std::error_code error;
+            std::filesystem::remove_all(dir, error);
+        }
+    } cleanup;
     return dir;
 }
-}  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string text(reinterpret_cast<const char*>(data), size);
+// The station's own defaults, all inside their ranges, so that a file that sets nothing
+// writes back a file that reads without a problem.
+sky::StationSettings Defaults() {
+    sky::StationSettings d;
+    d.speedItem = 0;
+    d.windowItem = 1;
+    d.sensitivity = 50;
+    d.threshold = 50;
+    d.frequency = 1000.0f;
+    d.watchdogMinutes = 10;
+    return d;
+}
+
+void CheckConfiguration(const uint8_t* data, size_t size, const std::string& text) {
+    static const sky::RampTable ramp = [] {
+        sky::RampTable r{};
+        sky::FillRampTable(r);
+        return r;
+    }();
+    static sky::CwIdent ident;  // 256 kB: kept between runs, rendered afresh each time
+
     const sky::TokenLimits limits{3, {sky::kCallsignMax, sky::kPortNameMax, sky::kPortNameMax}};
     const auto tokens = sky::ParseConfigTokens(text, limits);
-    if (tokens[0].size() > sky::kCallsignMax || tokens[1].size() > sky::kPortNameMax) std::abort();
+    CHECK(tokens[0].size() <= static_cast<size_t>(sky::kCallsignMax));
+    CHECK(tokens[1].size() <= static_cast<size_t>(sky::kPortNameMax));
 
-    const std::string path = Dir() + "/SKEDTONE.INI";
+    const std::string path = Dir() + "/" + sky::kConfigFileName;
     if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
         std::fwrite(data, 1, size, f);
         std::fclose(f);
     }
-    // A station started over this file, as the program starts: load, open the port,
-    // set the speed and 1000 Hz, render the ident.
-    sky::SimForm form({.configDirectory = Dir()});
-    form.station().FormActivate();
-    const sky::Station& s = form.station();
-    if (s.Callsign().size() > sky::kCallsignMax || s.PttPort().size() > sky::kPortNameMax)
-        std::abort();
-    if (s.Callsign() != tokens[0]) std::abort();
-    // The ident carries the loaded callsign and always fits its buffer.
-    if (form.station().CwId().CwIdBlocks() < 1 || form.station().CwId().CwIdBlocks() > 31)
-        std::abort();
+    sky::SimFocus focus;
+    sky::SimPanel panel(false);
+    sky::SimTextBox memo3(focus), memo4(focus);
+    sky::SimRadioGroup ports({"COM1", "COM2", "COM3", "COM4", "NONE"}, 4);
+    sky::SimMessageSink messages;
+    sky::Configuration config(messages, {&panel, &memo3, &ports, &memo4}, Dir());
+    config.Load();
+    CHECK(messages.messages.empty());
+    // The file read from disk says what the same text says in memory.
+    CHECK(config.Callsign() == tokens[0]);
+    CHECK(config.PttPort() == tokens[1]);
+
+    // The ident carries the loaded callsign and always fits its buffer. Rendering it is
+    // most of a run's time, and it is the same for callsigns with the same Morse signs
+    // (letters in either case, codes 44 to 90; the ident skips the rest), so each sequence
+    // of signs is rendered once.
+    static std::set<std::string> rendered;
+    std::string signs;
+    for (char c : config.Callsign()) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c >= 44 && c <= 90) signs += c;
+    }
+    if (rendered.insert(signs).second) {
+        if (rendered.size() > 100000) rendered.clear();
+        ident.BuildCwId(1000.0f, config.Callsign(), ramp);
+        CHECK(ident.CwIdBlocks() >= 1 && ident.CwIdBlocks() <= 31);
+        CHECK(ident.RenderedSamples() <= sky::CwIdent::kBufferSamples);
+    }
+
+    // The setup panel opened and closed with OK writes the same callsign back, and the
+    // port the panel shows.
+    const std::string callsign = config.Callsign();
+    config.SetUp1Click();
+    const std::string port = config.PanelPort();
+    CHECK(config.BitBtn1Click());
+    CHECK(config.Callsign() == (callsign.empty() ? "NOCALL" : callsign));
+    CHECK(config.PttPort() == port);
+    CHECK(messages.messages.empty());
+}
+
+void CheckSettings(const std::string& text) {
+    static const sky::StationSettings defaults = Defaults();
+    const sky::SettingsRead read = sky::ParseSettings(text, defaults);
+    CHECK(read.status == sky::SettingsRead::Status::Ok);
+    const sky::StationSettings& s = read.settings;
+    CHECK(s.speedItem >= 0 && s.speedItem <= 2);
+    CHECK(s.windowItem >= 0 && s.windowItem <= 2);
+    CHECK(s.sensitivity >= 1 && s.sensitivity <= 100);
+    CHECK(s.threshold >= 0 && s.threshold <= 100);
+    CHECK(s.frequency > 0.0f && s.frequency <= sky::kSampleRate / 2.0f);
+    CHECK(s.watchdogMinutes >= 0 && s.watchdogMinutes <= sky::kWatchdogMaxMinutes);
+
+    // What is kept is written so that it reads back the same, with nothing to complain of.
+    const sky::SettingsRead again = sky::ParseSettings(sky::FormatSettings(s), defaults);
+    CHECK(again.problems.empty());
+    CHECK(again.settings == s);
+
+    // A stored PTT method that reads as one writes as one that reads back the same.
+    sky::PttMethod method;
+    std::string error;
+    if (sky::ParsePttMethod(s.pttMethod, method, error)) {
+        sky::PttMethod back;
+        CHECK(sky::ParsePttMethod(sky::FormatPttMethod(method), back, error));
+        CHECK(back == method);
+    } else {
+        CHECK(!error.empty());
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    CheckConfiguration(data, size, text);
+    CheckSettings(text);
     return 0;
 }
