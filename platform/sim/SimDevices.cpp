@@ -71,10 +71,12 @@ void SimSoundOutput::Write(int index, const int16_t* data, int samples) {
     if (!open_) return;
     ++writes_;
     if (samples != 4096) ++partial_;
-    queue_.push_back({index, data, samples});
+    queue_.push_back({index, data, samples, {}});
+    if (handBackOnWrite) queue_.back().copy.assign(data, data + samples);
     if (dry_) ++underruns_;
     dry_ = false;
     if (!playing_) StartHead(clock_.Now());
+    if (handBackOnWrite && client_) client_->OutputBlockDone(index);
 }
 
 void SimSoundOutput::StartHead(Ticks now) {
@@ -86,7 +88,8 @@ void SimSoundOutput::StartHead(Ticks now) {
     playing_ = true;
     playStart_ = now;
     const Block& b = queue_.front();
-    current_.assign(b.data, b.data + b.samples);  // the device owns the block from here
+    const int16_t* data = b.copy.empty() ? b.data : b.copy.data();
+    current_.assign(data, data + b.samples);  // the device owns the block from here
     if (air) air->Put(now / kTicksPerSample, current_.data(), b.samples);
 }
 
@@ -96,12 +99,13 @@ Ticks SimSoundOutput::NextDue() const {
 }
 
 void SimSoundOutput::Fire(Ticks now) {
-    const Block b = queue_.front();
+    const int index = queue_.front().index;
+    const bool handedBack = !queue_.front().copy.empty();
     queue_.pop_front();
     if (record) played_.insert(played_.end(), current_.begin(), current_.end());
     ++blocksPlayed_;
     StartHead(now);
-    if (client_) client_->OutputBlockDone(b.index);
+    if (client_ && !handedBack) client_->OutputBlockDone(index);
 }
 
 void SimSoundOutput::Reset() {
@@ -112,7 +116,7 @@ void SimSoundOutput::Reset() {
     std::deque<Block> returned;
     returned.swap(queue_);
     for (const Block& b : returned)
-        if (client_) client_->OutputBlockDone(b.index);
+        if (client_ && b.copy.empty()) client_->OutputBlockDone(b.index);
 }
 
 void SimSoundOutput::Close() {

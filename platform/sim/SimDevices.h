@@ -99,6 +99,10 @@ public:
     std::set<std::string> missing;  // device names that are not there
     bool record = true;             // keep every played block in Played()
     SimAir* air = nullptr;          // optional: put played audio on the air
+    // Each block is copied in as it is written and handed back inside Write, before Write
+    // returns: what a device with a ring of its own does from its driver thread while it
+    // has room. It plays the same; only the hand-back comes early (and once).
+    bool handBackOnWrite = false;
     const std::vector<int16_t>& Played() const { return played_; }
     int64_t BlocksPlayed() const { return blocksPlayed_; }
     int64_t Writes() const { return writes_; }
@@ -112,6 +116,7 @@ private:
         int index;
         const int16_t* data;
         int samples;
+        std::vector<int16_t> copy;  // handBackOnWrite: the samples, already handed back
     };
     void StartHead(Ticks now);
     VirtualClock& clock_;

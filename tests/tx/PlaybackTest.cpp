@@ -25,6 +25,22 @@ TEST(Playback, TheFirstThreeBlocksAreSilentThenTheTextPlays) {
     EXPECT_EQ(t.queue().ReadCount(), 5u * kBlock);  // refills 2 to 6 took whole blocks
 }
 
+TEST(Playback, ADeviceThatHandsABlockBackBeforeWriteReturnsStillGetsTheNext) {
+    // A device with room hands a block back from its own thread, often before Write has
+    // returned; that done must not be lost, or the refill waits for ever and the air
+    // goes silent after the first blocks.
+    TxTestStation usual(2), early(2);
+    early.form.output->handBackOnWrite = true;
+    for (TxTestStation* t : {&usual, &early}) {
+        t->form.TypeSend("EE");
+        t->Start();
+        t->RunToBlock(12);
+    }
+    ASSERT_GE(early.form.output->BlocksPlayed(), 12);
+    EXPECT_EQ(Slice(early.played(), 0, 12 * kBlock), Slice(usual.played(), 0, 12 * kBlock));
+    EXPECT_EQ(early.form.output->Underruns(), 0u);
+}
+
 TEST(Playback, TheTopUpRunsAtALevelOf24576AndNotAbove) {
     struct Case {
         uint32_t read, levelAfterTake;
