@@ -21,6 +21,8 @@ struct CaptureLosses {
     // Blocks the pump reached only when kLateBacklog filled buffers were waiting: the
     // device was that close to running out of buffers and losing audio.
     uint32_t late = 0;
+    // Blocks written over in the ring before the analysis read them (counted there).
+    uint32_t overwritten = 0;
     bool operator==(const CaptureLosses&) const = default;
 };
 

@@ -38,8 +38,14 @@ void SpectrumAnalyser::Timer1Timer() {
     const SpeedProfile& p = ProfileFor(settings_.SpeedIndex);
     const int n = p.fftSize;
     const int h = p.hop;
-    if (capture_.BlocksCaptured() - blocksProcessed_ < 1u) return;
+    const uint32_t behind = capture_.BlocksCaptured() - blocksProcessed_;
+    if (behind < 1u) return;
     timer1_.SetEnabled(false);
+    if (behind > CapturePipeline::kBuffers) {
+        const uint32_t gone = behind - CapturePipeline::kBuffers;
+        overwritten_ += gone;
+        blocksProcessed_ += gone;
+    }
 
     spectrum_.OverloadFlag = false;
     const int16_t* read = capture_.Slot(blocksProcessed_);

@@ -24,7 +24,8 @@ public:
     // n: a power of two in 2..kMaxFft (IsFftSize); any other n throws
     // std::invalid_argument and leaves the table as it was.
     void BuildHannTable(int n);
-    // One captured block per tick.
+    // One captured block per tick. Blocks written over in the capture ring before this
+    // reached them are passed over and counted, not read as the newer block in their slot.
     void Timer1Timer();
 
     // Called after each frame's raster pixel, with SpectrumLine as that frame left it.
@@ -37,6 +38,9 @@ public:
 
     void ResetBlocksProcessed() { blocksProcessed_ = 0; }
     uint32_t BlocksProcessed() const { return blocksProcessed_; }
+    // Blocks passed over since the station started: the analysis fell more than the
+    // capture ring behind.
+    uint32_t BlocksOverwritten() const { return overwritten_; }
     const std::array<float, kMaxFft>& HannTable() const { return hann_; }
     const std::array<int32_t, kMaxFft>& AnalysisWindow() const { return window_; }
 
@@ -51,6 +55,7 @@ private:
     std::array<float, kMaxFft> hann_{};
     std::array<ComplexF, kMaxFft> fft_{};
     uint32_t blocksProcessed_ = 0;
+    uint32_t overwritten_ = 0;
     FrameObserver observer_ = nullptr;
     void* observerContext_ = nullptr;
 };

@@ -32,6 +32,7 @@ std::string CaptureNotice(const CaptureLosses& l) {
     if (lost > 0) add(std::string(seconds) + " of audio lost");
     if (l.overflows > 0) add("the sound system dropped input " + Times(l.overflows, "time"));
     if (l.late > 0) add(Times(l.late, "block") + " taken late");
+    if (l.overwritten > 0) add(Times(l.overwritten, "block") + " written over before analysis");
     return "Sound input: " + text;
 }
 }  // namespace
@@ -210,6 +211,12 @@ void Station::BitBtn2Click() {
     if (!pttUnderTest_) return;
     pttUnderTest_ = false;
     OpenChosenPtt();
+}
+
+CaptureLosses Station::InputLosses() const {
+    CaptureLosses l = capture_.Losses();
+    l.overwritten = analyser_.BlocksOverwritten();
+    return l;
 }
 
 StationSettings Station::Settings() const {
@@ -468,16 +475,19 @@ void Station::Timer2Timer() {
 }
 
 void Station::Timer1Timer() {
-    if (const CaptureLosses losses = capture_.Losses(); !(losses == lossesShown_)) {
+    if (const CaptureLosses losses = InputLosses(); !(losses == lossesShown_)) {
         lossesShown_ = losses;
         c_.Label13->SetCaption(CaptureNotice(losses));
     }
     const uint32_t before = analyser_.BlocksProcessed();
+    const uint32_t overwrittenBefore = analyser_.BlocksOverwritten();
     const int columnsBefore = raster_.LineColumns();
     analyser_.Timer1Timer();
     if (analyser_.BlocksProcessed() != before) {
         const UtcTime now = clock_->Now();
-        for (uint32_t k = before; k != analyser_.BlocksProcessed(); ++k) {
+        // Blocks passed over were never analysed: no row of theirs, nothing of them recorded.
+        const uint32_t firstRead = before + (analyser_.BlocksOverwritten() - overwrittenBefore);
+        for (uint32_t k = firstRead; k != analyser_.BlocksProcessed(); ++k) {
             marks_.WaterfallRow(now);
             if (Recording()) d_.Recorder->Write(CapturedBlock(k), CapturePipeline::kBlockSamples);
         }

@@ -246,7 +246,7 @@ public:
     uint32_t BlocksProcessed() const { return analyser_.BlocksProcessed(); }
     // Gaps the output let out, and what the input lost, since the station started.
     uint64_t Underruns() const { return playback_.Underruns(); }
-    CaptureLosses InputLosses() const { return capture_.Losses(); }
+    CaptureLosses InputLosses() const;
     // Captured block k since the last speed setting (valid while k is among the last 8).
     const int16_t* CapturedBlock(uint32_t k) const { return capture_.Slot(k); }
     const CwIdent& CwId() const { return *cwid_; }

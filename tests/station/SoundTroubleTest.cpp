@@ -93,5 +93,27 @@ TEST_F(SoundTrouble, APumpHeldUpPastTheEightBuffersSaysWhatWasLostAndWhatCameLat
     EXPECT_EQ(station().InputLosses(), losses);
 }
 
+TEST_F(SoundTrouble, AnAnalysisHeldUpPastTheRingPassesOverTheBlocksWrittenOver) {
+    form.clock.AdvanceMs(2000);
+    const CapturePipeline& capture = station().Capture();
+    ASSERT_EQ(station().BlocksProcessed(), capture.BlocksCaptured());
+
+    // Held up for five seconds while the pump goes on: the ring of eight holds the newest
+    // blocks only, so the oldest waiting ones are gone before the analysis comes back.
+    form.Timer1->SetEnabled(false);
+    form.clock.AdvanceMs(5000);
+    const uint32_t behind = capture.BlocksCaptured() - station().BlocksProcessed();
+    ASSERT_GT(behind, 8u);
+    form.Timer1->SetEnabled(true);
+    station().Timer1Timer();  // the analysis's first tick after the hold
+    form.clock.AdvanceMs(1500);
+    EXPECT_EQ(station().BlocksProcessed(), capture.BlocksCaptured());
+    const CaptureLosses losses = station().InputLosses();
+    EXPECT_EQ(losses.overwritten, behind - 8);
+    EXPECT_EQ(losses.lostSamples, 0u);
+    EXPECT_EQ(form.Label13.Caption(), "Sound input: " + std::to_string(behind - 8) +
+                                          " blocks written over before analysis");
+}
+
 }  // namespace
 }  // namespace sky

@@ -103,9 +103,12 @@ int RunReceive(int argc, char** argv) {
     std::fprintf(stderr, "received %u blocks (%.1f s)\n", copied,
                  copied * CapturePipeline::kBlockSamples / 11025.0);
     // Every block is accounted for: what went missing is said, never left out.
-    std::fprintf(stderr, "lost %llu samples, %llu overflows, %u dropped, %u late blocks\n",
+    std::fprintf(stderr,
+                 "lost %llu samples, %llu overflows, %u dropped, %u late blocks, %u written over "
+                 "before analysis\n",
                  static_cast<unsigned long long>(losses.lostSamples),
-                 static_cast<unsigned long long>(losses.overflows), losses.dropped, losses.late);
+                 static_cast<unsigned long long>(losses.overflows), losses.dropped, losses.late,
+                 losses.overwritten);
     return 0;
 }
 
