@@ -16,6 +16,7 @@
 
 #include "e2e/ChildProcess.h"
 #include "gui-live/LiveRig.h"
+#include "gui-live/SoundSpan.h"
 
 namespace sky::live {
 namespace {
@@ -54,19 +55,6 @@ std::vector<int16_t> WavSamples(const std::string& path) {
         at += 8 + size + (size & 1);
     }
     return {};
-}
-
-size_t FirstSound(const std::vector<int16_t>& s) {
-    size_t i = 0;
-    while (i < s.size() && s[i] == 0) ++i;
-    return i;
-}
-
-// Just past the last sample that is not silence.
-size_t EndOfSound(const std::vector<int16_t>& s) {
-    size_t i = s.size();
-    while (i > 0 && s[i - 1] == 0) --i;
-    return i;
 }
 
 TEST(GuiLiveLoadSoundServer, AMinuteOfTransmitUnderLoadAndAHeldWindowHasNoGap) {

@@ -26,6 +26,7 @@
 #include "base/SpeedProfile.h"
 #include "e2e/ChildProcess.h"
 #include "gui-live/LiveRig.h"
+#include "gui-live/SoundSpan.h"
 #include "station/RecordingLead.h"
 
 namespace sky::live {
@@ -66,18 +67,6 @@ Recording ReadWav(const std::string& path) {
     r.samples.resize(static_cast<size_t>(sf_read_short(f, r.samples.data(), info.frames)));
     sf_close(f);
     return r;
-}
-
-size_t FirstSound(const std::vector<int16_t>& s) {
-    size_t i = 0;
-    while (i < s.size() && s[i] == 0) ++i;
-    return i;
-}
-
-size_t EndOfSound(const std::vector<int16_t>& s) {
-    size_t i = s.size();
-    while (i > 0 && s[i - 1] == 0) --i;
-    return i;
 }
 
 // Where the raster's next plot goes: a row of the glyph column and the columns done.
