@@ -12,8 +12,7 @@ RasterLog::RasterLog(RasterWriter* writer, MessageSink& messages, const std::str
     folder_ += kRasterLogFolder;
 }
 
-std::string RasterLog::Save(const Bitmap& picture, const RasterStamp& stamp, UtcTime now) {
-    if (writer_ == nullptr) return "";
+std::string RasterLog::NewBase(UtcTime now) {
     std::string name = FileNameUtc(now);
     if (name == lastName_) {
         name.append(1, '-').append(std::to_string(++sameSecond_));
@@ -21,7 +20,12 @@ std::string RasterLog::Save(const Bitmap& picture, const RasterStamp& stamp, Utc
         lastName_ = name;
         sameSecond_ = 0;
     }
-    const std::string path = folder_ + "/" + name + ".png";
+    return folder_ + "/" + name;
+}
+
+std::string RasterLog::Save(const Bitmap& picture, const RasterStamp& stamp, UtcTime now) {
+    if (writer_ == nullptr) return "";
+    const std::string path = NewBase(now) + ".png";
     writer_->Write(path, picture, ToFields(stamp));
     return path;
 }

@@ -27,6 +27,10 @@ public:
     const std::string& Folder() const { return folder_; }
     // Queues the picture; returns the path it will have, or "" when there is no writer.
     std::string Save(const Bitmap& picture, const RasterStamp& stamp, UtcTime now);
+    // The folder and a file name without extension for what is kept at `now`: its UTC
+    // second, and -1, -2 ... for the second and later picture or recording in one second,
+    // so that none is written over another.
+    std::string NewBase(UtcTime now);
     // Queues the picture under a path of the caller's choosing.
     void SaveAs(const std::string& path, const Bitmap& picture, const RasterStamp& stamp);
     // Says a failed write, once a run.
@@ -39,7 +43,7 @@ private:
     RasterWriter* writer_;
     MessageSink& messages_;
     std::string folder_;
-    std::string lastName_;  // two pictures in one second get -1, -2 ...
+    std::string lastName_;  // two names in one second get -1, -2 ...
     int sameSecond_ = 0;
     bool warned_ = false;
 };

@@ -518,7 +518,7 @@ std::string Station::StartRecording() {
     if (d_.Recorder == nullptr) return "";
     StopRecording();
     const UtcTime now = clock_->Now();
-    const std::string base = rasterLog_.Folder() + "/" + FileNameUtc(now);
+    const std::string base = rasterLog_.NewBase(now);
     // The two blocks analysed last prime a decoder's analysis as they primed ours (the
     // longest analysis spans less than two blocks); the raster's place goes with them.
     const uint32_t next = analyser_.BlocksProcessed();

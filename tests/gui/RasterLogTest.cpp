@@ -181,6 +181,24 @@ TEST(RasterLogTest, SavedOnDemandAndAtTheEndWithTheLogOnOrOff) {
     EXPECT_EQ(LogFiles(off).size(), 0);
 }
 
+TEST(RasterLogTest, RecordingsAndPicturesInOneSecondEachGetANameOfTheirOwn) {
+    FormRig rig("PA0QQ NONE NONE\r\n");
+    rig.Start();
+    rig.clock.AdvanceMs(5000);
+    rig.f().SaveRaster1->trigger();
+    for (int i = 0; i < 2; ++i) {  // recorded twice, stopped at once
+        rig.f().RecordAudio1->trigger();
+        ASSERT_TRUE(rig.station().Recording());
+        rig.f().RecordAudio1->trigger();
+    }
+    ASSERT_TRUE(WaitUntil([&] { return LogFiles(rig).size() == 3; }));
+    EXPECT_EQ(LogFiles(rig), QStringList({"20261216-041505Z-1.png", "20261216-041505Z-2.png",
+                                          "20261216-041505Z.png"}));
+    EXPECT_EQ(QDir(QString::fromStdString(rig.config.path() + "/log"))
+                  .entryList({QStringLiteral("*.wav")}, QDir::Files, QDir::Name),
+              QStringList({"20261216-041505Z-1.wav", "20261216-041505Z-2.wav"}));
+}
+
 TEST(RasterLogTest, ALogThatCannotBeWrittenIsSaidOnceAndReceivingGoesOn) {
     FormRig rig("PA0QQ NONE NONE\r\n");
     // A file where the folder should be: nothing can be written under it.
