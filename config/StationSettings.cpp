@@ -191,6 +191,10 @@ SettingsRead ParseSettings(const std::string& text, const StationSettings& defau
             ok = ReadFlag(value, s.enhanced);
         else if (key == "log-frequency")
             ok = ReadMegahertz(value, s.logFrequencyMHz);
+        else if (key == "sked-period")
+            ok = ReadInt(value, kSkedSecondsMin, kSkedSecondsMax, s.skedSeconds);
+        else if (key == "sked-first")
+            ok = ReadFlag(value, s.skedFirst);
         else if (MacroIndex(key) >= 0)
             ok = UnescapeSettingText(value, s.macros[static_cast<size_t>(MacroIndex(key))]);
         if (!ok) read.problems.push_back(key + "=" + value + " is not a usable value");
@@ -245,7 +249,9 @@ std::string FormatSettings(const StationSettings& s) {
     char megahertz[32];
     const auto end = std::to_chars(megahertz, megahertz + sizeof megahertz - 1, s.logFrequencyMHz);
     *end.ptr = '\0';
-    out << "log-frequency=" << megahertz << "\n";
+    out << "log-frequency=" << megahertz << "\n"
+        << "sked-period=" << s.skedSeconds << "\n"
+        << "sked-first=" << (s.skedFirst ? 1 : 0) << "\n";
     for (int i = 0; i < kMacroCount; ++i)
         out << "macro" << i + 1 << "=" << EscapeSettingText(s.macros[static_cast<size_t>(i)])
             << "\n";

@@ -3,7 +3,8 @@
 // The settings Skyprint keeps between runs beside SKEDTONE.INI, in a file of their own
 // so that SKEDTONE.INI keeps its three-word format: the window's choices, the transmit
 // frequency, the watchdog, the sound devices, the PTT method, the raster log, the
-// operator's eight texts for the send box and the frequency the contact log notes.
+// operator's eight texts for the send box, the frequency the contact log notes and the
+// last sked's period and order.
 //
 // One "key=value" line each; lines starting with '#' and keys this version does not
 // know are passed over, so a newer file still loads here (its own keys are not written
@@ -21,6 +22,8 @@ namespace sky {
 
 constexpr const char* kSettingsFileName = "SKYPRINT.INI";
 constexpr int kMacroCount = 8;
+constexpr int kSkedSecondsMin = 10;
+constexpr int kSkedSecondsMax = 3600;
 
 // The defaults are the station's (its form and its watchdog); it passes them in.
 struct StationSettings {
@@ -37,6 +40,8 @@ struct StationSettings {
     bool enhanced = false;  // the raster prints the enhanced reading
     std::array<std::string, kMacroCount> macros{};  // F1-F8's texts, as typed
     double logFrequencyMHz = 0.0;                   // for the contact log; 0 = not given yet
+    int skedSeconds = 60;                           // the sked's period, kSkedSecondsMin..Max
+    bool skedFirst = true;                          // the sked transmits in the even periods
 
     bool operator==(const StationSettings&) const = default;
 };

@@ -10,12 +10,13 @@
 #include <cstdint>
 #include <string>
 
+#include "config/StationSettings.h"
 #include "station/TimeMarks.h"
 
 namespace sky {
 
-constexpr int kSkedPeriodMinSeconds = 10;
-constexpr int kSkedPeriodMaxSeconds = 3600;
+constexpr int kSkedPeriodMinSeconds = kSkedSecondsMin;
+constexpr int kSkedPeriodMaxSeconds = kSkedSecondsMax;
 
 struct SkedPlan {
     int periodSeconds = 60;

@@ -236,6 +236,8 @@ StationSettings Station::Settings() const {
     s.enhanced = state_.Receive.Enhanced;
     s.macros = macros_;
     s.logFrequencyMHz = logFrequencyMHz_;
+    s.skedSeconds = skedPlan_.periodSeconds;
+    s.skedFirst = skedPlan_.transmitFirst;
     return s;
 }
 
@@ -283,6 +285,7 @@ void Station::RestoreSettings() {
     state_.Receive.Enhanced = s.enhanced;
     macros_ = s.macros;
     logFrequencyMHz_ = s.logFrequencyMHz;
+    skedPlan_ = {s.skedSeconds, s.skedFirst};
     inputDevice_ = s.inputDevice;
     outputDevice_ = s.outputDevice;
     d_.Input->SetDeviceName(inputDevice_);
@@ -672,6 +675,8 @@ void Station::HelpDutch1Click() {
 bool Station::StartSked(const SkedPlan& plan) {
     if (!ValidSkedPlan(plan) || skedTimer_ == nullptr || !activated_ || shutDown_) return false;
     sked_ = plan;
+    skedPlan_ = plan;
+    KeepSettings();
     if (c_.Button2->Caption() == form::kBeaconOn && c_.Memo6->GetTextLen() > 0) {
         Button2Click();
         skedBeacon_ = true;

@@ -206,6 +206,9 @@ public:
     // Ends the sked; a transmission under way stops as Tx OFF stops it.
     void StopSked();
     bool SkedRunning() const { return sked_.has_value(); }
+    // The plan of the last sked started, kept between runs (a minute, transmit first until
+    // one is).
+    const SkedPlan& LastSkedPlan() const { return skedPlan_; }
     // Where the running sked stands now; none when it is off.
     std::optional<SkedPhase> SkedNow() const;
     // The timer the sked switches by (its handler calls SkedTimerTimer).
@@ -317,6 +320,7 @@ private:
     bool recordingWarned_ = false;
     bool settingsWriteWarned_ = false;
     std::optional<SkedPlan> sked_;
+    SkedPlan skedPlan_;
     Timer* skedTimer_ = nullptr;
     bool skedSwitching_ = false;  // the sked, not the operator, presses Tx ON / Tx OFF
     bool skedBeacon_ = false;     // the sked put the beacon on

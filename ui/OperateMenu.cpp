@@ -53,6 +53,7 @@ OperateMenu::OperateMenu(QMainWindow* window, QAction* before, Station& station,
     logDialog = new LogContactDialog(window, station);
     connect(macroDialog, &QDialog::accepted, this, [this] { NameTexts(); });
     connect(sked, &QAction::triggered, this, [this] {
+        skedDialog->ShowLastPlan();
         skedDialog->Refresh();
         skedDialog->show();
         skedDialog->raise();

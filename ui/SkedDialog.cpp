@@ -86,6 +86,16 @@ SkedDialog::SkedDialog(QWidget* parent, Station& station) : QDialog(parent), sta
     Refresh();
 }
 
+void SkedDialog::ShowLastPlan() {
+    if (station_.SkedRunning()) return;
+    const SkedPlan last = station_.LastSkedPlan();
+    const int item = period->findData(last.periodSeconds);
+    period->setCurrentIndex(item >= 0 ? item : kOther);
+    if (item < 0) seconds->setValue(last.periodSeconds);
+    (last.transmitFirst ? first : second)->setChecked(true);
+    Refresh();
+}
+
 SkedPlan SkedDialog::Plan() const {
     SkedPlan plan;
     const int chosen = period->currentData().toInt();

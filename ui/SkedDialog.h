@@ -22,6 +22,9 @@ public:
 
     // The plan the fields show.
     SkedPlan Plan() const;
+    // The controls show the last sked's plan, kept between runs (not while one runs), so
+    // that a regular sked needs only Start.
+    void ShowLastPlan();
     // Start and Stop follow whether the sked runs.
     void Refresh();
 

@@ -32,6 +32,8 @@ StationSettings Chosen() {
     s.pttMethod = "rigctld:127.0.0.1:4532";
     s.rasterLog = false;
     s.enhanced = true;
+    s.skedSeconds = 45;
+    s.skedFirst = false;
     return s;
 }
 
@@ -81,6 +83,7 @@ TEST(StationSettings, EachBadValueKeepsItsDefaultAndIsNamedTheRestStillCounts) {
         {"watchdog=61", true},     {"watchdog=0", false},       {"speed=99999999999999", true},
         {"raster-log=0", false},   {"raster-log=yes", true},    {"enhanced=1", false},
         {"enhanced=2", true},      {"input-device=a\tb", true}, {"no equals sign", true},
+        {"sked-period=9", true},   {"sked-period=3600", false}, {"sked-first=2", true},
         {"# a comment", false},    {"colour=blue", false},  // a newer version's key
         {"  speed = 1  ", false},
     };

@@ -87,6 +87,14 @@ TEST_F(OperateMenuTest, SkedDialogStartsAndStopsTheTimerAndTheStatusBarCountsDow
     rig.clock.AdvanceMs(500);
     EXPECT_FALSE(op().countdown->isVisible());
     EXPECT_TRUE(d.start->isEnabled());
+
+    // Opened again, the dialog shows the plan last started.
+    d.period->setCurrentIndex(4);
+    d.second->setChecked(true);
+    d.reject();
+    op().sked->trigger();
+    EXPECT_EQ(d.Plan(), (SkedPlan{60, true}));
+    EXPECT_EQ(d.period->currentIndex(), 0);
 }
 
 TEST_F(OperateMenuTest, MacrosAreKeptAndFunctionKeysPutThemIntoTheSendBox) {

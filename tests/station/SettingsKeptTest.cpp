@@ -64,6 +64,27 @@ TEST_F(Kept, EveryChoiceComesBackAtTheNextStart) {
     EXPECT_EQ(s.Callsign(), "PA0XYZ");
 }
 
+TEST_F(Kept, TheLastSkedsPlanComesBackAtTheNextStart) {
+    {
+        VirtualClock clock;
+        SimTimer skedTimer(clock, 1000, false);  // outlives the station that uses it
+        SimFormOptions options = Options();
+        options.sharedClock = &clock;
+        SimForm form(options);
+        Station& s = form.station();
+        skedTimer.SetHandler([&s] { s.SkedTimerTimer(); });
+        s.AttachSkedTimer(&skedTimer);
+        s.FormActivate();
+        EXPECT_EQ(s.LastSkedPlan(), (SkedPlan{60, true}));  // until a sked is started
+        ASSERT_TRUE(s.StartSked({45, false}));
+        s.StopSked();
+    }
+    SimForm form(Options());
+    form.station().FormActivate();
+    EXPECT_TRUE(form.messages.messages.empty());
+    EXPECT_EQ(form.station().LastSkedPlan(), (SkedPlan{45, false}));
+}
+
 TEST_F(Kept, AFirstStartIsTheFormsOwnAndWritesNothingUntilAChoice) {
     SimForm form(Options());
     form.station().FormActivate();
