@@ -139,6 +139,7 @@ void CheckSettings(const std::string& text) {
     CHECK(s.threshold >= 0 && s.threshold <= 100);
     CHECK(s.frequency > 0.0f && s.frequency <= sky::kSampleRate / 2.0f);
     CHECK(s.watchdogMinutes >= 0 && s.watchdogMinutes <= sky::kWatchdogMaxMinutes);
+    CHECK(s.skedSeconds >= sky::kSkedSecondsMin && s.skedSeconds <= sky::kSkedSecondsMax);
 
     // What is kept is written so that it reads back the same, with nothing to complain of.
     const sky::SettingsRead again = sky::ParseSettings(sky::FormatSettings(s), defaults);
