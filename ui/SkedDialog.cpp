@@ -93,7 +93,6 @@ void SkedDialog::ShowLastPlan() {
     period->setCurrentIndex(item >= 0 ? item : kOther);
     if (item < 0) seconds->setValue(last.periodSeconds);
     (last.transmitFirst ? first : second)->setChecked(true);
-    Refresh();
 }
 
 SkedPlan SkedDialog::Plan() const {
