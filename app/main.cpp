@@ -12,6 +12,7 @@
 #include "platform/portaudio/PortAudioDevices.h"
 #include "platform/posix/PosixSerialPtt.h"
 #include "platform/qt/QtHelpViewer.h"
+#include "ui/ExitDeadline.h"
 #include "ui/SignalCloser.h"
 #include "ui/SkyprintApplication.h"
 #include "ui/Unit1.h"
@@ -81,6 +82,8 @@ int main(int argc, char** argv) {
         deps.output = &output;
         deps.serial = &serial;
         deps.rig = &rig;
+        // However it ends, a closing program is gone within the deadline.
+        deps.onClosing = [] { sky::ArmExitDeadline(); };
         sky::TForm1 form(deps);
         // Ctrl+C and a polite kill end the program as closing the window does: the
         // transmitter is unkeyed and the devices are closed.

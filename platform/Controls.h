@@ -112,12 +112,17 @@ public:
     virtual void SetInterval(int ms) = 0;
 };
 
-// Warnings and the about box. Every box is modal and has a single OK button.
+// Warnings and the about box, and the faults met while operating.
 class MessageSink {
 public:
     virtual ~MessageSink() = default;
+    // A modal box with a single OK button: for the operator's own dialogs and start-up.
     virtual void Warning(const std::string& text, const std::string& title) = 0;
     virtual void Information(const std::string& text, const std::string& title) = 0;
+    // A fault met while operating (a device, the PTT, the disk, the watchdog, the sked),
+    // already on the station's notice line; utc is its time there ("04:15:02Z"). Never
+    // blocks: the station goes on at once, keyed or not.
+    virtual void Notice(const std::string& text, const std::string& utc) = 0;
 };
 
 // Opens a help page in the desktop's browser.

@@ -40,22 +40,22 @@ std::string CaptureNotice(const CaptureLosses& l) {
 Station::Station(const FormControls& controls, const StationDevices& devices)
     : c_(controls),
       d_(devices),
+      clock_(devices.Clock != nullptr ? devices.Clock : &systemClock_),
+      notices_(*clock_, *controls.Label13, *devices.Messages),
       queue_(std::make_unique<TxQueue>()),
       cwid_(std::make_unique<CwIdent>()),
-      capture_(*devices.Input, *devices.Messages, *controls.Timer3),
+      capture_(*devices.Input, notices_, *controls.Timer3),
       waterfall_(state_.Receive, spectrum_, grays_),
       raster_(state_.Receive, spectrum_, grays_),
       analyser_(state_.Receive, capture_, spectrum_, waterfall_, raster_, *controls.Timer1),
       feeder_(state_.Transmit, *controls.Memo4, *controls.Memo5, *controls.Memo6, clipboard_,
               *queue_, ramp_),
-      playback_(state_.Transmit, *queue_, *devices.Output, *devices.Messages, *controls.Timer2,
-                feeder_),
-      ptt_(*devices.Serial, devices.Rig, *devices.Messages),
+      playback_(state_.Transmit, *queue_, *devices.Output, notices_, *controls.Timer2, feeder_),
+      ptt_(*devices.Serial, devices.Rig, notices_),
       config_(*devices.Messages,
               SetupControls{controls.Panel1, controls.Memo3, controls.RadioGroup1, controls.Memo4},
               devices.ConfigDirectory),
-      clock_(devices.Clock != nullptr ? devices.Clock : &systemClock_),
-      rasterLog_(devices.Raster, *devices.Messages, devices.ConfigDirectory),
+      rasterLog_(devices.Raster, notices_, devices.ConfigDirectory),
       sendMacros_(*clock_, config_.Callsign()) {
     feeder_.SetExpander(&sendMacros_);
     // The tables are pure functions of nothing; filling them here means no path,
@@ -298,10 +298,9 @@ void Station::KeepSettings() {
     if (now == kept_) return;
     const std::string error = SaveSettings(SettingsPath(), now);
     if (!error.empty()) {
-        // Once a run: a full or read-only disk must not bury the operator in boxes.
+        // Once a run: each slider step would say it again.
         if (!settingsWriteWarned_)
-            d_.Messages->Warning("Cannot keep the settings in " + SettingsPath() + ": " + error,
-                                 kProgramTitle);
+            notices_.Post("Cannot keep the settings in " + SettingsPath() + ": " + error);
         settingsWriteWarned_ = true;
         return;
     }
@@ -356,10 +355,9 @@ bool Station::TestPtt(const std::string& written, bool on) {
 
 bool Station::StartTransmit() {
     state_.Transmit.TxActive = true;
-    c_.Label13->SetCaption("");
+    notices_.ClearLine();
     underrunsAtTxOn_ = underrunsShown_ = playback_.Underruns();
     c_.Memo4->SetFocus();
-    c_.Timer2->SetEnabled(true);
     c_.Timer1->SetEnabled(false);
     c_.Timer3->SetEnabled(false);
     c_.Button3->SetEnabled(true);
@@ -371,29 +369,39 @@ bool Station::StartTransmit() {
     // A flag left over from the last transmission must not send the first refill
     // into a block the device still holds.
     playback_.ResetBlocks();
-    playback_.OpenAudioOutput(kSampleRate);
-    // A warning of the open runs the event loop: the program may have been told to end
-    // meanwhile, and then nothing may key.
-    if (shutDown_ || !state_.Transmit.TxActive) return false;
-    // Keyed after the output opens, so the first block goes out whole; a key that did not
-    // come on has been released, and nothing is sent on an unknown key.
-    if (ptt_.SetPtt(true)) {
-        c_.Label14->SetCaption("PTT: " + FormatPttMethod(ptt_.Method()));
-        // Each Tx ON starts a fresh watchdog period, from the moment the key is on.
-        if (state_.WatchdogMinutes > 0) {
-            c_.Timer5->SetInterval(state_.WatchdogMinutes * 60000);
-            c_.Timer5->SetEnabled(true);
-        }
-        return true;
+    // Keyed before any sound, so that nothing plays on a key that is not confirmed on; a
+    // key that did not come on has been released, and nothing is sent on an unknown key.
+    if (!ptt_.SetPtt(true)) {
+        ReturnToReceive(false);
+        ptt_.WarnFailure();
+        return false;
     }
-    ReturnToReceive(false);
-    ptt_.WarnFailure();
-    return false;
+    // The output opens with the first block whole; with no output there is nothing to
+    // send, and the key goes off again at once (the notice said why).
+    playback_.OpenAudioOutput(kSampleRate);
+    if (!playback_.IsOpen()) {
+        state_.Transmit.TxActive = false;
+        const bool released = ptt_.SetPtt(false);
+        ReturnToReceive(false);
+        if (!released) ptt_.WarnFailure();
+        return false;
+    }
+    c_.Timer2->SetEnabled(true);
+    c_.Label14->SetCaption("PTT: " + FormatPttMethod(ptt_.Method()));
+    // Each Tx ON starts a fresh watchdog period, from the moment the key is on.
+    if (state_.WatchdogMinutes > 0) {
+        c_.Timer5->SetInterval(state_.WatchdogMinutes * 60000);
+        c_.Timer5->SetEnabled(true);
+    }
+    return true;
 }
 
 void Station::StopTransmit(bool clearSendBox) {
+    state_.Transmit.TxActive = false;
+    // Unkeyed before any device is touched or anything is said.
+    const bool released = ptt_.SetPtt(false);
     ReturnToReceive(clearSendBox);
-    if (!ptt_.SetPtt(false)) ptt_.WarnFailure();
+    if (!released) ptt_.WarnFailure();
 }
 
 void Station::ReturnToReceive(bool clearSendBox) {
@@ -419,6 +427,7 @@ void Station::Button1Click() {
         c_.Button1->SetCaption(form::kTxOff);
         if (!StartTransmit()) {
             c_.Button1->SetCaption(form::kTxOn);
+            ShowKeyState();
             return;
         }
         c_.Panel3->SetVisible(true);
@@ -428,7 +437,7 @@ void Station::Button1Click() {
         c_.Button1->SetCaption(form::kTxOn);
         // Text still waiting when a sked period ends goes out in the next one.
         StopTransmit(!skedSwitching_);
-        c_.Panel3->SetVisible(false);
+        ShowKeyState();
     }
 }
 
@@ -473,14 +482,30 @@ void Station::Timer2Timer() {
     const uint64_t underruns = playback_.Underruns();
     if (underruns == underrunsShown_ || !state_.Transmit.TxActive) return;
     underrunsShown_ = underruns;
-    c_.Label13->SetCaption("Sound output ran dry " + Times(underruns - underrunsAtTxOn_, "time") +
-                           " in this transmission: gaps of silence went on the air");
+    notices_.Post("Sound output ran dry " + Times(underruns - underrunsAtTxOn_, "time") +
+                      " in this transmission: gaps of silence went on the air",
+                  NoticeBoard::Topic::Underruns);
+}
+
+void Station::ShowKeyState() {
+    // A key that may still be on keeps the sign lit: it shows what may be on the air.
+    c_.Panel3->SetVisible(state_.Transmit.TxActive || !ptt_.KeyStateKnown());
+}
+
+void Station::RetryRelease(UtcTime now) {
+    if (ptt_.KeyStateKnown() || state_.Transmit.TxActive) return;
+    if (now - lastReleaseTry_ < kReleaseRetry && now >= lastReleaseTry_) return;
+    lastReleaseTry_ = now;
+    // Said once when it fails (at the Tx OFF); said again only when it is put right.
+    if (ptt_.SetPtt(false)) notices_.Post("The PTT released after all: the key is off");
+    ShowKeyState();
 }
 
 void Station::Timer1Timer() {
+    RetryRelease(clock_->Now());
     if (const CaptureLosses losses = InputLosses(); !(losses == lossesShown_)) {
         lossesShown_ = losses;
-        c_.Label13->SetCaption(CaptureNotice(losses));
+        notices_.Post(CaptureNotice(losses), NoticeBoard::Topic::InputLosses);
     }
     const uint32_t before = analyser_.BlocksProcessed();
     const uint32_t overwrittenBefore = analyser_.BlocksOverwritten();
@@ -508,12 +533,7 @@ void Station::Timer1Timer() {
     rasterLog_.CheckFailures();
     if (d_.Recorder != nullptr) {
         const std::string failure = d_.Recorder->TakeFailure();
-        if (!failure.empty() && !recordingWarned_) {
-            recordingWarned_ = true;
-            d_.Messages->Warning("The recording went wrong: " + failure +
-                                     "\nReceiving goes on; this is said only once.",
-                                 kProgramTitle);
-        }
+        if (!failure.empty()) notices_.Post("The recording went wrong: " + failure);
     }
 }
 
@@ -530,7 +550,7 @@ std::string Station::StartRecording() {
     lead.hellRow = raster_.HellRow();
     lead.lineColumns = raster_.LineColumns();
     if (!d_.Recorder->Start(base + ".wav", IsoUtc(now), FormatRecordingLead(lead))) {
-        d_.Messages->Warning("Cannot record: " + d_.Recorder->TakeFailure(), kProgramTitle);
+        notices_.Post("Cannot record: " + d_.Recorder->TakeFailure());
         return "";
     }
     for (uint32_t k = next - static_cast<uint32_t>(lead.leadInBlocks); k != next; ++k)
@@ -586,7 +606,8 @@ void Station::Timer5Timer() {
     // Beacon first, so nothing reloads the send box on the way out.
     if (c_.Button2->Caption() == form::kBeaconOff) Button2Click();
     if (c_.Button1->Caption() == form::kTxOff) Button1Click();
-    c_.Label13->SetCaption(WatchdogNotice(state_.WatchdogMinutes, std::time(nullptr)));
+    notices_.Post(WatchdogNotice(state_.WatchdogMinutes,
+                                 std::chrono::system_clock::to_time_t(clock_->Now())));
 }
 
 bool Station::SetWatchdogMinutes(int minutes) {
@@ -714,11 +735,9 @@ void Station::SkedTimerTimer() {
         Button1Click();
         skedSwitching_ = false;
         if (!sked_) return;
-        // A Tx ON that could not key has said why once; it is not tried again each period.
-        if (phase.transmit && c_.Button1->Caption() != form::kTxOff) {
-            EndSked();
-            return;
-        }
+        // A Tx ON that could not key has said why; the sked tries again next period.
+        if (phase.transmit && c_.Button1->Caption() != form::kTxOff)
+            notices_.Post("The sked could not transmit in this period; it goes on with the next");
         phase = SkedPhaseAt(*sked_, clock_->Now());
     }
     skedTimer_->SetEnabled(true);
@@ -765,12 +784,13 @@ void Station::Shutdown() {
     c_.Timer5->SetEnabled(false);
     sked_.reset();
     if (skedTimer_ != nullptr) skedTimer_->SetEnabled(false);
+    // What was received last is kept however the program ends: saved before the sound
+    // devices close, which a dead device may make slow.
+    if (activated_ && rasterLogOn_) SaveRasterPicture(clock_->Now());
     playback_.CloseAudioOutput();
     capture_.CloseAudioInput();
-    // A recording is closed whole, and what was received last is kept, however the
-    // program ends.
+    // A recording is closed whole.
     StopRecording();
-    if (activated_ && rasterLogOn_) SaveRasterPicture(clock_->Now());
     rasterLog_.Flush();
 }
 

@@ -25,6 +25,7 @@
 #include "station/ContactLog.h"
 #include "station/HeardSpan.h"
 #include "station/Macros.h"
+#include "station/NoticeBoard.h"
 #include "station/RasterLog.h"
 #include "station/SetupChoice.h"
 #include "station/SkedTimer.h"
@@ -51,7 +52,7 @@ struct FormControls {
     Label* Label3 = nullptr;            // lower-edge frequency
     Label* Label5 = nullptr;            // upper-edge frequency
     Label* Label7 = nullptr;            // hover readout value
-    Label* Label13 = nullptr;           // notice under the raster (the watchdog's)
+    Label* Label13 = nullptr;           // the notice line under the raster
     Label* Label14 = nullptr;           // the PTT method, while transmitting
     TextBox* Memo1 = nullptr;           // sensitivity echo
     TextBox* Memo2 = nullptr;           // threshold echo
@@ -232,6 +233,8 @@ public:
 
     // What the station shows and holds, read-only.
     const StationState& State() const { return state_; }
+    // The faults met while operating, newest on the notice line.
+    const NoticeBoard& Notices() const { return notices_; }
     const std::string& Callsign() const { return config_.Callsign(); }
     const std::string& PttPort() const { return config_.PttPort(); }
     // The method that keys now (NONE when none is open).
@@ -283,6 +286,12 @@ private:
     void LineComplete(UtcTime now);
     // The raster as it stands, stamped with its lines' times and the settings.
     std::string SaveRasterPicture(UtcTime now);
+    // The TX sign: lit while transmitting, and while the key may still be on.
+    void ShowKeyState();
+    // A release the PTT did not confirm is tried again every kReleaseRetry in receive,
+    // until it is.
+    void RetryRelease(UtcTime now);
+    static constexpr std::chrono::seconds kReleaseRetry{2};
     // Writes the settings file when something in it changed.
     void KeepSettings();
     // The sked is off: its timer stops, and a beacon it put on goes off.
@@ -291,6 +300,10 @@ private:
 
     FormControls c_;
     StationDevices d_;
+    SystemWallClock systemClock_;
+    const WallClock* clock_;
+    // Before the pipelines, whose warnings it turns into notices.
+    NoticeBoard notices_;
     StationState state_;
     RampTable ramp_{};
     GrayMap grays_{};
@@ -312,12 +325,9 @@ private:
     std::string inputDevice_, outputDevice_, pttMethod_;
     bool restoring_ = false;
     bool pttUnderTest_ = false;  // Test PTT opened a method of its own
-    SystemWallClock systemClock_;
-    const WallClock* clock_;
     TimeMarks marks_;
     RasterLog rasterLog_;
     bool rasterLogOn_ = true;
-    bool recordingWarned_ = false;
     bool settingsWriteWarned_ = false;
     std::optional<SkedPlan> sked_;
     SkedPlan skedPlan_;
@@ -330,6 +340,7 @@ private:
     uint32_t inkedColumns_ = 0;  // the raster's count when last looked at
     double logFrequencyMHz_ = 0.0;
     uint64_t underrunsAtTxOn_ = 0, underrunsShown_ = 0;
+    UtcTime lastReleaseTry_{};
     CaptureLosses lossesShown_;
 };
 

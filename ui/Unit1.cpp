@@ -32,6 +32,7 @@
 #include "station/FormDefinition.h"
 #include "station/Station.h"
 #include "ui/FormBackground.h"
+#include "ui/NoticeHistory.h"
 #include "ui/OperateMenu.h"
 #include "ui/ScalingLayout.h"
 #include "ui/ZoomedLabel.h"
@@ -187,6 +188,7 @@ void TForm1::BuildControls() {
     QPalette notice = Label13->palette();
     notice.setColor(QPalette::WindowText, QColor(200, 0, 0));
     Label13->setPalette(notice);
+    Label13->setToolTip(QStringLiteral("File / Notices lists every notice since the start"));
     Label14 = new QtLabel(QString(), c, QRect(form::kPttReadoutLeft, 538, 257, 13));
 }
 
@@ -254,6 +256,7 @@ void TForm1::BuildMenus() {
     SaveRaster1 = File1->addAction(QStringLiteral("Save raster"));
     RecordAudio1 = File1->addAction(QStringLiteral("Record audio"));
     RecordAudio1->setCheckable(true);
+    ShowNotices = File1->addAction(QStringLiteral("Notices"));
     Exit1 = File1->addAction(QStringLiteral("Exit"));
     SetUp1 = std::make_unique<QtMenuItem>(bar->addAction(QStringLiteral("SetUp")));
     Help1 = bar->addMenu(QStringLiteral("Help"));
@@ -302,6 +305,7 @@ void TForm1::BuildTimers(const TimerFactory& makeTimer, SoundInput* input, Sound
     });
     ClockTimer = make(1000, true, [this] {
         if (station_) ShowTime();
+        if (NoticeWindow != nullptr && NoticeWindow->isVisible()) NoticeWindow->Refresh();
     });
 }
 
@@ -374,6 +378,8 @@ void TForm1::BuildStation(const FormDependencies& deps) {
     station_ = std::make_unique<Station>(c, d);
     Image3->SetBitmap(&station_->WaterfallImage());
     Image2->SetBitmap(&station_->RasterImage());
+    NoticeWindow = new NoticeHistory(station_->Notices(), this);
+    onClosing_ = deps.onClosing;
 }
 
 void TForm1::WireEvents() {
@@ -434,6 +440,11 @@ void TForm1::WireEvents() {
     // A speed setting ends a recording: the menu follows.
     connect(File1, &QMenu::aboutToShow, this,
             [this, s] { RecordAudio1->setChecked(s->Recording()); });
+    connect(ShowNotices, &QAction::triggered, this, [this] {
+        NoticeWindow->Refresh();
+        NoticeWindow->show();
+        NoticeWindow->raise();
+    });
     connect(Exit1, &QAction::triggered, this, [this] { close(); });
     connect(SetUp1->action(), &QAction::triggered, this, [this, s] {
         s->SetUp1Click();
@@ -516,6 +527,7 @@ void TForm1::closeEvent(QCloseEvent* e) {
 void TForm1::ShutdownOnce() {
     if (shutdowns_ > 0 || !station_) return;
     ++shutdowns_;
+    if (onClosing_) onClosing_();
     station_->Shutdown();
 }
 

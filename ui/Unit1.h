@@ -32,6 +32,7 @@ class QMenu;
 namespace sky {
 
 class ScalingLayout;
+class NoticeHistory;
 class OperateMenu;
 class Station;
 
@@ -54,6 +55,9 @@ struct FormDependencies {
     const WallClock* wallClock = nullptr;  // UTC; nullptr: the system's clock
     RasterWriter* rasterWriter = nullptr;  // the raster log; nullptr: PNG files on a thread
     AudioRecorder* recorder = nullptr;     // recordings; nullptr: WAV files on a thread
+    // Called once, as the window begins to shut the station down (the program arms its
+    // exit deadline here); empty: nothing.
+    std::function<void()> onClosing;
 };
 
 // The client area below the menu bar at the window's own size, its smallest; a larger
@@ -87,10 +91,12 @@ public:
 
     QMenu *File1, *Help1;
     QAction *SaveRaster1, *RecordAudio1, *Exit1, *HelpDutch1, *HelpEnglish1, *About2;
-    QLabel* UtcClock;      // in the status bar
-    QLabel* Waiting;       // how much of the send box has yet to go out
-    QCheckBox* Enhanced;   // the raster's enhanced reading
-    TimeStrip* TimeMarks;  // left of the pictures
+    QAction* ShowNotices = nullptr;         // File / "Notices": the notice history
+    NoticeHistory* NoticeWindow = nullptr;  // opened by it
+    QLabel* UtcClock;                       // in the status bar
+    QLabel* Waiting;                        // how much of the send box has yet to go out
+    QCheckBox* Enhanced;                    // the raster's enhanced reading
+    TimeStrip* TimeMarks;                   // left of the pictures
     std::unique_ptr<QtMenuItem> SetUp1;
 
     std::unique_ptr<Timer> Timer1, Timer2, Timer3, Timer4, Timer5;
@@ -123,6 +129,7 @@ private:
     std::unique_ptr<HelpViewer> ownHelp_;
     std::unique_ptr<RasterWriter> ownWriter_;  // before the station, which writes to it
     std::unique_ptr<AudioRecorder> ownRecorder_;
+    std::function<void()> onClosing_;
     bool activationQueued_ = false;
     int shutdowns_ = 0;
     std::unique_ptr<Station> station_;  // last: goes first, before all it points to

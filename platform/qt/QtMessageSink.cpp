@@ -2,6 +2,7 @@
 #include "platform/qt/QtMessageSink.h"
 
 #include <QMessageBox>
+#include <cstdio>
 
 #include "platform/qt/QtText.h"
 
@@ -22,6 +23,14 @@ void QtMessageSink::Warning(const std::string& text, const std::string& title) {
 
 void QtMessageSink::Information(const std::string& text, const std::string& title) {
     Show(QMessageBox::NoIcon, text, title);
+}
+
+}  // namespace sky
+
+namespace sky {
+
+void QtMessageSink::Notice(const std::string& text, const std::string& utc) {
+    std::fprintf(stderr, "skyprint: %s %s\n", utc.c_str(), text.c_str());
 }
 
 }  // namespace sky

@@ -140,6 +140,7 @@ struct SimMessage {
     std::string text;
     std::string title;
     bool warning;
+    bool notice = false;  // on the notice line, not in a box
 };
 
 class SimMessageSink : public MessageSink {
@@ -149,6 +150,10 @@ public:
     }
     void Information(const std::string& text, const std::string& title) override {
         messages.push_back({text, title, false});
+    }
+    // Kept with the warnings (the text as posted, without its time), flagged as a notice.
+    void Notice(const std::string& text, const std::string&) override {
+        messages.push_back({text, "", true, true});
     }
     int Count(const std::string& text) const;
     std::vector<SimMessage> messages;

@@ -36,7 +36,10 @@ std::string Shown(const SimMessageSink& sink, size_t from = 0) {
     std::string shown;
     for (size_t i = from; i < sink.messages.size(); ++i) {
         const SimMessage& m = sink.messages[i];
-        shown += (m.warning ? "warning [" : "information [") + m.title + "] " + m.text + "\n";
+        shown += (m.notice    ? "notice ["
+                  : m.warning ? "warning ["
+                              : "information [") +
+                 m.title + "] " + m.text + "\n";
     }
     return shown;
 }
@@ -182,8 +185,8 @@ TEST(ConfigLoad, StartUpTakesTheCallsignAndPortOrSaysWhyNot) {
     const auto file = [](const std::string& text) {
         return [text](const ConfigDir& d) { d.Write(text); };
     };
-    const std::string cannotOpen =
-        Warning(kSerialWarningTitle, "Cannot open COM Port\nno port is named");
+    // The PTT's own fault is a notice on the line, not a box.
+    const std::string cannotOpen = "notice [] Cannot open COM Port\nno port is named\n";
     const Case cases[] = {
         {"a good file", file("PA0XYZ COM2 COM2\r\n"), "PA0XYZ", "COM2", ""},
         {"a long callsign", file("ABCDEFGHIJKLMNOPQ COM1 COM1\r\n"), "ABCDEFGHIJKLMN", "COM1", ""},

@@ -8,11 +8,13 @@
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QTest>
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include "station/Station.h"
+#include "support/NoticeText.h"
 #include "tests/gui/FormRig.h"
 
 namespace sky::test {
@@ -181,19 +183,23 @@ TEST_F(MainWindowTest, TransmitToggleSwitchesCaptionsPanelAndControls) {
 
 TEST_F(MainWindowTest, TheWatchdogsNoticeShowsUnderTheRasterInRed) {
     ASSERT_TRUE(station().SetWatchdogMinutes(1));
-    const size_t boxes = rig.messages.messages.size();
+    const auto boxes = [&] {
+        return std::count_if(rig.messages.messages.begin(), rig.messages.messages.end(),
+                             [](const SimMessage& m) { return !m.notice; });
+    };
+    const auto boxesBefore = boxes();
     Click(f().Button1);
     EXPECT_TRUE(f().Label13->text().isEmpty());
     rig.clock.AdvanceMs(61 * 1000);
     QApplication::processEvents();
     EXPECT_EQ(f().Button1->Caption(), "Tx ON");
     EXPECT_FALSE(f().Panel3->isVisible());
-    EXPECT_TRUE(f().Label13->text().startsWith("Transmit stopped by the watchdog after 1 minute"))
-        << f().Label13->text().toStdString();
+    const std::string notice = test::NoticeText(f().Label13->Caption());
+    EXPECT_EQ(notice.rfind("Transmit stopped by the watchdog after 1 minute", 0), 0u) << notice;
     EXPECT_TRUE(f().Label13->isVisible());
     EXPECT_EQ(f().Label13->geometry().top(), 538);
     EXPECT_EQ(f().Label13->palette().color(QPalette::WindowText), QColor(200, 0, 0));
-    EXPECT_EQ(rig.messages.messages.size(), boxes);  // no box waits for a click
+    EXPECT_EQ(boxes(), boxesBefore);  // no box waits for a click
 }
 
 TEST_F(MainWindowTest, TuneToggleShowsItsCaptionAndRefocuses) {

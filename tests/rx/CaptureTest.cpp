@@ -165,7 +165,7 @@ TEST(Capture, NoInputDeviceWarnsLeavesTheDisplaysStillAndIsTriedAtEachReturn) {
     ASSERT_EQ(s.form.messages.Count(text), 1);
     for (const SimMessage& m : s.form.messages.messages)
         if (m.text == text) {
-            EXPECT_EQ(m.title, "QX7ZZ Skyprint Program");
+            EXPECT_TRUE(m.notice);  // on the notice line, not in a box
             EXPECT_TRUE(m.warning);
         }
     s.form.clock.AdvanceMs(3000);

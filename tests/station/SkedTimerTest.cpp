@@ -3,6 +3,8 @@
 // and Tx OFF, unkeyed at every period's end, and ended by the operator's Tx OFF.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <memory>
 
@@ -176,13 +178,36 @@ TEST_F(Sked, TurningItOffStopsATransmissionAtOnceAndLeavesTheOperatorsBeacon) {
     EXPECT_FALSE(form().serial.Keyed());
 }
 
-TEST_F(Sked, ATxOnThatCannotKeyEndsTheSkedAfterOneWarning) {
+TEST_F(Sked, APeriodThatCannotKeySaysSoAndTheNextPeriodKeysWhenTheRigIsBack) {
+    form().TypeInto(form().Memo6, "CQ ");
     form().serial.keyFails = true;
-    EXPECT_TRUE(station().StartSked({60, false}));
+    EXPECT_TRUE(station().StartSked({60, false}));  // 04:15 is the station's
     EXPECT_FALSE(s->Transmitting());
-    EXPECT_FALSE(station().SkedRunning());
-    s->RunTo(kStart + 3min);
-    EXPECT_EQ(form().messages.messages.size(), 1u);
+    EXPECT_FALSE(form().serial.Keyed());
+    EXPECT_FALSE(form().output->IsOpen());  // nothing played on a key that did not come on
+    EXPECT_TRUE(station().SkedRunning());
+    const auto notices = [&] {
+        return std::count_if(form().messages.messages.begin(), form().messages.messages.end(),
+                             [](const SimMessage& m) { return m.notice; });
+    };
+    EXPECT_EQ(notices(), static_cast<long>(form().messages.messages.size()));  // no box
+    EXPECT_EQ(form().messages.Count(
+                  "The sked could not transmit in this period; it goes on with the next"),
+              1);
+
+    // Its next transmit period (04:17) tries again; the rig answers by then.
+    s->RunTo(kStart + 60s);
+    EXPECT_FALSE(s->Transmitting());
+    form().serial.keyFails = false;
+    s->RunTo(kStart + 110s);
+    EXPECT_TRUE(s->Transmitting());
+    EXPECT_TRUE(form().serial.Keyed());
+    EXPECT_EQ(form().messages.Count(
+                  "The sked could not transmit in this period; it goes on with the next"),
+              1);
+    s->RunTo(kStart + 170s);
+    EXPECT_FALSE(s->Transmitting());
+    EXPECT_FALSE(form().serial.Keyed());
 }
 
 TEST_F(Sked, RefusesPeriodsOutOfRangeAndWithoutATimer) {

@@ -9,6 +9,7 @@
 
 #include "harness/SimForm.h"
 #include "support/ConfigDir.h"
+#include "support/NoticeText.h"
 
 namespace sky {
 namespace {
@@ -18,6 +19,7 @@ struct SoundTrouble : ::testing::Test {
         station().FormActivate();
     }
     Station& station() { return form.station(); }
+    std::string Notice() const { return test::NoticeText(form.Label13.Caption()); }
     // The timer's handler does not run for ms, as when the window thread is busy.
     void HoldOff(Timer& timer, int64_t ms) {
         timer.SetEnabled(false);
@@ -32,39 +34,39 @@ TEST_F(SoundTrouble, ARefillHeldUpPastTheQueuedBlocksIsSaidOnceATransmission) {
     station().Button1Click();
     form.clock.AdvanceMs(3000);
     EXPECT_EQ(station().Underruns(), 0u);
-    EXPECT_EQ(form.Label13.Caption(), "");
+    EXPECT_EQ(Notice(), "");
 
     // The two blocks last 0.74 s: a refill held up for a second lets a gap out.
     HoldOff(*form.Timer2, 1000);
     form.clock.AdvanceMs(1000);
     EXPECT_EQ(station().Underruns(), 1u);
-    EXPECT_EQ(form.Label13.Caption(),
+    EXPECT_EQ(Notice(),
               "Sound output ran dry 1 time in this transmission: gaps of silence went on the air");
     HoldOff(*form.Timer2, 1000);
     form.clock.AdvanceMs(1000);
-    EXPECT_EQ(form.Label13.Caption(),
+    EXPECT_EQ(Notice(),
               "Sound output ran dry 2 times in this transmission: gaps of silence went on the "
               "air");
 
     // The count goes on over transmissions; the notice speaks of the one on the air.
     station().Button1Click();
     station().Button1Click();
-    EXPECT_EQ(form.Label13.Caption(), "");
+    EXPECT_EQ(Notice(), "");
     form.clock.AdvanceMs(3000);
-    EXPECT_EQ(form.Label13.Caption(), "");
+    EXPECT_EQ(Notice(), "");
     EXPECT_EQ(station().Underruns(), 2u);
 }
 
 TEST_F(SoundTrouble, APumpHeldUpPastTheEightBuffersSaysWhatWasLostAndWhatCameLate) {
     form.clock.AdvanceMs(2000);
     EXPECT_EQ(station().InputLosses(), CaptureLosses{});
-    EXPECT_EQ(form.Label13.Caption(), "");
+    EXPECT_EQ(Notice(), "");
 
     // A second held up costs nothing: the device still holds empty buffers.
     HoldOff(*form.Timer3, 1000);
     form.clock.AdvanceMs(1000);
     EXPECT_EQ(station().InputLosses(), CaptureLosses{});
-    EXPECT_EQ(form.Label13.Caption(), "");
+    EXPECT_EQ(Notice(), "");
 
     // Four seconds outlast the eight buffers (2.97 s): the device starves from when the
     // last one filled until the pump hands one back.
@@ -77,7 +79,7 @@ TEST_F(SoundTrouble, APumpHeldUpPastTheEightBuffersSaysWhatWasLostAndWhatCameLat
     // still waiting.
     EXPECT_EQ(losses.late, 5u);
     EXPECT_EQ(losses.dropped, 0u);
-    const std::string notice = form.Label13.Caption();
+    const std::string notice = Notice();
     EXPECT_EQ(notice.rfind("Sound input: 1.", 0), 0u) << notice;
     EXPECT_NE(notice.find(" s of audio lost; 5 blocks taken late"), std::string::npos) << notice;
 
@@ -111,8 +113,8 @@ TEST_F(SoundTrouble, AnAnalysisHeldUpPastTheRingPassesOverTheBlocksWrittenOver) 
     const CaptureLosses losses = station().InputLosses();
     EXPECT_EQ(losses.overwritten, behind - 8);
     EXPECT_EQ(losses.lostSamples, 0u);
-    EXPECT_EQ(form.Label13.Caption(), "Sound input: " + std::to_string(behind - 8) +
-                                          " blocks written over before analysis");
+    EXPECT_EQ(Notice(), "Sound input: " + std::to_string(behind - 8) +
+                            " blocks written over before analysis");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "harness/SimForm.h"
 #include "station/WatchdogNotice.h"
 #include "support/ConfigDir.h"
+#include "support/NoticeText.h"
 
 namespace sky {
 namespace {
@@ -31,7 +32,7 @@ TEST_F(Watchdog, StopsABeaconLeftRunningAfterTenMinutesAndSaysWhy) {
     form.clock.AdvanceMs(10 * kMinute - 500);
     ASSERT_TRUE(Transmitting());
     ASSERT_TRUE(form.serial.Keyed());
-    EXPECT_EQ(form.Label13.Caption(), "");
+    EXPECT_EQ(test::NoticeText(form.Label13.Caption()), "");
 
     form.clock.AdvanceMs(1000);
     EXPECT_FALSE(Transmitting());
@@ -43,11 +44,13 @@ TEST_F(Watchdog, StopsABeaconLeftRunningAfterTenMinutesAndSaysWhy) {
     EXPECT_EQ(form.Button2.Caption(), "Beacon ON");
     EXPECT_FALSE(station().State().Transmit.BeaconActive);
     EXPECT_FALSE(form.Panel4.Visible());
-    EXPECT_EQ(form.Label13.Caption().rfind("Transmit stopped by the watchdog after 10 minutes", 0),
+    EXPECT_EQ(test::NoticeText(form.Label13.Caption())
+                  .rfind("Transmit stopped by the watchdog after 10 minutes", 0),
               0u)
-        << form.Label13.Caption();
+        << test::NoticeText(form.Label13.Caption());
     // Not a box that waits for someone to press OK.
-    EXPECT_TRUE(form.messages.messages.empty());
+    ASSERT_EQ(form.messages.messages.size(), 1u);
+    EXPECT_TRUE(form.messages.messages[0].notice);
 }
 
 TEST_F(Watchdog, EachTxOnStartsAFreshPeriodAndClearsTheNotice) {
@@ -59,10 +62,10 @@ TEST_F(Watchdog, EachTxOnStartsAFreshPeriodAndClearsTheNotice) {
     EXPECT_TRUE(Transmitting());  // 18 minutes on the air in all, never 10 at once
     form.clock.AdvanceMs(2 * kMinute);
     ASSERT_FALSE(Transmitting());
-    ASSERT_NE(form.Label13.Caption(), "");
+    ASSERT_NE(test::NoticeText(form.Label13.Caption()), "");
 
     station().Button1Click();
-    EXPECT_EQ(form.Label13.Caption(), "");
+    EXPECT_EQ(test::NoticeText(form.Label13.Caption()), "");
     form.clock.AdvanceMs(10 * kMinute - 500);
     EXPECT_TRUE(Transmitting());
 }
@@ -75,9 +78,10 @@ TEST_F(Watchdog, LimitsAreOneToSixtyMinutesOrOff) {
     station().Button1Click();
     form.clock.AdvanceMs(kMinute + 500);
     EXPECT_FALSE(Transmitting());
-    EXPECT_EQ(form.Label13.Caption().rfind("Transmit stopped by the watchdog after 1 minute at", 0),
+    EXPECT_EQ(test::NoticeText(form.Label13.Caption())
+                  .rfind("Transmit stopped by the watchdog after 1 minute at", 0),
               0u)
-        << form.Label13.Caption();
+        << test::NoticeText(form.Label13.Caption());
 
     ASSERT_TRUE(station().SetWatchdogMinutes(0));
     station().Button1Click();

@@ -138,17 +138,21 @@ TEST(Playback, MarksArriveOnlyWhileTransmittingAndForRealBlocks) {
     EXPECT_FALSE(p.BlockDone(1));
 }
 
-TEST(Playback, WithoutAnOutputDeviceNothingIsEverRefilled) {
+TEST(Playback, WithoutAnOutputDeviceTheKeyGoesOffAgainAndNothingIsRefilled) {
     SimFormOptions options;
     options.outputAvailable = false;
     TxTestStation t(0, options);
     t.form.TypeSend("AB");
-    t.Start();
+    t.station().Button1Click();
     ASSERT_EQ(t.form.messages.messages.size(), 1u);
     EXPECT_EQ(t.form.messages.messages[0].text, "Cannot Open Audio Output Device");
-    EXPECT_EQ(t.form.messages.messages[0].title, "QX7ZZ Skyprint Program");
-    EXPECT_TRUE(t.form.messages.messages[0].warning);
-    EXPECT_TRUE(t.form.Button3.Enabled());  // transmit mode all the same
+    EXPECT_TRUE(t.form.messages.messages[0].notice);
+    // No transmission on dead air: back in receive, the key off, what was typed kept.
+    EXPECT_FALSE(t.station().State().Transmit.TxActive);
+    EXPECT_EQ(t.form.Button1.Caption(), "Tx ON");
+    EXPECT_FALSE(t.form.Button3.Enabled());
+    EXPECT_FALSE(t.form.serial.Keyed());
+    EXPECT_TRUE(t.form.input->IsOpen());
 
     t.station().Playback().WaveOutProc(0);  // a mark left over must not start a refill
     t.form.clock.AdvanceMs(10000);
@@ -156,10 +160,7 @@ TEST(Playback, WithoutAnOutputDeviceNothingIsEverRefilled) {
     EXPECT_EQ(t.queue().WriteCount(), 0u);
     EXPECT_EQ(t.queue().ReadCount(), 0u);
     EXPECT_EQ(t.form.Memo4.Text(), "AB");
-
-    t.station().Button1Click();
     EXPECT_EQ(t.form.log.Find("output close"), -1);
-    EXPECT_EQ(t.form.messages.messages.size(), 1u);
 }
 
 // Line breaks take top-ups without audio, so at speed 2 a read can find part of a block.

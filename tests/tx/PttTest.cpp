@@ -22,7 +22,7 @@ struct Ptt : ::testing::Test {
     SimForm form;
 };
 
-TEST_F(Ptt, KeyedAfterTheOutputOpensAndReleasedAfterTheInputReopens) {
+TEST_F(Ptt, KeyedBeforeAnySoundAndReleasedBeforeAnyDeviceIsTouched) {
     station().FormActivate();
     ASSERT_TRUE(station().PttPortOpen());
     EXPECT_FALSE(form.serial.Keyed());
@@ -33,17 +33,16 @@ TEST_F(Ptt, KeyedAfterTheOutputOpensAndReleasedAfterTheInputReopens) {
     station().Button1Click();
     EXPECT_TRUE(form.serial.Keyed());
     const int on = At("ptt on", start);
-    EXPECT_GT(on, At("output open", start));
+    ASSERT_GE(on, 0);
+    EXPECT_GT(At("output open", start), on);
 
     form.clock.AdvanceMs(2000);
     station().Button1Click();
     EXPECT_FALSE(form.serial.Keyed());
-    const int close = At("output close", on);
-    const int input = At("input open", close);
-    ASSERT_GE(close, 0);
-    ASSERT_GE(input, 0);
-    EXPECT_EQ(At("ptt off", on), static_cast<int>(form.log.events.size()) - 1);
-    EXPECT_GT(At("ptt off", on), input);
+    const int off = At("ptt off", on);
+    ASSERT_GE(off, 0);
+    EXPECT_GT(At("output close", on), off);
+    EXPECT_GT(At("input open", off), At("output close", on));
 }
 
 TEST_F(Ptt, SetupWhileTransmittingReopensThePortUnkeyed) {
@@ -109,7 +108,7 @@ TEST_F(PttMissing, APortThatWillNotOpenWarnsAndTheStationSendsUnkeyed) {
     station().FormActivate();
     // Which port, and why, under the words operators have always seen.
     ASSERT_EQ(form.messages.Count("Cannot open COM Port\nno such port COM7"), 1);
-    EXPECT_EQ(form.messages.messages.back().title, "QX7ZZ Skyscan Program");
+    EXPECT_TRUE(form.messages.messages.back().notice);  // on the notice line, not in a box
     EXPECT_FALSE(station().PttPortOpen());
     station().Button1Click();
     station().Button1Click();
@@ -165,14 +164,17 @@ TEST_F(Ptt, AKeyThatDoesNotDoAsToldWarnsOnceAndNothingIsSentOnIt) {
         ASSERT_EQ(form.messages.messages.size(), shown + 1);
         EXPECT_NE(form.messages.messages.back().text.find(c.says), std::string::npos)
             << form.messages.messages.back().text;
-        EXPECT_EQ(form.messages.messages.back().title, kProgramTitle);
+        EXPECT_TRUE(form.messages.messages.back().notice);  // on the notice line, not in a box
         EXPECT_EQ(station().PttKeyStateKnown(), c.known);
         // Back in receive, with what was typed still there for the next try.
         EXPECT_FALSE(station().State().Transmit.TxActive);
         EXPECT_EQ(form.Button1.Caption(), "Tx ON");
-        EXPECT_FALSE(form.Panel3.Visible());
+        // The sign stays lit while the key may still be on.
+        EXPECT_EQ(form.Panel3.Visible(), !c.known);
+        // Nothing was played on a key that did not come on.
         EXPECT_FALSE(form.output->IsOpen());
-        EXPECT_GT(At("input open", At("output close", from)), 0);
+        EXPECT_EQ(At("output open", from), -1);
+        EXPECT_GT(At("input open", from), 0);
         EXPECT_EQ(form.Memo4.Text(), "CQ");
         form.clock.AdvanceMs(1000);  // nothing goes out
         EXPECT_EQ(form.output->BlocksPlayed(), played);
@@ -236,7 +238,7 @@ TEST(PttMethods, ARigThatCannotBeReachedSaysWhy) {
     ASSERT_EQ(form.messages.messages.size(), 1u);
     EXPECT_EQ(form.messages.messages[0].text,
               "Cannot open the PTT: cannot reach rigctld at 127.0.0.1:4532");
-    EXPECT_EQ(form.messages.messages[0].title, kProgramTitle);
+    EXPECT_TRUE(form.messages.messages[0].notice);  // on the notice line, not in a box
     EXPECT_FALSE(form.station().PttPortOpen());
 }
 

@@ -17,6 +17,11 @@ void StderrMessageSink::Information(const std::string& text, const std::string&)
     if (!quiet) std::fprintf(stderr, "%s\n", text.c_str());
 }
 
+void StderrMessageSink::Notice(const std::string& text, const std::string& utc) {
+    warnings.push_back(text);
+    if (!quiet) std::fprintf(stderr, "skyprint-wav: %s %s\n", utc.c_str(), text.c_str());
+}
+
 bool StderrMessageSink::Warned(const std::string& text) const {
     return std::find(warnings.begin(), warnings.end(), text) != warnings.end();
 }

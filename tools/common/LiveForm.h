@@ -18,11 +18,12 @@
 
 namespace sky {
 
-// Warnings go to stderr at once; everything is also kept for the caller.
+// Warnings and notices go to stderr at once; everything is also kept for the caller.
 class StderrMessageSink : public MessageSink {
 public:
     void Warning(const std::string& text, const std::string& title) override;
     void Information(const std::string& text, const std::string& title) override;
+    void Notice(const std::string& text, const std::string& utc) override;
     bool Warned(const std::string& text) const;
     bool quiet = false;  // keep, but do not print
     std::vector<std::string> warnings;

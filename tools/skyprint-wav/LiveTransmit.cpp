@@ -56,9 +56,8 @@ int RunLiveTransmit(const TransmitOptions& o) {
     // The watchdog ends the transmission as Tx OFF does; the run ends with it.
     const bool finished = form.clock.RunUntil(
         [&] { return RealTimeClock::Clock::now() >= end || !station.State().Transmit.TxActive; });
+    // The notices (the watchdog's among them) went to stderr as they came.
     if (!finished) std::fprintf(stderr, "skyprint-wav: stopped\n");
-    if (!form.Label13.Caption().empty())
-        std::fprintf(stderr, "skyprint-wav: %s\n", form.Label13.Caption().c_str());
     const CallbackStatsSnapshot played = form.output.Stats();
     std::fprintf(stderr,
                  "skyprint-wav: %llu underruns (%llu times nothing was left to play, %llu "
