@@ -469,6 +469,7 @@ void Station::Button3Click() {
 }
 
 void Station::Timer2Timer() {
+    if (WatchOutput()) return;
     playback_.Timer2Timer();
     const uint64_t underruns = playback_.Underruns();
     if (underruns == underrunsShown_ || !state_.Transmit.TxActive) return;
@@ -478,6 +479,7 @@ void Station::Timer2Timer() {
 }
 
 void Station::Timer1Timer() {
+    WatchInput();
     if (const CaptureLosses losses = InputLosses(); !(losses == lossesShown_)) {
         lossesShown_ = losses;
         c_.Label13->SetCaption(CaptureNotice(losses));
