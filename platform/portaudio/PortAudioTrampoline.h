@@ -16,9 +16,12 @@ namespace sky {
 
 struct PortAudioTrampoline {
     static int Input(const void* in, void*, unsigned long frames, const PaStreamCallbackTimeInfo*,
-                     PaStreamCallbackFlags flags, void* device) {
+                     PaStreamCallbackFlags flags, void* link) {
+        void* device = EnterCallback(link);
+        if (device == nullptr) return paAbort;
         static_cast<PortAudioInput*>(device)->OnCallback(static_cast<const int16_t*>(in), frames,
                                                          (flags & paInputOverflow) != 0);
+        LeaveCallback(link);
         return paContinue;
     }
     static int Output(const void*, void* out, unsigned long frames, const PaStreamCallbackTimeInfo*,

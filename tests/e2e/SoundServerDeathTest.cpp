@@ -40,7 +40,7 @@ TEST_F(SoundServerDeath, MidTransmissionTheKeyIsOffWithinTwoSecondsAndTheToolExi
     Rigctld daemon;
     ASSERT_TRUE(daemon.Listening());
     ChildCommand command{{kTool, "transmit", "--live", "--ptt", daemon.Method(), "--speed", "2",
-                          "--text", "CQ CQ CQ DE PA0XYZ", "--seconds", "60"},
+                          "--freq", "1000", "--text", "CQ CQ CQ DE PA0XYZ", "--seconds", "60"},
                          dir.path(),
                          {},
                          "",

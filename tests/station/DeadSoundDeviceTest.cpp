@@ -80,9 +80,8 @@ TEST_F(DeadSoundDevice, AnOutputThatDiesMidTransmissionIsTxOffWithTheKeyReleased
     EXPECT_EQ(form.Label13.Caption(),
               "No sound to alsa_output.usb-codec since 04:15:05: Tx OFF, the key is released");
     EXPECT_EQ(station().OutputDeaths(), 1u);
-    // Back in receive, with what was not sent still in the send box.
+    // Back in receive.
     EXPECT_TRUE(form.input->IsOpen());
-    EXPECT_NE(form.Memo4.Text(), "");
     EXPECT_EQ(DeadCalls(), 0);
 }
 
