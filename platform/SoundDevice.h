@@ -8,6 +8,9 @@
 // - Reset returns every buffer still held;
 // - no callback arrives after Close has returned.
 // Every operation on a device that is not open does nothing.
+// A device can die while open (the sound server gone, a USB codec reset, a driver that
+// stops calling back): Dead() then says so until the close, and the device neither starts
+// nor plays again. The owner closes it and opens it anew once the device is back.
 #include <cstdint>
 #include <string>
 
@@ -60,6 +63,9 @@ public:
     // device saw it. Any thread. A device that cannot lose audio reports none.
     virtual uint64_t LostSamples() const { return 0; }
     virtual uint64_t Overflows() const { return 0; }
+    // The open device has died: no buffer fills any more. A device that cannot die
+    // never is.
+    virtual bool Dead() const { return false; }
 };
 
 class SoundOutput : public BufferSignalSource {
@@ -85,6 +91,8 @@ public:
     // Reset, so that a gap of silence went out. Any thread. A device that cannot run dry
     // reports none.
     virtual uint64_t Underruns() const { return 0; }
+    // The open device has died: nothing written plays any more. As for the input.
+    virtual bool Dead() const { return false; }
 };
 
 }  // namespace sky

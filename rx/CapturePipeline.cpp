@@ -12,14 +12,18 @@ CapturePipeline::CapturePipeline(SoundInput& device, MessageSink& messages, Time
 
 void CapturePipeline::OpenAudioInput(int rate) {
     if (open_) return;
-    if (!device_.Open(rate, this)) {
+    if (!TryOpenAudioInput(rate))
         messages_.Warning("Cannot Open Audio Input Device", kProgramTitle);
-        return;
-    }
+}
+
+bool CapturePipeline::TryOpenAudioInput(int rate) {
+    if (open_) return true;
+    if (!device_.Open(rate, this)) return false;
     open_ = true;
     QueueInputBuffers();
     device_.Start();
     WarnOfFallback();
+    return true;
 }
 
 void CapturePipeline::WarnOfFallback() {
@@ -57,7 +61,7 @@ void CapturePipeline::StopInput() {
 }
 
 void CapturePipeline::StartInput() {
-    if (open_) device_.Start();
+    if (open_ && !device_.Dead()) device_.Start();
 }
 
 void CapturePipeline::ClearCompletedQueue() {

@@ -35,10 +35,14 @@ public:
     CapturePipeline(SoundInput& device, MessageSink& messages, Timer& timer3);
 
     void OpenAudioInput(int rate);
+    // Opens and starts the input as OpenAudioInput does, but says nothing when it cannot:
+    // the station's tries to get a lost device back. False when it did not open.
+    bool TryOpenAudioInput(int rate);
     void CloseAudioInput();
     void QueueInputBuffers();
     void ClearCompletedQueue();
-    // The stop and start around a speed setting (nothing when the input is not open).
+    // The stop and start around a speed setting (nothing when the input is not open). A
+    // dead input is not started: the station closes it and opens it anew.
     void StopInput();
     void StartInput();
     // The capture pump, on Timer3.
@@ -57,6 +61,8 @@ public:
     CompletedQueue& Completed() { return completed_; }
     const CompletedQueue& Completed() const { return completed_; }
     bool IsOpen() const { return open_; }
+    // The open input has died (SoundInput::Dead).
+    bool Dead() const { return open_ && device_.Dead(); }
 
     // Buffers the device has handed back (driver thread), buffers the pump has taken and
     // buffers a ClearCompletedQueue let go, since the station started: Completions is the

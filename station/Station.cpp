@@ -478,6 +478,7 @@ void Station::Button3Click() {
 }
 
 void Station::Timer2Timer() {
+    if (WatchOutput()) return;
     playback_.Timer2Timer();
     const uint64_t underruns = playback_.Underruns();
     if (underruns == underrunsShown_ || !state_.Transmit.TxActive) return;
@@ -503,6 +504,7 @@ void Station::RetryRelease(UtcTime now) {
 
 void Station::Timer1Timer() {
     RetryRelease(clock_->Now());
+    WatchInput();
     if (const CaptureLosses losses = InputLosses(); !(losses == lossesShown_)) {
         lossesShown_ = losses;
         notices_.Post(CaptureNotice(losses), NoticeBoard::Topic::InputLosses);

@@ -23,6 +23,7 @@
 #include "rx/SpectrumAnalyser.h"
 #include "rx/Waterfall.h"
 #include "station/ContactLog.h"
+#include "station/DeviceWatch.h"
 #include "station/HeardSpan.h"
 #include "station/Macros.h"
 #include "station/NoticeBoard.h"
@@ -270,6 +271,8 @@ public:
     Waterfall& WaterfallDisplay() { return waterfall_; }
     HellRaster& Raster() { return raster_; }
     OutputPlayback& Playback() { return playback_; }
+    // Transmissions a dead output has ended since the start.
+    uint32_t OutputDeaths() const { return outputDeaths_; }
     Spectrum& SpectrumData() { return spectrum_; }
     Clipboard& FeederClipboard() { return clipboard_; }
 
@@ -296,6 +299,14 @@ private:
     void KeepSettings();
     // The sked is off: its timer stops, and a beacon it put on goes off.
     void EndSked();
+    // A fault while operating, said on the notice line; never blocks.
+    void Notice(const std::string& text);
+    // In receive (Timer1): a dead or lost input is said, closed, and opened again with
+    // back-off until it is back.
+    void WatchInput();
+    // In transmit (Timer2): a dead output is a Tx OFF, said. True when it ended the
+    // transmission.
+    bool WatchOutput();
     std::string SettingsPath() const;
 
     FormControls c_;
@@ -342,6 +353,8 @@ private:
     uint64_t underrunsAtTxOn_ = 0, underrunsShown_ = 0;
     UtcTime lastReleaseTry_{};
     CaptureLosses lossesShown_;
+    ReopenSchedule inputReopen_;
+    uint32_t outputDeaths_ = 0;
 };
 
 // The about box's text.

@@ -42,6 +42,8 @@ public:
     void SetTunePhase(double phase) { tunePhase_ = phase; }
     bool BlockDone(int i) const { return blockDone_[static_cast<std::size_t>(i)].load(); }
     bool IsOpen() const { return open_; }
+    // The open output has died (SoundOutput::Dead).
+    bool Dead() const { return open_ && device_.Dead(); }
     // Times the device ran dry and let silence out, over every open since the station
     // started.
     uint64_t Underruns() const { return underrunsBefore_ + (open_ ? device_.Underruns() : 0); }

@@ -54,6 +54,9 @@ public:
         return s;
     }
 
+    // When the last callback started (SteadyNs), 0 when none since the start. Any thread.
+    uint64_t LastStartNs() const { return lastStartNs_.load(std::memory_order_relaxed); }
+
     // Only while the stream is stopped.
     void Clear() {
         for (auto* a : {&callbacks_, &frames_, &completions_, &busyNs_, &maxBusyNs_, &maxGapNs_,

@@ -18,6 +18,10 @@
 // and a thread that writes late (a window busy for a second, a loaded machine) finds
 // the sound still playing what was written before.
 //
+// A stream that dies (the sound server gone or hung, a codec reset) is told by Dead();
+// from then on nothing calls into it but a close with a time limit (StreamHold.h), so no
+// operation can hang on it; the owner closes and opens again.
+//
 // Each open starts PortAudio (PortAudioSystem, about 60 ms) and each close stops it
 // again, so an open after a sound server or card has come or gone sees the devices as
 // they are now. The client must outlive the open device: Close (or the destructor)
@@ -39,7 +43,6 @@
 //   }
 #include <atomic>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +50,7 @@
 #include "platform/portaudio/BlockRing.h"
 #include "platform/portaudio/CallbackStats.h"
 #include "platform/portaudio/PortAudioSystem.h"
+#include "platform/portaudio/StreamHold.h"
 
 namespace sky {
 
@@ -64,6 +68,14 @@ constexpr unsigned long kInputFramesPerCallback = 2048;
 // thread may be held up for a second (a modal box, a slow repaint, a loaded machine);
 // the refill's two blocks alone last 0.74 s.
 constexpr double kPlayAheadSeconds = 1.5;
+
+// A running stream with no callback for this long is taken for dead (the callbacks come
+// every 0.2 s or so).
+constexpr double kStallSeconds = 2.0;
+
+// Whether a running stream has died: PortAudio ended it (its driver failed), or its last
+// callback (or its start, lastNs) lies more than kStallSeconds before nowNs.
+bool RunningStreamDead(void* stream, uint64_t lastNs, uint64_t nowNs);
 
 class PortAudioInput : public SoundInput {
 public:
@@ -93,6 +105,8 @@ public:
     void SetBufferSignal(BufferSignal* signal) override { nextSignal_ = signal; }
     uint64_t LostSamples() const override { return stats_.Snapshot().idleSamples; }
     uint64_t Overflows() const override { return stats_.Snapshot().xruns; }
+    // The running stream ended by itself or has had no callback for kStallSeconds.
+    bool Dead() const override;
 
     // Counted since the last open.
     CallbackStatsSnapshot Stats() const { return stats_.Snapshot(); }
@@ -106,8 +120,10 @@ private:
 
     std::string deviceName_;
     std::string fallbackNotice_;
-    std::optional<PortAudioSystem> system_;
-    void* stream_ = nullptr;  // a PaStream
+    StreamHold hold_;
+    // Latched by Dead() until the close; no call goes into the stream meanwhile.
+    mutable bool dead_ = false;
+    uint64_t runningSinceNs_ = 0;
     Client* client_ = nullptr;
     bool open_ = false;
     bool running_ = false;
@@ -139,6 +155,8 @@ public:
     void Close() override;
     // Callbacks that had nothing left to play, and underflows the driver reported.
     uint64_t Underruns() const override;
+    // As for the input, while the stream runs (from the first write to a reset).
+    bool Dead() const override;
     void SetBufferSignal(BufferSignal* signal) override { nextSignal_ = signal; }
 
     CallbackStatsSnapshot Stats() const { return stats_.Snapshot(); }
@@ -156,8 +174,10 @@ private:
 
     std::string deviceName_;
     std::string fallbackNotice_;
-    std::optional<PortAudioSystem> system_;
-    void* stream_ = nullptr;  // a PaStream
+    StreamHold hold_;
+    // Latched by Dead() until the close; no call goes into the stream meanwhile.
+    mutable bool dead_ = false;
+    uint64_t runningSinceNs_ = 0;
     Client* client_ = nullptr;
     bool open_ = false;
     bool running_ = false;

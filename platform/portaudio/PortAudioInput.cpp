@@ -12,17 +12,24 @@ PortAudioInput::~PortAudioInput() {
     Close();
 }
 
+bool RunningStreamDead(void* stream, uint64_t lastNs, uint64_t nowNs) {
+    if (stream == nullptr || Pa_IsStreamActive(stream) != 1) return true;
+    return nowNs > lastNs && static_cast<double>(nowNs - lastNs) > kStallSeconds * 1e9;
+}
+
 bool PortAudioInput::Open(int rate, Client* client) {
     if (open_) return false;
-    system_.emplace();
+    hold_.system = std::make_unique<PortAudioSystem>();
+    hold_.link = std::make_unique<CallbackLink>(this);
     fallbackNotice_.clear();
-    if (system_->Ok())
-        stream_ = OpenChosenStream(true, rate, deviceName_, fallbackNotice_,
-                                   &PortAudioTrampoline::Input, this);
-    if (stream_ == nullptr) {
-        system_.reset();
+    if (hold_.system->Ok())
+        hold_.stream = OpenChosenStream(true, rate, deviceName_, fallbackNotice_,
+                                        &PortAudioTrampoline::Input, hold_.link.get());
+    if (hold_.stream == nullptr) {
+        hold_.Release();
         return false;
     }
+    dead_ = false;
     client_ = client;
     signal_ = nextSignal_;
     held_.Clear();
@@ -41,17 +48,32 @@ void PortAudioInput::AddBuffer(int index, int16_t* data, int samples) {
     held_.Push({index, data, samples});
 }
 
+bool PortAudioInput::Dead() const {
+    if (!open_ || dead_) return dead_;
+    if (running_)
+        dead_ = RunningStreamDead(hold_.stream, std::max(stats_.LastStartNs(), runningSinceNs_),
+                                  SteadyNs());
+    return dead_;
+}
+
 void PortAudioInput::Start() {
-    if (!open_ || running_) return;
+    // A dead stream is never started again: that call waits for ever.
+    if (!open_ || running_ || dead_) return;
     stats_.ForgetLastStart();
-    running_ = Pa_StartStream(stream_) == paNoError;
+    runningSinceNs_ = SteadyNs();
+    PaError err = paNoError;
+    if (!CallWithin(hold_, &Pa_StartStream, err)) dead_ = true;
+    running_ = !dead_ && err == paNoError;
 }
 
 void PortAudioInput::Stop() {
     if (!open_ || !running_) return;
     // Once the stream has stopped the callback is done with the ring, and this thread
-    // may take the buffer that was being filled.
-    Pa_StopStream(stream_);
+    // may take the buffer that was being filled. A stream that will not stop in time is
+    // given up, its callbacks cut off: the ring is this thread's all the same.
+    Dead();
+    PaError err = paNoError;
+    if (!CallWithin(hold_, &Pa_StopStream, err)) dead_ = true;
     running_ = false;
     if (held_.Front() == nullptr) return;
     filled_ = 0;
@@ -77,10 +99,12 @@ void PortAudioInput::Reset() {
 void PortAudioInput::Close() {
     if (!open_) return;
     Reset();
-    Pa_CloseStream(stream_);
-    stream_ = nullptr;
-    system_.reset();
+    PaError err = paNoError;
+    CallWithin(hold_, &Pa_CloseStream, err);
+    hold_.stream = nullptr;  // closed, or given up
+    hold_.Release();
     client_ = nullptr;
+    dead_ = false;
     open_ = false;
 }
 

@@ -14,15 +14,17 @@ PortAudioOutput::~PortAudioOutput() {
 
 bool PortAudioOutput::Open(int rate, Client* client) {
     if (open_) return false;
-    system_.emplace();
+    hold_.system = std::make_unique<PortAudioSystem>();
+    hold_.link = std::make_unique<CallbackLink>(this);
     fallbackNotice_.clear();
-    if (system_->Ok())
-        stream_ = OpenChosenStream(false, rate, deviceName_, fallbackNotice_,
-                                   &PortAudioTrampoline::Output, this);
-    if (stream_ == nullptr) {
-        system_.reset();
+    if (hold_.system->Ok())
+        hold_.stream = OpenChosenStream(false, rate, deviceName_, fallbackNotice_,
+                                        &PortAudioTrampoline::Output, hold_.link.get());
+    if (hold_.stream == nullptr) {
+        hold_.Release();
         return false;
     }
+    dead_ = false;
     client_ = client;
     signal_ = nextSignal_;
     queued_.Clear();
@@ -41,16 +43,30 @@ bool PortAudioOutput::Open(int rate, Client* client) {
 void PortAudioOutput::Write(int index, const int16_t* data, int samples) {
     if (!open_ || data == nullptr || samples <= 0) return;
     if (!queued_.Push({index, data, samples})) return;
-    if (running_) return;
+    // A dead stream is never started again: that call waits for ever.
+    if (running_ || dead_) return;
     stats_.ForgetLastStart();
-    running_ = Pa_StartStream(stream_) == paNoError;
+    runningSinceNs_ = SteadyNs();
+    PaError err = paNoError;
+    if (!CallWithin(hold_, &Pa_StartStream, err)) dead_ = true;
+    running_ = !dead_ && err == paNoError;
+}
+
+bool PortAudioOutput::Dead() const {
+    if (!open_ || dead_) return dead_;
+    if (running_)
+        dead_ = RunningStreamDead(hold_.stream, std::max(stats_.LastStartNs(), runningSinceNs_),
+                                  SteadyNs());
+    return dead_;
 }
 
 void PortAudioOutput::Reset() {
     if (!open_) return;
     if (running_) {
-        // Abort, not stop: what the driver has buffered is dropped, not played out.
-        Pa_AbortStream(stream_);
+        // Abort, not stop: what the driver has buffered is dropped, not played out. A
+        // stream that will not abort in time is given up, its callbacks cut off.
+        PaError err = paNoError;
+        if (!CallWithin(hold_, &Pa_AbortStream, err)) dead_ = true;
         running_ = false;
     }
     while (const auto* front = queued_.Front()) {
@@ -73,10 +89,12 @@ uint64_t PortAudioOutput::Underruns() const {
 void PortAudioOutput::Close() {
     if (!open_) return;
     Reset();
-    Pa_CloseStream(stream_);
-    stream_ = nullptr;
-    system_.reset();
+    PaError err = paNoError;
+    CallWithin(hold_, &Pa_CloseStream, err);
+    hold_.stream = nullptr;  // closed, or given up
+    hold_.Release();
     client_ = nullptr;
+    dead_ = false;
     open_ = false;
 }
 

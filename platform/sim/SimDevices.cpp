@@ -67,8 +67,20 @@ bool SimSoundOutput::Open(int, Client* client) {
     return true;
 }
 
+void SimSoundOutput::Die() {
+    available = false;
+    if (!open_) return;
+    dead_ = true;
+    playing_ = false;
+    if (log_) log_->Add("output dies");
+}
+
 void SimSoundOutput::Write(int index, const int16_t* data, int samples) {
     if (!open_) return;
+    if (dead_) {
+        ++deadCalls_;
+        return;
+    }
     ++writes_;
     if (samples != 4096) ++partial_;
     queue_.push_back({index, data, samples, {}});
@@ -94,7 +106,7 @@ void SimSoundOutput::StartHead(Ticks now) {
 }
 
 Ticks SimSoundOutput::NextDue() const {
-    if (!open_ || !playing_) return kNever;
+    if (!open_ || !playing_ || dead_) return kNever;
     return playStart_ + static_cast<Ticks>(queue_.front().samples) * kTicksPerSample;
 }
 
@@ -123,6 +135,7 @@ void SimSoundOutput::Close() {
     if (!open_) return;
     Reset();
     open_ = false;
+    dead_ = false;
     client_ = nullptr;
     if (log_) log_->Add("output close");
 }
@@ -158,15 +171,28 @@ void SimSoundInput::AddBuffer(int index, int16_t* data, int samples) {
     for (const Buffer& b : queue_)
         if (b.index == index) return;  // still held: stays queued once
     queue_.push_back({index, data, samples});
-    if (running_ && !filling_) {
+    if (running_ && !filling_ && !dead_) {
         EndStarving(clock_.Now());
         filling_ = true;
         fillStart_ = clock_.Now();
     }
 }
 
+void SimSoundInput::Die() {
+    available = false;
+    if (!open_) return;
+    dead_ = true;
+    EndStarving(clock_.Now());
+    filling_ = false;
+    if (log_) log_->Add("input dies");
+}
+
 void SimSoundInput::Start() {
     if (!open_ || running_) return;
+    if (dead_) {
+        ++deadCalls_;
+        return;
+    }
     running_ = true;
     if (!queue_.empty()) {
         filling_ = true;
@@ -190,7 +216,7 @@ uint64_t SimSoundInput::LostSamples() const {
 }
 
 Ticks SimSoundInput::NextDue() const {
-    if (!open_ || !filling_) return kNever;
+    if (!open_ || !filling_ || dead_) return kNever;
     return fillStart_ + static_cast<Ticks>(queue_.front().samples) * kTicksPerSample;
 }
 
@@ -243,6 +269,7 @@ void SimSoundInput::Close() {
     if (!open_) return;
     Reset();
     open_ = false;
+    dead_ = false;
     client_ = nullptr;
     if (log_) log_->Add("input close");
 }

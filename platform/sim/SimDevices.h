@@ -110,6 +110,12 @@ public:
     int64_t WholeBlockViolations() const { return partial_; }
     // Blocks the device holds now (queued or playing), by index.
     std::vector<int> Held() const;
+    // The device dies as when its sound server goes: nothing more plays, Dead() says so
+    // until the close, and it cannot be opened again until available is set once more.
+    void Die();
+    bool Dead() const override { return open_ && dead_; }
+    // Writes into the device while it was dead, which would hang a real one.
+    int64_t DeadCalls() const { return deadCalls_; }
 
 private:
     struct Block {
@@ -133,6 +139,8 @@ private:
     int64_t blocksPlayed_ = 0, writes_ = 0, opens_ = 0, partial_ = 0;
     bool dry_ = false;  // ran out of blocks since the last write
     uint64_t underruns_ = 0;
+    bool dead_ = false;
+    int64_t deadCalls_ = 0;
 };
 
 class SimSoundInput : public SoundInput, public ClockClient {
@@ -161,6 +169,11 @@ public:
     // Buffers the device holds now, in fill order.
     std::vector<int> Held() const;
     int64_t Completions() const { return completions_; }
+    // As for the output: no buffer fills any more until a close and a new open.
+    void Die();
+    bool Dead() const override { return open_ && dead_; }
+    // Starts of the device while it was dead, which would hang a real one.
+    int64_t DeadCalls() const { return deadCalls_; }
 
 private:
     struct Buffer {
@@ -183,6 +196,8 @@ private:
     // Since when the running device has held no buffer; kNever when it holds one.
     Ticks starvedSince_ = kNever;
     uint64_t lost_ = 0;
+    bool dead_ = false;
+    int64_t deadCalls_ = 0;
     void EndStarving(Ticks now);
 };
 

@@ -16,6 +16,7 @@
 #include "station/Station.h"
 #include "support/NoticeText.h"
 #include "tests/gui/FormRig.h"
+#include "ui/NoticeHistory.h"
 
 namespace sky::test {
 namespace {
@@ -150,7 +151,7 @@ TEST_F(MainWindowTest, MenuBarHasFileSetUpOperateHelpAbout) {
     EXPECT_EQ(help, QStringList({"Help (English)", "Help (Dutch)"}));
     QStringList file;
     for (QAction* a : f().File1->actions()) file << a->text();
-    EXPECT_EQ(file, QStringList({"Save raster", "Record audio", "Exit"}));
+    EXPECT_EQ(file, QStringList({"Save raster", "Record audio", "Notices", "Exit"}));
 }
 
 // Showing the window activates it, and only the first activation loads the file.
@@ -200,6 +201,14 @@ TEST_F(MainWindowTest, TheWatchdogsNoticeShowsUnderTheRasterInRed) {
     EXPECT_EQ(f().Label13->geometry().top(), 538);
     EXPECT_EQ(f().Label13->palette().color(QPalette::WindowText), QColor(200, 0, 0));
     EXPECT_EQ(boxes(), boxesBefore);  // no box waits for a click
+
+    // File / Notices keeps it, in a window that does not hold the station up.
+    f().ShowNotices->trigger();
+    ASSERT_TRUE(f().NoticeWindow->isVisible());
+    EXPECT_FALSE(f().NoticeWindow->isModal());
+    const QString history = f().NoticeWindow->text()->toPlainText();
+    EXPECT_TRUE(history.contains(f().Label13->text())) << history.toStdString();
+    f().NoticeWindow->hide();
 }
 
 TEST_F(MainWindowTest, TuneToggleShowsItsCaptionAndRefocuses) {

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // skyprint-wav transmit --live: the transmission on the real sound card in real time,
-// keyed by the PTT method asked for. Ctrl+C or SIGTERM ends it cleanly.
+// keyed by the PTT method asked for. Ctrl+C or SIGTERM ends it cleanly; so does an output
+// that dies, with the key released and exit status 1.
 #include <chrono>
 #include <cstdio>
 
 #include "base/PttMethod.h"
+#include "station/DeviceWatch.h"
 #include "tools/common/LiveForm.h"
 #include "tools/skyprint-wav/Commands.h"
 #include "tools/skyprint-wav/TransmitOptions.h"
@@ -58,6 +60,10 @@ int RunLiveTransmit(const TransmitOptions& o) {
         [&] { return RealTimeClock::Clock::now() >= end || !station.State().Transmit.TxActive; });
     // The notices (the watchdog's among them) went to stderr as they came.
     if (!finished) std::fprintf(stderr, "skyprint-wav: stopped\n");
+    const bool outputDied = station.OutputDeaths() != 0;
+    if (outputDied)
+        std::fprintf(stderr, "skyprint-wav: the output %s stopped playing\n",
+                     SoundDeviceLabel(o.outputDevice).c_str());
     const CallbackStatsSnapshot played = form.output.Stats();
     std::fprintf(stderr,
                  "skyprint-wav: %llu underruns (%llu times nothing was left to play, %llu "
@@ -67,7 +73,7 @@ int RunLiveTransmit(const TransmitOptions& o) {
                  static_cast<unsigned long long>(played.xruns));
     // Unkeyed first, then the output closed; a PTT that did not release fails the run.
     station.Shutdown();
-    return station.PttKeyStateKnown() ? 0 : 1;
+    return station.PttKeyStateKnown() && !outputDied ? 0 : 1;
 }
 
 }  // namespace sky
