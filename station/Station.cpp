@@ -14,6 +14,10 @@
 namespace sky {
 
 namespace {
+
+// How often the PTT is looked after in receive: a daemon restarted is found again well
+// before an operator's next Tx ON.
+constexpr auto kPttPollEvery = std::chrono::seconds(3);
 void ShowNumber(TextBox& box, int value) {
     box.Clear();
     box.SetSelTextBuf(std::to_string(value));
@@ -339,6 +343,7 @@ bool Station::SetPttMethod(const std::string& written) {
 
 bool Station::TestPtt(const std::string& written, bool on) {
     if (state_.Transmit.TxActive) return false;
+    testKeyHeld_ = false;
     if (!on) return ptt_.SetPtt(false);
     const std::string text = written.empty() ? config_.PanelPort() : written;
     PttMethod method;
@@ -351,7 +356,17 @@ bool Station::TestPtt(const std::string& written, bool on) {
         pttUnderTest_ = true;
         if (!ptt_.Reopen(method)) return false;
     }
-    return ptt_.SetPtt(true);
+    testKeyHeld_ = ptt_.SetPtt(true);
+    return testKeyHeld_;
+}
+
+void Station::PollPtt() {
+    const UtcTime now = clock_->Now();
+    // A clock set back starts the count afresh.
+    if (now >= lastPttPoll_ && now - lastPttPoll_ < kPttPollEvery) return;
+    lastPttPoll_ = now;
+    // Test PTT holds the key on purpose.
+    if (!state_.Transmit.TxActive && !testKeyHeld_) ptt_.Poll();
 }
 
 bool Station::StartTransmit() {
@@ -506,6 +521,7 @@ void Station::Timer1Timer() {
         if (raster_.TakeChangedRows(first, last)) c_.Image2->ChangedRows(first, last);
     }
     rasterLog_.CheckFailures();
+    PollPtt();
     if (d_.Recorder != nullptr) {
         const std::string failure = d_.Recorder->TakeFailure();
         if (!failure.empty() && !recordingWarned_) {

@@ -241,6 +241,9 @@ public:
     const std::string& PttError() const { return ptt_.Error(); }
     // False while the PTT may be keyed against the station's will (the warning said so).
     bool PttKeyStateKnown() const { return ptt_.KeyStateKnown(); }
+    // The keyer itself: its confirmed key state (KeyState) for the TX sign, and ReadBack.
+    PttKeyer& Ptt() { return ptt_; }
+    const PttKeyer& Ptt() const { return ptt_; }
     const Configuration& Config() const { return config_; }
     const Bitmap& RasterImage() const { return raster_.Image(); }
     const Bitmap& WaterfallImage() const { return waterfall_.Image(); }
@@ -279,6 +282,9 @@ private:
     // Opens the chosen PTT: the settings file's method, or else SKEDTONE.INI's port. Closes
     // the one open first. False after a warning when it cannot be opened.
     bool OpenChosenPtt();
+    // In receive, every few seconds: the PTT's connection is kept up and a key in doubt
+    // put right.
+    void PollPtt();
     // A raster line is complete: its time is marked, and the raster saved when logging.
     void LineComplete(UtcTime now);
     // The raster as it stands, stamped with its lines' times and the settings.
@@ -312,6 +318,8 @@ private:
     std::string inputDevice_, outputDevice_, pttMethod_;
     bool restoring_ = false;
     bool pttUnderTest_ = false;  // Test PTT opened a method of its own
+    bool testKeyHeld_ = false;   // Test PTT keyed it and has not let go
+    UtcTime lastPttPoll_{};
     SystemWallClock systemClock_;
     const WallClock* clock_;
     TimeMarks marks_;
