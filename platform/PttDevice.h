@@ -3,6 +3,7 @@
 // Keys the transmitter by a PTT method: a serial port's lines, a rig through Hamlib, or a
 // sim device. Whatever the method, a device never leaves the transmitter keyed behind it:
 // Close and the destructor release the key first.
+#include <optional>
 #include <string>
 
 #include "base/PttMethod.h"
@@ -18,8 +19,15 @@ public:
     virtual bool Open(const PttMethod& method) = 0;
     virtual bool IsOpen() const = 0;
     // Keys (true) or releases (false). False when the device does not confirm it, or is not
-    // open: the key state is then unknown and Error() says why.
+    // open: the key state is then unknown and Error() says why. Returns within about a
+    // second whatever the far end does.
     virtual bool SetPtt(bool on) = 0;
+    // The key state as the rig itself reports it: nullopt where the method cannot tell (a
+    // serial port's lines are only ever written) or the rig does not answer.
+    virtual std::optional<bool> ReadBack() { return std::nullopt; }
+    // Upkeep while idle, every few seconds: a device with a connection notices that it
+    // died and makes it again. Never waits on the far end.
+    virtual void Poll() {}
     // Releases the key if it may be on, then closes. Safe to repeat.
     virtual void Close() = 0;
     // Why the last Open or SetPtt failed, in words for the operator.

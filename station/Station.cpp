@@ -14,6 +14,10 @@
 namespace sky {
 
 namespace {
+
+// How often the PTT is looked after in receive: a daemon restarted is found again well
+// before an operator's next Tx ON.
+constexpr auto kPttPollEvery = std::chrono::seconds(3);
 void ShowNumber(TextBox& box, int value) {
     box.Clear();
     box.SetSelTextBuf(std::to_string(value));
@@ -338,6 +342,7 @@ bool Station::SetPttMethod(const std::string& written) {
 
 bool Station::TestPtt(const std::string& written, bool on) {
     if (state_.Transmit.TxActive) return false;
+    testKeyHeld_ = false;
     if (!on) return ptt_.SetPtt(false);
     const std::string text = written.empty() ? config_.PanelPort() : written;
     PttMethod method;
@@ -350,7 +355,23 @@ bool Station::TestPtt(const std::string& written, bool on) {
         pttUnderTest_ = true;
         if (!ptt_.Reopen(method)) return false;
     }
-    return ptt_.SetPtt(true);
+    testKeyHeld_ = ptt_.SetPtt(true);
+    return testKeyHeld_;
+}
+
+void Station::PollPtt() {
+    const UtcTime now = clock_->Now();
+    // A clock set back starts the count afresh.
+    if (now >= lastPttPoll_ && now - lastPttPoll_ < kPttPollEvery) return;
+    lastPttPoll_ = now;
+    // Test PTT holds the key on purpose.
+    if (state_.Transmit.TxActive || testKeyHeld_) return;
+    const bool doubted = !ptt_.KeyStateKnown();
+    // A key in doubt is released again, and the rig asked back, each time.
+    ptt_.Poll();
+    if (doubted && ptt_.KeyState() == false)
+        notices_.Post("The PTT released after all: the key is off");
+    ShowKeyState();
 }
 
 bool Station::StartTransmit() {
@@ -489,21 +510,12 @@ void Station::Timer2Timer() {
 }
 
 void Station::ShowKeyState() {
-    // A key that may still be on keeps the sign lit: it shows what may be on the air.
-    c_.Panel3->SetVisible(state_.Transmit.TxActive || !ptt_.KeyStateKnown());
-}
-
-void Station::RetryRelease(UtcTime now) {
-    if (ptt_.KeyStateKnown() || state_.Transmit.TxActive) return;
-    if (now - lastReleaseTry_ < kReleaseRetry && now >= lastReleaseTry_) return;
-    lastReleaseTry_ = now;
-    // Said once when it fails (at the Tx OFF); said again only when it is put right.
-    if (ptt_.SetPtt(false)) notices_.Post("The PTT released after all: the key is off");
-    ShowKeyState();
+    // A key that may still be on, or that the rig says is on, keeps the sign lit: it
+    // shows what may be on the air.
+    c_.Panel3->SetVisible(state_.Transmit.TxActive || ptt_.KeyState().value_or(true));
 }
 
 void Station::Timer1Timer() {
-    RetryRelease(clock_->Now());
     WatchInput();
     if (const CaptureLosses losses = InputLosses(); !(losses == lossesShown_)) {
         lossesShown_ = losses;
@@ -533,6 +545,7 @@ void Station::Timer1Timer() {
         if (raster_.TakeChangedRows(first, last)) c_.Image2->ChangedRows(first, last);
     }
     rasterLog_.CheckFailures();
+    PollPtt();
     if (d_.Recorder != nullptr) {
         const std::string failure = d_.Recorder->TakeFailure();
         if (!failure.empty()) notices_.Post("The recording went wrong: " + failure);

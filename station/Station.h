@@ -245,6 +245,9 @@ public:
     const std::string& PttError() const { return ptt_.Error(); }
     // False while the PTT may be keyed against the station's will (the warning said so).
     bool PttKeyStateKnown() const { return ptt_.KeyStateKnown(); }
+    // The keyer itself: its confirmed key state (KeyState) for the TX sign, and ReadBack.
+    PttKeyer& Ptt() { return ptt_; }
+    const PttKeyer& Ptt() const { return ptt_; }
     const Configuration& Config() const { return config_; }
     const Bitmap& RasterImage() const { return raster_.Image(); }
     const Bitmap& WaterfallImage() const { return waterfall_.Image(); }
@@ -285,16 +288,15 @@ private:
     // Opens the chosen PTT: the settings file's method, or else SKEDTONE.INI's port. Closes
     // the one open first. False after a warning when it cannot be opened.
     bool OpenChosenPtt();
+    // In receive, every few seconds: the PTT's connection is kept up and a key in doubt
+    // put right.
+    void PollPtt();
     // A raster line is complete: its time is marked, and the raster saved when logging.
     void LineComplete(UtcTime now);
     // The raster as it stands, stamped with its lines' times and the settings.
     std::string SaveRasterPicture(UtcTime now);
     // The TX sign: lit while transmitting, and while the key may still be on.
     void ShowKeyState();
-    // A release the PTT did not confirm is tried again every kReleaseRetry in receive,
-    // until it is.
-    void RetryRelease(UtcTime now);
-    static constexpr std::chrono::seconds kReleaseRetry{2};
     // Writes the settings file when something in it changed.
     void KeepSettings();
     // The sked is off: its timer stops, and a beacon it put on goes off.
@@ -336,6 +338,8 @@ private:
     std::string inputDevice_, outputDevice_, pttMethod_;
     bool restoring_ = false;
     bool pttUnderTest_ = false;  // Test PTT opened a method of its own
+    bool testKeyHeld_ = false;   // Test PTT keyed it and has not let go
+    UtcTime lastPttPoll_{};
     TimeMarks marks_;
     RasterLog rasterLog_;
     bool rasterLogOn_ = true;
@@ -351,7 +355,6 @@ private:
     uint32_t inkedColumns_ = 0;  // the raster's count when last looked at
     double logFrequencyMHz_ = 0.0;
     uint64_t underrunsAtTxOn_ = 0, underrunsShown_ = 0;
-    UtcTime lastReleaseTry_{};
     CaptureLosses lossesShown_;
     ReopenSchedule inputReopen_;
     uint32_t outputDeaths_ = 0;

@@ -26,6 +26,7 @@ bool PttKeyer::Open(const PttMethod& method) {
         // Off until Tx ON, whatever the open did (a terminal raises its lines); a device
         // that cannot release says so at the first keying.
         device->SetPtt(false);
+        keyed_ = false;
         open_ = device;
         method_ = method;
         return true;
@@ -69,17 +70,52 @@ bool PttKeyer::Reopen(const std::string& name) {
 
 bool PttKeyer::SetPtt(bool on) {
     known_ = open_ == nullptr || open_->SetPtt(on);
-    if (known_) return true;
+    if (known_) {
+        keyed_ = on && open_ != nullptr;
+        return true;
+    }
     error_ = open_->Error();
     if (!on) {
+        // The release may have been done with its answer lost on the way.
+        if (ConfirmedOff()) return true;
         failure_ = "The PTT did not release: " + error_ + "\nThe transmitter may still be keyed.";
         return false;
     }
     failure_ = "The PTT did not key: " + error_ + "\nThe transmission is not started.";
     known_ = open_->SetPtt(false);
-    if (!known_)
+    keyed_ = false;
+    if (!known_ && !ConfirmedOff())
         failure_ += "\nReleasing failed too: " + open_->Error() + "\nThe transmitter may be keyed.";
     return false;
+}
+
+bool PttKeyer::ConfirmedOff() {
+    const std::optional<bool> keyed = ReadBack();
+    return keyed.has_value() && !*keyed;
+}
+
+std::optional<bool> PttKeyer::ReadBack() {
+    if (open_ == nullptr) return std::nullopt;
+    const std::optional<bool> keyed = open_->ReadBack();
+    if (keyed.has_value()) {
+        known_ = true;
+        keyed_ = *keyed;
+    }
+    return keyed;
+}
+
+void PttKeyer::Poll() {
+    if (open_ == nullptr) return;
+    open_->Poll();
+    // Polled in receive only: a key in doubt, or one the rig says is on, is released.
+    if (!known_ || keyed_) {
+        if (open_->SetPtt(false)) {
+            known_ = true;
+            keyed_ = false;
+        } else {
+            ReadBack();
+        }
+    }
 }
 
 void PttKeyer::WarnFailure() {

@@ -300,7 +300,17 @@ bool SimPttDevice::SetPtt(bool on) {
     }
     keyed_ = on;
     if (log_) log_->Add(on ? "ptt on" : "ptt off");
+    if (!on && releaseAnswerLost) {
+        error_ = "the answer came too late";
+        return false;
+    }
     return true;
+}
+
+std::optional<bool> SimPttDevice::ReadBack() {
+    if (!open_ || !CanReadBack() || readBackFails) return std::nullopt;
+    if (log_) log_->Add("ptt read");
+    return keyed_;
 }
 
 void SimPttDevice::Close() {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -207,12 +208,20 @@ public:
     bool Open(const PttMethod& method) override;
     bool IsOpen() const override { return open_; }
     bool SetPtt(bool on) override;
+    // A rig says what its key is; a serial port cannot tell.
+    std::optional<bool> ReadBack() override;
+    void Poll() override { ++polls_; }
     void Close() override;
     const std::string& Error() const override { return error_; }
 
     // Keying or releasing fails, as with a rig gone quiet; the key stays as it was.
     bool keyFails = false;
     bool releaseFails = false;
+    // The release is done but its answer lost, as with a reply that comes too late.
+    bool releaseAnswerLost = false;
+    // The rig does not say whether it is keyed.
+    bool readBackFails = false;
+    int Polls() const { return polls_; }
     bool Keyed() const { return keyed_; }
     // What the open names: the port for a serial method, else the written method.
     std::string OpenName() const { return name_; }
@@ -223,6 +232,7 @@ protected:
     explicit SimPttDevice(SimEventLog* log) : log_(log) {}
     // Empty when this device opens the method, else why not.
     virtual std::string Refusal(const PttMethod& method) const = 0;
+    virtual bool CanReadBack() const = 0;
 
 private:
     SimEventLog* log_;
@@ -232,6 +242,7 @@ private:
     std::string name_;
     std::string error_;
     int opens_ = 0;
+    int polls_ = 0;
 };
 
 // Serial ports: the serial methods whose port is in `existing` and not in `inUse`.
@@ -243,6 +254,7 @@ public:
 
 protected:
     std::string Refusal(const PttMethod& method) const override;
+    bool CanReadBack() const override { return false; }
 };
 
 // Rigs through Hamlib: every rigctld and hamlib method while `reachable`.
@@ -253,6 +265,7 @@ public:
 
 protected:
     std::string Refusal(const PttMethod& method) const override;
+    bool CanReadBack() const override { return true; }
 };
 
 }  // namespace sky

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window keys a rig through a real rigctld named in SKEDTONE.INI: the daemon itself says
 // the key is on while the window transmits, and off after Tx OFF and after every way of
-// closing the window mid-transmission. A daemon gone by Tx ON leaves the station in receive.
+// closing the window mid-transmission. A daemon gone by Tx ON leaves the station in receive;
+// one restarted is found again with no operator action.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "base/ProgramInfo.h"
@@ -146,6 +148,63 @@ TEST_F(GuiLiveSoundServerRigctld, ChosenInTheSetupPanelTestedThenKeyedByTxOn) {
     f.close();
     EXPECT_EQ(daemon->Ptt(), "0");
     EXPECT_TRUE(window->messages.messages.empty()) << AllMessages(window->messages);
+}
+
+TEST_F(GuiLiveSoundServerRigctld, ARigctldRestartedBetweenTwoTxOnIsFoundAgain) {
+    ASSERT_NO_FATAL_FAILURE(OpenWindow());
+    TForm1& f = window->f();
+    QTest::keyClicks(f.Memo4, "cq");
+    ASSERT_NO_FATAL_FAILURE(TxOn());
+    window->Click(f.Button1);
+    ASSERT_EQ(daemon->Ptt(), "0");
+
+    ASSERT_TRUE(daemon->Restart());
+    QTest::keyClicks(f.Memo4, "cq");
+    ASSERT_NO_FATAL_FAILURE(TxOn());
+    window->Click(f.Button1);
+    EXPECT_EQ(daemon->Ptt(), "0");
+
+    // Gone while in receive, then back: the station's upkeep finds it again, and the key
+    // state is the rig's own.
+    daemon->Stop();
+    QTest::qWait(4000);
+    ASSERT_TRUE(daemon->Restart());
+    QTest::qWait(4000);
+    EXPECT_EQ(window->station().Ptt().ReadBack(), std::optional<bool>(false));
+    ASSERT_NO_FATAL_FAILURE(TxOn());
+    EXPECT_EQ(window->station().Ptt().KeyState(), std::optional<bool>(true));
+    window->Click(f.Button1);
+    EXPECT_EQ(daemon->Ptt(), "0");
+    EXPECT_TRUE(window->messages.messages.empty()) << AllMessages(window->messages);
+}
+
+// Killed while keyed: Tx OFF says so at once rather than hang; once the daemon is back the
+// station learns from the rig itself that the key is off, and the next Tx ON keys.
+TEST_F(GuiLiveSoundServerRigctld, ARigctldKilledWhileKeyedIsReportedPromptlyAndRecovered) {
+    ASSERT_NO_FATAL_FAILURE(OpenWindow());
+    TForm1& f = window->f();
+    QTest::keyClicks(f.Memo4, "cq");
+    ASSERT_NO_FATAL_FAILURE(TxOn());
+    daemon->Stop();
+
+    QElapsedTimer clicked;
+    clicked.start();
+    window->Click(f.Button1);
+    EXPECT_LT(clicked.elapsed(), 2500);
+    EXPECT_EQ(f.Button1->Caption(), "Tx ON");
+    ASSERT_EQ(window->messages.messages.size(), 1u) << AllMessages(window->messages);
+    EXPECT_NE(window->messages.messages[0].text.find("The transmitter may still be keyed."),
+              std::string::npos);
+    EXPECT_FALSE(window->station().PttKeyStateKnown());
+
+    ASSERT_TRUE(daemon->Restart());
+    EXPECT_TRUE(WaitUntil([&] { return window->station().PttKeyStateKnown(); }, 10000));
+    EXPECT_EQ(window->station().Ptt().KeyState(), std::optional<bool>(false));
+    QTest::keyClicks(f.Memo4, "cq");
+    ASSERT_NO_FATAL_FAILURE(TxOn());
+    window->Click(f.Button1);
+    EXPECT_EQ(daemon->Ptt(), "0");
+    EXPECT_EQ(window->messages.messages.size(), 1u) << AllMessages(window->messages);
 }
 
 TEST_F(GuiLiveSoundServerRigctld, ClosingTheWindowWhileTransmittingReleasesTheRig) {

@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QMenuBar>
 #include <QRadioButton>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <algorithm>
 #include <fstream>

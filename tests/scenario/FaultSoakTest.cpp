@@ -173,7 +173,7 @@ private:
         // A key in doubt is released again as soon as the rig answers once more.
         if (!transmitting && !st.PttKeyStateKnown() && !f.serial.releaseFails) {
             if (doubtSince_ < 0) doubtSince_ = now;
-            ASSERT_LT(now - doubtSince_, 3 * kTicksPerSecond)
+            ASSERT_LT(now - doubtSince_, 4 * kTicksPerSecond)
                 << "the key stayed in doubt with the rig answering, at " << now / kTicksPerMs;
         } else {
             doubtSince_ = -1;

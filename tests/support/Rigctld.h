@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -60,36 +61,24 @@ inline int FreeLocalPort() {
 
 class Rigctld {
 public:
-    Rigctld()
-        : port_(FreeLocalPort()),
-          daemon_(
-              {{"rigctld", "-m", "1", "-P", "RIG", "-T", "127.0.0.1", "-t", std::to_string(port_)},
-               "",
-               {},
-               "",
-               ""}) {
-        listening_ = PollUntil(
-                         [this] {
-                             const int fd = ConnectLocal(port_);
-                             if (fd >= 0) close(fd);
-                             return fd >= 0 || !daemon_.Running();
-                         },
-                         std::chrono::seconds(10), std::chrono::milliseconds(20)) &&
-                     daemon_.Running();
-    }
+    Rigctld() : port_(FreeLocalPort()) { Start(); }
 
     bool Listening() const { return listening_; }
     int Port() const { return port_; }
     // The PTT method that reaches this daemon.
     std::string Method() const { return "rigctld:127.0.0.1:" + std::to_string(port_); }
     // The daemon's answer to "t": "1" keyed, "0" released, "" no answer.
-    std::string Ptt() const {
+    std::string Ptt() const { return Ask("t"); }
+    // The first line of the daemon's answer to one command, on a connection of its own, as
+    // another program sharing the rig would ask.
+    std::string Ask(const std::string& command) const {
         const int fd = ConnectLocal(port_);
         if (fd < 0) return "";
         timeval limit{2, 0};
         setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
         std::string line;
-        if (write(fd, "t\n", 2) == 2) {
+        const std::string sent = command + "\n";
+        if (write(fd, sent.data(), sent.size()) == static_cast<ssize_t>(sent.size())) {
             char c = 0;
             while (read(fd, &c, 1) == 1 && c != '\n') line += c;
         }
@@ -98,13 +87,39 @@ public:
     }
     // Ends the daemon, as when it dies under a running station.
     void Stop() {
-        daemon_.Signal(SIGKILL);
-        daemon_.WaitFor(std::chrono::seconds(5));
+        if (!daemon_) return;
+        daemon_->Signal(SIGKILL);
+        daemon_->WaitFor(std::chrono::seconds(5));
+        daemon_.reset();
+        listening_ = false;
+    }
+    // A fresh daemon on the same port, as when it is restarted: its rig starts unkeyed.
+    bool Restart() {
+        Stop();
+        Start();
+        return listening_;
     }
 
 private:
+    void Start() {
+        daemon_ = std::make_unique<ChildProcess>(ChildCommand{
+            {"rigctld", "-m", "1", "-P", "RIG", "-T", "127.0.0.1", "-t", std::to_string(port_)},
+            "",
+            {},
+            "",
+            ""});
+        listening_ = PollUntil(
+                         [this] {
+                             const int fd = ConnectLocal(port_);
+                             if (fd >= 0) close(fd);
+                             return fd >= 0 || !daemon_->Running();
+                         },
+                         std::chrono::seconds(10), std::chrono::milliseconds(20)) &&
+                     daemon_->Running();
+    }
+
     int port_;
-    ChildProcess daemon_;
+    std::unique_ptr<ChildProcess> daemon_;
     bool listening_ = false;
 };
 

@@ -5,6 +5,7 @@
 
 #include "base/ProgramInfo.h"
 #include "harness/SimForm.h"
+#include "platform/sim/SimWallClock.h"
 #include "support/ConfigDir.h"
 #include "tx/PttKeyer.h"
 
@@ -248,6 +249,93 @@ TEST(PttMethods, AConfiguredRigctldIsOpenedAtStart) {
     form.station().FormActivate();
     EXPECT_EQ(form.rig.OpenName(), "rigctld:127.0.0.1:4600");
     EXPECT_EQ(form.serial.Opens(), 0);
+}
+
+// A rig keyed through the station, on a clock whose UTC moves with virtual time, so that
+// the station's upkeep of the PTT comes round as it does in the window.
+struct RigPtt : ::testing::Test {
+    RigPtt() : wall(clock, std::chrono::sys_days{std::chrono::year{2026} / 12 / 17}) {
+        station().FormActivate();
+        EXPECT_TRUE(station().UsePtt(PttMethod::Rigctld()));
+        form.messages.messages.clear();
+    }
+    Station& station() { return form.station(); }
+    VirtualClock clock;
+    SimWallClock wall;
+    SimForm form{{.configDirectory = "", .sharedClock = &clock, .wallClock = &wall}};
+};
+
+// A release said to have failed, then the rig asked whether it is keyed: its word counts.
+TEST_F(RigPtt, AReleaseInDoubtIsSettledByTheRigsOwnWord) {
+    struct Case {
+        const char* name;
+        bool answerLost, releaseFails, readBackFails;
+        bool warned;
+        std::optional<bool> state;  // the key state the station is left with
+    };
+    const Case cases[] = {
+        {"done, answer lost", true, false, false, false, false},
+        {"done, answer lost, rig silent on asking", true, false, true, true, std::nullopt},
+        {"not done, rig says keyed", false, true, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form.messages.messages.clear();
+        station().Button1Click();
+        ASSERT_TRUE(form.rig.Keyed());
+        form.rig.releaseAnswerLost = c.answerLost;
+        form.rig.releaseFails = c.releaseFails;
+        form.rig.readBackFails = c.readBackFails;
+        station().Button1Click();
+        EXPECT_EQ(form.messages.Count("The PTT did not release: the sim device does not answer\n"
+                                      "The transmitter may still be keyed.") +
+                      form.messages.Count("The PTT did not release: the answer came too late\n"
+                                          "The transmitter may still be keyed."),
+                  c.warned ? 1 : 0);
+        EXPECT_EQ(station().PttKeyStateKnown(), c.state.has_value());
+        EXPECT_EQ(station().Ptt().KeyState(), c.state);
+        EXPECT_FALSE(station().State().Transmit.TxActive);
+        form.rig.releaseAnswerLost = form.rig.releaseFails = form.rig.readBackFails = false;
+        ASSERT_TRUE(station().Ptt().SetPtt(false));
+    }
+}
+
+TEST_F(RigPtt, AKeyInDoubtComesRightInReceiveWithNoOperatorAction) {
+    station().Button1Click();
+    form.rig.releaseFails = true;
+    station().Button1Click();
+    ASSERT_EQ(station().Ptt().KeyState(), std::optional<bool>(true));
+    ASSERT_EQ(form.messages.messages.size(), 1u);
+
+    form.clock.AdvanceMs(10000);  // still refusing: tried again quietly, still keyed
+    EXPECT_TRUE(form.rig.Keyed());
+    EXPECT_EQ(form.messages.messages.size(), 1u);
+
+    form.rig.releaseFails = false;  // the rig answers again
+    form.clock.AdvanceMs(4000);
+    EXPECT_FALSE(form.rig.Keyed());
+    EXPECT_EQ(station().Ptt().KeyState(), std::optional<bool>(false));
+    EXPECT_EQ(form.messages.messages.size(), 1u);
+}
+
+// The device's upkeep runs every few seconds in receive, never while transmitting, and
+// Test PTT's key is left alone.
+TEST_F(RigPtt, TheDeviceIsLookedAfterInReceiveOnly) {
+    form.clock.AdvanceMs(30000);
+    const int inReceive = form.rig.Polls();
+    EXPECT_GE(inReceive, 5);
+    EXPECT_LE(inReceive, 15);
+
+    station().Button1Click();
+    form.clock.AdvanceMs(30000);
+    EXPECT_EQ(form.rig.Polls(), inReceive);
+    station().Button1Click();
+
+    ASSERT_TRUE(station().TestPtt("rigctld", true));
+    form.clock.AdvanceMs(30000);
+    EXPECT_TRUE(form.rig.Keyed()) << "Test PTT holds the key";
+    EXPECT_TRUE(station().TestPtt("rigctld", false));
+    EXPECT_FALSE(form.rig.Keyed());
 }
 
 }  // namespace
