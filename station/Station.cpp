@@ -506,15 +506,27 @@ void Station::Timer1Timer() {
         if (raster_.TakeChangedRows(first, last)) c_.Image2->ChangedRows(first, last);
     }
     rasterLog_.CheckFailures();
-    if (d_.Recorder != nullptr) {
-        const std::string failure = d_.Recorder->TakeFailure();
-        if (!failure.empty() && !recordingWarned_) {
-            recordingWarned_ = true;
-            d_.Messages->Warning("The recording went wrong: " + failure +
-                                     "\nReceiving goes on; this is said only once.",
-                                 kProgramTitle);
-        }
+    CheckRecording();
+}
+
+void Station::CheckRecording() {
+    if (d_.Recorder == nullptr) return;
+    const std::string failure = d_.Recorder->TakeFailure();
+    if (failure.empty()) return;
+    if (!d_.Recorder->Recording()) {
+        // Ended by the failure: every such end is said.
+        recordingCut_ = failure;
+        Notice("Recording cut short: " + failure);
+    } else if (!recordingWarned_) {
+        // Samples lost to a slow disk: the recording goes on, said once a recording.
+        recordingWarned_ = true;
+        Notice("The recording lost sound: " + failure);
     }
+}
+
+void Station::Notice(const std::string& text) {
+    c_.Label13->SetCaption(text);
+    d_.Messages->Warning(text, kProgramTitle);
 }
 
 std::string Station::StartRecording() {
@@ -529,8 +541,10 @@ std::string Station::StartRecording() {
     lead.leadInBlocks = static_cast<int>(std::min<uint32_t>(2, next));
     lead.hellRow = raster_.HellRow();
     lead.lineColumns = raster_.LineColumns();
+    recordingCut_.clear();
+    recordingWarned_ = false;
     if (!d_.Recorder->Start(base + ".wav", IsoUtc(now), FormatRecordingLead(lead))) {
-        d_.Messages->Warning("Cannot record: " + d_.Recorder->TakeFailure(), kProgramTitle);
+        Notice("Cannot record: " + d_.Recorder->TakeFailure());
         return "";
     }
     for (uint32_t k = next - static_cast<uint32_t>(lead.leadInBlocks); k != next; ++k)
@@ -545,7 +559,9 @@ std::string Station::StartRecording() {
 }
 
 void Station::StopRecording() {
-    if (d_.Recorder != nullptr) d_.Recorder->Stop();
+    if (d_.Recorder == nullptr) return;
+    d_.Recorder->Stop();
+    CheckRecording();
 }
 
 void Station::LineComplete(UtcTime now) {
@@ -768,8 +784,8 @@ void Station::Shutdown() {
     playback_.CloseAudioOutput();
     capture_.CloseAudioInput();
     // A recording is closed whole, and what was received last is kept, however the
-    // program ends.
-    StopRecording();
+    // program ends. Nothing may hold up the end to say a failure here.
+    if (d_.Recorder != nullptr) d_.Recorder->Stop();
     if (activated_ && rasterLogOn_) SaveRasterPicture(clock_->Now());
     rasterLog_.Flush();
 }
