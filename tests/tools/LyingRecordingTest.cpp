@@ -133,8 +133,8 @@ TEST_F(LyingRecording, AFileCutShortOrDamagedIsDecodedAsFarAsItGoesAndSaid) {
         {"cut.wav", wav.substr(0, wav.size() - 11025 * 2),
          "cut.wav: cut short: its header counts 3.0 s of sound, the file holds 2.0 s; the "
          "outputs hold what could be read"},
-        {"cut.flac", flac.substr(0, flac.size() / 2), "cut.flac: damaged or cut short: "},
-        {"damaged.flac", damaged, "damaged.flac: damaged or cut short: "},
+        {"cut.flac", flac.substr(0, flac.size() / 2), "cut.flac: damaged "},
+        {"damaged.flac", damaged, "damaged.flac: damaged near "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -147,7 +147,7 @@ TEST_F(LyingRecording, AFileCutShortOrDamagedIsDecodedAsFarAsItGoesAndSaid) {
         const Recording read = ReadRecording(Path(c.name));
         EXPECT_EQ(read.error, "");
         EXPECT_NE(read.fault, "");
-        EXPECT_LT(read.samples.size(), tone.size());
+        EXPECT_LE(read.samples.size(), tone.size());
     }
 }
 

@@ -227,6 +227,11 @@ bool RecordingStream::Refill() {
         if (!inputDone_) {
             got = static_cast<long>(sf_readf_float(sound_, frames_.data(), kPiece));
             if (got < 0) got = 0;
+            // libFLAC passes over a damaged frame and goes on; libsndfile keeps the error
+            // only until its next read.
+            if (flac_ && sf_error(sound_) != 0 && fault_.empty())
+                fault_ = "damaged near " + Seconds(double(framesRead_), rate_) + " (" +
+                         sf_strerror(sound_) + ")";
             framesRead_ += got;
             for (long i = 0; i < got; ++i) {
                 double sum = 0.0;
