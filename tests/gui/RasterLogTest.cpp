@@ -270,7 +270,9 @@ TEST(RasterLogTest, AFullDiskLeavesNoFileThatLooksSavedAndSaysWhatWasCut) {
         SCOPED_TRACE(file.fileName().toStdString());
         EXPECT_GT(file.size(), 0);
         EXPECT_FALSE(file.fileName().endsWith(".partial"));
-        if (file.suffix() == "png") EXPECT_FALSE(QImage(file.filePath()).isNull());
+        if (file.suffix() == "png") {
+            EXPECT_FALSE(QImage(file.filePath()).isNull());
+        }
         if (file.suffix() == "wav") {
             ++recordings;
             const ToolResult decode =
