@@ -21,6 +21,9 @@ public:
     virtual void Write(const int16_t* samples, int count) = 0;
     // Writes what is queued and closes the file. Safe to repeat.
     virtual void Stop() = 0;
+    // False once stopped, and once a write failed: the recording then ends by itself with
+    // what was written kept whole (or removed when nothing was), and TakeFailure says it
+    // was cut short and why.
     virtual bool Recording() const = 0;
     // Why writing failed since the last call; "" when it did not.
     virtual std::string TakeFailure() = 0;

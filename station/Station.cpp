@@ -545,10 +545,22 @@ void Station::Timer1Timer() {
         if (raster_.TakeChangedRows(first, last)) c_.Image2->ChangedRows(first, last);
     }
     rasterLog_.CheckFailures();
+    CheckRecording();
     PollPtt();
-    if (d_.Recorder != nullptr) {
-        const std::string failure = d_.Recorder->TakeFailure();
-        if (!failure.empty()) notices_.Post("The recording went wrong: " + failure);
+}
+
+void Station::CheckRecording() {
+    if (d_.Recorder == nullptr) return;
+    const std::string failure = d_.Recorder->TakeFailure();
+    if (failure.empty()) return;
+    if (!d_.Recorder->Recording()) {
+        // Ended by the failure: every such end is said.
+        recordingCut_ = failure;
+        Notice("Recording cut short: " + failure);
+    } else if (!recordingWarned_) {
+        // Samples lost to a slow disk: the recording goes on, said once a recording.
+        recordingWarned_ = true;
+        Notice("The recording lost sound: " + failure);
     }
 }
 
@@ -564,8 +576,10 @@ std::string Station::StartRecording() {
     lead.leadInBlocks = static_cast<int>(std::min<uint32_t>(2, next));
     lead.hellRow = raster_.HellRow();
     lead.lineColumns = raster_.LineColumns();
+    recordingCut_.clear();
+    recordingWarned_ = false;
     if (!d_.Recorder->Start(base + ".wav", IsoUtc(now), FormatRecordingLead(lead))) {
-        notices_.Post("Cannot record: " + d_.Recorder->TakeFailure());
+        Notice("Cannot record: " + d_.Recorder->TakeFailure());
         return "";
     }
     for (uint32_t k = next - static_cast<uint32_t>(lead.leadInBlocks); k != next; ++k)
@@ -580,7 +594,9 @@ std::string Station::StartRecording() {
 }
 
 void Station::StopRecording() {
-    if (d_.Recorder != nullptr) d_.Recorder->Stop();
+    if (d_.Recorder == nullptr) return;
+    d_.Recorder->Stop();
+    CheckRecording();
 }
 
 void Station::LineComplete(UtcTime now) {
@@ -804,7 +820,7 @@ void Station::Shutdown() {
     if (activated_ && rasterLogOn_) SaveRasterPicture(clock_->Now());
     playback_.CloseAudioOutput();
     capture_.CloseAudioInput();
-    // A recording is closed whole.
+    // A recording is closed whole; a failure in closing it is said, without a wait.
     StopRecording();
     rasterLog_.Flush();
 }

@@ -154,10 +154,13 @@ public:
     // File / "Record audio": what the station receives, from the next block on, into
     // log/<UTC>.wav, with the raster as it stands saved beside it under the same name (its
     // fields hold the settings a decode needs). The path, or "" when it could not start
-    // (said in a warning). A speed setting, which changes the analysis, ends it.
+    // (said on the notice line). A speed setting, which changes the analysis, ends it; so
+    // does a write that fails (a full disk), keeping what was written.
     std::string StartRecording();
     void StopRecording();
     bool Recording() const { return d_.Recorder != nullptr && d_.Recorder->Recording(); }
+    // Why the last recording was cut short; "" while it runs or when it ended whole.
+    const std::string& RecordingCutShort() const { return recordingCut_; }
     // Each completed raster line saved under log/ (on unless the settings say otherwise).
     void SetRasterLog(bool on);
     bool RasterLogOn() const { return rasterLogOn_; }
@@ -280,6 +283,8 @@ public:
     Clipboard& FeederClipboard() { return clipboard_; }
 
 private:
+    // Says what went wrong with the recording; an ended recording is cut short.
+    void CheckRecording();
     // Out of transmit into receive: output closed, input reopened, controls unlocked. Tx
     // OFF also empties the send box; a start that could not key keeps what was typed.
     void ReturnToReceive(bool clearSendBox);
@@ -343,6 +348,8 @@ private:
     TimeMarks marks_;
     RasterLog rasterLog_;
     bool rasterLogOn_ = true;
+    bool recordingWarned_ = false;
+    std::string recordingCut_;
     bool settingsWriteWarned_ = false;
     std::optional<SkedPlan> sked_;
     SkedPlan skedPlan_;

@@ -265,6 +265,15 @@ void TForm1::BuildMenus() {
     About2 = bar->addAction(QStringLiteral("About"));
 }
 
+void TForm1::ShowRecordingEnd() {
+    const std::string& cut = station_->RecordingCutShort();
+    if (cut.empty())
+        statusBar()->showMessage(QStringLiteral("Recording ended"), 10000);
+    else  // kept until something else is said: the recording is not what it was meant to be
+        statusBar()->showMessage(QStringLiteral("Recording cut short: ") +
+                                 QString::fromStdString(cut));
+}
+
 void TForm1::BuildTimers(const TimerFactory& makeTimer, SoundInput* input, SoundOutput* output) {
     TimerFactory make = makeTimer;
     if (!make)
@@ -279,6 +288,12 @@ void TForm1::BuildTimers(const TimerFactory& makeTimer, SoundInput* input, Sound
         // The marks move with the pictures, which move only with a new block; a slower
         // repaint catches whatever else may have changed them.
         if (station_->BlocksProcessed() != before || ++ticks % 10 == 0) TimeMarks->update();
+        // A recording the station ended (a failed write, a speed setting) is said here,
+        // or the status bar would go on saying it records.
+        if (RecordAudio1 != nullptr && RecordAudio1->isChecked() && !station_->Recording()) {
+            RecordAudio1->setChecked(false);
+            ShowRecordingEnd();
+        }
     });
     const auto refill = [this] {
         if (station_) station_->Timer2Timer();
@@ -428,7 +443,7 @@ void TForm1::WireEvents() {
     connect(RecordAudio1, &QAction::triggered, this, [this, s](bool on) {
         if (!on) {
             s->StopRecording();
-            statusBar()->showMessage(QStringLiteral("Recording ended"), 10000);
+            ShowRecordingEnd();
             return;
         }
         const std::string path = s->StartRecording();

@@ -120,6 +120,8 @@ private:
     void StartOnFirstActivation();
     void ShowTime();
     void ShowWaiting();
+    // The status bar after a recording: ended, or cut short and why.
+    void ShowRecordingEnd();
     void ShutdownOnce();
 
     QWidget* client_ = nullptr;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace sky {
@@ -50,20 +51,27 @@ bool SndfileRecorder::Start(const std::string& path, const std::string& date,
     info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
     SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
     if (f == nullptr) {
+        std::remove(path.c_str());  // a name without a header is no recording
         std::lock_guard<std::mutex> lock(mutex_);
         failure_ = "cannot write " + path + ": " + sf_strerror(nullptr);
         return false;
     }
     if (!date.empty()) sf_set_string(f, SF_STR_DATE, date.c_str());
     if (!comment.empty()) sf_set_string(f, SF_STR_COMMENT, comment.c_str());
+    // The header's sizes follow every write, not only the close.
+    sf_command(f, SFC_SET_UPDATE_HEADER_AUTO, nullptr, SF_TRUE);
     std::lock_guard<std::mutex> lock(mutex_);
     file_ = f;
+    path_ = path;
+    written_ = 0;
+    broken_.clear();
     lost_ = 0;
+    active_ = true;
     return true;
 }
 
 void SndfileRecorder::Write(const int16_t* samples, int count) {
-    if (file_ == nullptr) return;
+    if (!active_) return;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         while (count > 0) {
@@ -86,11 +94,33 @@ void SndfileRecorder::Write(const int16_t* samples, int count) {
 }
 
 void SndfileRecorder::Stop() {
-    if (file_ == nullptr) return;
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [this] { return queued_ == 0 && !busy_; });
-    sf_close(file_);  // writes the header's sizes: the file is whole from here
+    if (file_ != nullptr) Close();
+}
+
+void SndfileRecorder::Close() {
+    active_ = false;
+    const double seconds = static_cast<double>(written_) / 11025.0;
+    if (!broken_.empty() && written_ > 0) {
+        // A write that failed may have left part of a block: the file ends with the last
+        // whole one, and its header says so.
+        sf_count_t frames = written_;
+        sf_command(file_, SFC_FILE_TRUNCATE, &frames, sizeof frames);
+    }
+    const int closed = sf_close(file_);
     file_ = nullptr;
+    if (broken_.empty() && closed != 0) broken_ = "closing it failed";
+    if (broken_.empty()) return;
+    char kept[32];
+    std::snprintf(kept, sizeof kept, "%.1f s", seconds);
+    if (written_ == 0) {
+        std::remove(path_.c_str());
+        failure_ = "nothing could be written to " + path_ + " (" + broken_ + "); it is removed";
+    } else {
+        failure_ = path_ + " is cut short after " + kept + ": " + broken_;
+    }
+    broken_.clear();
 }
 
 std::string SndfileRecorder::TakeFailure() {
@@ -108,13 +138,24 @@ void SndfileRecorder::Run() {
         const int tail = (head_ - queued_ + kSlots) % kSlots;
         Slot& slot = ring_[static_cast<size_t>(tail)];
         SNDFILE* f = file_;
+        if (f == nullptr) {  // ended by a failed write: the rest has nowhere to go
+            --queued_;
+            changed_.notify_all();
+            continue;
+        }
         busy_ = true;
         lock.unlock();
+        errno = 0;
         const sf_count_t written = sf_write_short(f, slot.samples.data(), slot.count);
+        const int error = errno;
         lock.lock();
         busy_ = false;
-        if (written != slot.count)
-            failure_ = std::string("writing the recording failed: ") + sf_strerror(f);
+        if (written > 0) written_ += written;
+        if (written != slot.count) {
+            // libsndfile's text for a failed write names no cause; the system's does.
+            broken_ = error != 0 ? std::strerror(error) : sf_strerror(f);
+            Close();
+        }
         --queued_;
         changed_.notify_all();
     }

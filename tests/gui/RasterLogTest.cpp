@@ -24,6 +24,7 @@
 #include "platform/qt/PngFile.h"
 #include "station/RasterStamp.h"
 #include "support/HellSignal.h"
+#include "support/SmallDisk.h"
 #include "tests/gui/FormRig.h"
 #include "tools/ToolRun.h"
 #include "tx/HellSynth.h"
@@ -221,6 +222,67 @@ TEST(RasterLogTest, ALogThatCannotBeWrittenIsSaidOnceAndReceivingGoesOn) {
     rig.clock.AdvanceMs(5000);
     EXPECT_EQ(rig.messages.messages.size(), 1u);
     EXPECT_GT(rig.station().BlocksProcessed(), before + 5);
+}
+
+// A full disk under log/: the recording is cut short with what was written kept whole,
+// the pictures that find no room leave nothing behind, both are said, and receiving goes on.
+TEST(RasterLogTest, AFullDiskLeavesNoFileThatLooksSavedAndSaysWhatWasCut) {
+    FormRig rig("PA0QQ NONE NONE\r\n");
+    SmallDisk disk(rig.config.path() + "/log", 256);
+    if (!disk.Why().empty()) GTEST_SKIP() << disk.Why();
+    disk.FillLeaving(48);
+    rig.Start();
+    rig.clock.AdvanceMs(5000);
+    rig.f().RecordAudio1->trigger();
+    ASSERT_TRUE(rig.station().Recording());
+    ASSERT_TRUE(WaitUntil([&] {
+        rig.clock.AdvanceMs(100);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return !rig.station().Recording();
+    }));
+    rig.clock.AdvanceMs(200);
+    EXPECT_FALSE(rig.f().RecordAudio1->isChecked());
+    const QString status = rig.f().statusBar()->currentMessage();
+    EXPECT_TRUE(status.startsWith("Recording cut short: ")) << status.toStdString();
+    EXPECT_TRUE(status.contains("No space left on device")) << status.toStdString();
+    bool said = false;
+    for (const auto& m : rig.messages.messages)
+        said = said || m.text.rfind("Recording cut short: ", 0) == 0;
+    EXPECT_TRUE(said);
+
+    rig.f().SaveRaster1->trigger();
+    ASSERT_TRUE(WaitUntil([&] {
+        rig.clock.AdvanceMs(100);
+        for (const auto& m : rig.messages.messages)
+            if (m.text.find("raster log could not be written") != std::string::npos) return true;
+        return false;
+    }));
+    const uint32_t before = rig.station().BlocksProcessed();
+    rig.clock.AdvanceMs(3000);
+    EXPECT_GT(rig.station().BlocksProcessed(), before + 5);
+
+    // Every file left is whole: the recording reads to its header's count, no picture is
+    // empty or half written.
+    const QDir log(QString::fromStdString(rig.config.path() + "/log"));
+    int recordings = 0;
+    for (const QFileInfo& file : log.entryInfoList(QDir::Files)) {
+        if (file.fileName() == "filler") continue;
+        SCOPED_TRACE(file.fileName().toStdString());
+        EXPECT_GT(file.size(), 0);
+        EXPECT_FALSE(file.fileName().endsWith(".partial"));
+        if (file.suffix() == "png") {
+            EXPECT_FALSE(QImage(file.filePath()).isNull());
+        }
+        if (file.suffix() == "wav") {
+            ++recordings;
+            const ToolResult decode =
+                ToolFolder().Run({"decode", file.filePath().toStdString(), "--raster",
+                                  rig.config.path() + "/decoded.png"});
+            EXPECT_EQ(decode.code, 0) << decode.err;
+            EXPECT_EQ(decode.err, "");
+        }
+    }
+    EXPECT_EQ(recordings, 1);
 }
 
 }  // namespace

@@ -41,11 +41,12 @@ TEST(TransmitScenario, TypedTextGoesOutGlyphAfterGlyphThenSpaces) {
         const int close = log.Find("output close", from);
         const int input = log.Find("input open", close);
         const int off = log.Find("ptt off", from);
-        ASSERT_GE(open, 0);
-        EXPECT_GT(on, open);
-        EXPECT_GT(close, on);
+        // Keyed before any sound; unkeyed before any device is touched.
+        ASSERT_GE(on, 0);
+        EXPECT_GT(open, on);
+        EXPECT_GT(off, open);
+        EXPECT_GT(close, off);
         EXPECT_GT(input, close);
-        EXPECT_GT(off, input);
         EXPECT_FALSE(form.serial.Keyed());
     }
     std::filesystem::remove_all(dir);

@@ -22,11 +22,12 @@ struct Recording {
     int sourceChannels = 0;
     std::string date;     // the file's date field as written, "" when it has none
     std::string comment;  // the file's comment field, "" when it has none
+    std::string note;     // a header that undercounted, put right ("" when none)
+    std::string fault;    // samples missing: the file cut short or damaged ("" when none)
 };
 
-// Reads a WAV (integer PCM of 8 to 32 bits, float, A-law or mu-law) or FLAC recording: channels
-// mixed to mono, the rate converted to 11025 Hz with libsamplerate where it differs. Anything else
-// is refused with an error naming the file.
+// Reads a WAV (integer PCM of 8 to 32 bits, float, A-law or mu-law) or FLAC recording whole, as
+// RecordingStream reads it. Anything else is refused with an error naming the file.
 Recording ReadRecording(const std::string& path);
 // The same from a buffer in memory (for tests and fuzzing).
 Recording ReadRecordingFromMemory(const void* data, size_t size);

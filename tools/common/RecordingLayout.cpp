@@ -65,8 +65,20 @@ public:
                 if (haveData) break;
                 haveData = true;
                 layout.dataOffset = body;
-                // A recording cut short keeps the samples it has.
-                layout.dataLength = whole ? length : size_ - body;
+                layout.declaredLength = length;
+                layout.dataLength = length;
+                if (!whole) {
+                    // A recording cut short keeps the samples it has. All ones is how
+                    // streaming writers say "length unknown": no fault of the file.
+                    layout.dataLength = size_ - body;
+                    if (length != 0xFFFFFFFF) layout.extent = DataExtent::CutShort;
+                } else if (const uint64_t next = body + length + (length & 1);
+                           next + 8 <= size_ && !ChunkAt(next)) {
+                    // Sound, not a chunk, follows the count: the header fell behind.
+                    layout.dataLength = size_ - body;
+                    layout.extent = DataExtent::Undercounted;
+                    break;
+                }
             } else if (!whole) {
                 break;  // a damaged chunk: what came before it stands
             } else if (Is(id, "fmt ") && !haveFormat) {
@@ -90,6 +102,17 @@ private:
         std::memcpy(id.data(), b, 4);
         length = Le32(b + 4);
         return true;
+    }
+
+    // Whether a chunk header can stand at `pos`: an id of printable ASCII and a length
+    // within the file.
+    bool ChunkAt(uint64_t pos) const {
+        Id id;
+        uint32_t length = 0;
+        if (!Header(pos, id, length)) return false;
+        for (char c : id)
+            if (c < 0x20 || c > 0x7E) return false;
+        return length <= size_ - (pos + 8);
     }
 
     std::string Format(uint64_t body, uint32_t length, RecordingLayout& layout) const {

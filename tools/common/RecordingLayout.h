@@ -20,13 +20,22 @@ using ReadAt = std::function<size_t(uint64_t offset, void* to, size_t n)>;
 
 enum class Container { Wav, Flac };
 enum class SampleCoding { PcmU8, Pcm16, Pcm24, Pcm32, Float32, Float64, ALaw, MuLaw };
+// How a WAV's data chunk agrees with the bytes that follow it.
+enum class DataExtent {
+    Whole,         // as its header says
+    CutShort,      // the file ends before the samples its header counts
+    Undercounted,  // samples run on past the count to the end of the file (a writer that
+                   // was stopped before it brought its header up to date)
+};
 
 struct RecordingLayout {
     Container container = Container::Wav;
     // The rest describes a WAV: where its samples lie, how they are coded, and the date
     // and comment of its LIST INFO chunk ("" when it has none).
     uint64_t dataOffset = 0;
-    uint64_t dataLength = 0;
+    uint64_t dataLength = 0;      // the bytes of samples there are
+    uint64_t declaredLength = 0;  // the bytes of samples the header counts
+    DataExtent extent = DataExtent::Whole;
     SampleCoding coding = SampleCoding::Pcm16;
     int channels = 0;
     int rate = 0;

@@ -3,6 +3,7 @@
 // virtual time; the raster, the waterfall and, on request, every frame's spectrum out.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -17,10 +18,11 @@
 #include "platform/qt/PngFile.h"
 #include "station/RasterStamp.h"
 #include "station/RecordingLead.h"
-#include "tools/common/AudioFiles.h"
 #include "tools/common/DisplayOptions.h"
 #include "tools/common/Options.h"
+#include "tools/common/RecordingStream.h"
 #include "tools/skyprint-wav/Commands.h"
+#include "tools/skyprint-wav/StreamSource.h"
 
 namespace sky {
 
@@ -36,8 +38,11 @@ constexpr const char* kUsage =
 void DecodeUsage() {
     std::fputs(kUsage, stdout);
     std::fputs(
-        "  IN          a WAV (PCM, float, A-law or mu-law) or FLAC recording at any\n"
-        "              rate (mixed to mono, resampled to 11025 Hz)\n"
+        "  IN          a WAV (PCM, float, A-law or mu-law) or FLAC recording at 1000\n"
+        "              to 384000 Hz (mixed to mono, resampled to 11025 Hz), read in\n"
+        "              pieces; a WAV whose header counts too few samples is read to its\n"
+        "              end (said on stderr); one cut short or damaged is decoded as far\n"
+        "              as it goes, said, and the exit status is 1\n"
         "  --settings-from  the speed, frequency, window, sensitivity, threshold and\n"
         "              display a raster saved by skyprint-wav was received with; options\n"
         "              given as well win over the file\n"
@@ -132,7 +137,7 @@ public:
     }
     void Update(uint32_t done) {
         if (!shown_) return;
-        const int percent = static_cast<int>(100.0 * done / blocks_);
+        const int percent = std::min(100, static_cast<int>(100.0 * done / blocks_));
         if (percent == last_) return;
         last_ = percent;
         std::fprintf(stderr, "\r%s: %3d%% of %.1f s", kName, percent, blocks_ * 4096.0 / 11025.0);
@@ -263,16 +268,18 @@ int RunDecode(int argc, char** argv) {
         display = fromFile;
     }
 
-    Recording recording = ReadRecording(in);
-    if (!recording.error.empty()) {
-        std::fprintf(stderr, "%s: %s\n", kName, recording.error.c_str());
+    RecordingStream recording;
+    if (const std::string why = recording.Open(in); !why.empty()) {
+        std::fprintf(stderr, "%s: %s\n", kName, why.c_str());
         return 1;
     }
+    if (!recording.Note().empty())
+        std::fprintf(stderr, "%s: %s: %s\n", kName, in.c_str(), recording.Note().c_str());
     // A recording the window made: its first blocks prime the analysis, then the raster
     // takes up where the window's stood.
-    const std::optional<RecordingLead> lead = ParseRecordingLead(recording.comment);
+    const std::optional<RecordingLead> lead = ParseRecordingLead(recording.Comment());
     // Other programs write their own date forms; only ours tells the start in UTC.
-    const std::optional<std::chrono::sys_seconds> recorded = ParseIsoUtc(recording.date);
+    const std::optional<std::chrono::sys_seconds> recorded = ParseIsoUtc(recording.Date());
 
     Outputs outputs;
     for (const std::string& p : paths) {
@@ -284,9 +291,8 @@ int RunDecode(int argc, char** argv) {
     }
 
     EmptyFolder config;
-    const size_t samples = recording.samples.size();
     // The source outlives the form: closing the input at the end still reads it.
-    RecordingSource source(std::move(recording.samples));
+    StreamSource source(recording);
     SimForm form({.configDirectory = config.Path()});
     form.input->source = &source;
     Station& station = form.station();
@@ -307,14 +313,17 @@ int RunDecode(int argc, char** argv) {
     // Every sample captured (the last block padded with silence by the source) and
     // every captured block analysed. Small steps stop the run right after the tick
     // that analyses the last block, before a block of padding follows it.
-    const uint32_t blocks = static_cast<uint32_t>((samples + CapturePipeline::kBlockSamples - 1) /
-                                                  CapturePipeline::kBlockSamples);
+    const auto blocksFor = [](uint64_t samples) {
+        return static_cast<uint32_t>((samples + CapturePipeline::kBlockSamples - 1) /
+                                     CapturePipeline::kBlockSamples);
+    };
     auto previousInt = std::signal(SIGINT, OnInterrupt);
     auto previousTerm = std::signal(SIGTERM, OnInterrupt);
     {
-        Progress progress(blocks);
+        Progress progress(blocksFor(recording.ExpectedSamples()));
         bool leadPending = lead.has_value();
-        while (station.BlocksProcessed() < blocks && !gInterrupted) {
+        while (!(source.Finished() && station.BlocksProcessed() >= blocksFor(source.Delivered())) &&
+               !gInterrupted) {
             // Each 10 ms step analyses a block at most, so the lead's end is met exactly.
             if (leadPending &&
                 station.BlocksProcessed() >= static_cast<uint32_t>(lead->leadInBlocks)) {
@@ -343,8 +352,9 @@ int RunDecode(int argc, char** argv) {
     stamp.enhanced = station.State().Receive.Enhanced;
     if (recorded) {
         stamp.start = recorded;
-        stamp.end = *recorded + std::chrono::round<std::chrono::seconds>(
-                                    std::chrono::duration<double>(double(samples) / kSampleRate));
+        stamp.end = *recorded +
+                    std::chrono::round<std::chrono::seconds>(
+                        std::chrono::duration<double>(double(source.Delivered()) / kSampleRate));
     }
     if (error.empty() &&
         !WritePng(o.Get("raster") + ".decoding", station.RasterImage(), ToFields(stamp)).empty())
@@ -355,6 +365,12 @@ int RunDecode(int argc, char** argv) {
     if (error.empty()) error = outputs.Commit();
     if (!error.empty()) {
         std::fprintf(stderr, "%s: %s\n", kName, error.c_str());
+        return 1;
+    }
+    // What the file held is decoded and written, but the file failed: said, and exit 1.
+    if (!recording.Fault().empty()) {
+        std::fprintf(stderr, "%s: %s: %s; the outputs hold what could be read\n", kName, in.c_str(),
+                     recording.Fault().c_str());
         return 1;
     }
     return 0;
