@@ -337,7 +337,12 @@ TEST(ConfigLoad, ACallsignThatIsNotOneIsRefusedWithOneWarningAndTheStationRunsWi
         if (c.cut)
             text += "\nOnly the first " + std::to_string(kConfigReadMax) + " bytes of " +
                     dir.File() + " were read: it holds more than a callsign and a PTT port.";
-        EXPECT_EQ(Shown(s.form.messages), Warning(kProgramTitle, text));
+        // The port's own warning follows when reading stopped before the port.
+        EXPECT_EQ(
+            Shown(s.form.messages),
+            Warning(kProgramTitle, text) +
+                (c.cut ? Warning(kSerialWarningTitle, "Cannot open COM Port\nno port is named")
+                       : ""));
         EXPECT_EQ(s.station().Callsign(), "");
         // The port is the file's as ever; only the callsign is refused.
         EXPECT_EQ(s.station().PttPort(), c.cut ? "" : "COM1");
