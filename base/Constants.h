@@ -13,8 +13,8 @@ constexpr double kTwoPi = 6.2831852;
 // The transmit watchdog: on by default, at most an hour (0 turns it off).
 constexpr int kWatchdogDefaultMinutes = 10;
 constexpr int kWatchdogMaxMinutes = 60;
-// Longest callsign kept from the configuration file or the setup panel.
-constexpr int kCallsignMax = 14;
+// Longest callsign (base/Callsign.h has the whole rule).
+constexpr int kCallsignMax = 16;
 // Longest PTT port name: wide enough for a device path such as /dev/ttyUSB0.
 constexpr int kPortNameMax = 63;
 

@@ -3,6 +3,7 @@
 
 #include "config/AtomicFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -46,8 +47,9 @@ private:
 
 std::array<std::string, 3> ParseConfigTokens(const std::string& text, const TokenLimits& limits) {
     Tokenizer t(limits);
-    for (unsigned char c : text)
-        if (!t.Feed(c)) break;
+    const size_t n = std::min(text.size(), static_cast<size_t>(kConfigReadMax));
+    for (size_t i = 0; i < n; ++i)
+        if (!t.Feed(static_cast<unsigned char>(text[i]))) break;
     return t.tokens;
 }
 
@@ -71,9 +73,12 @@ TokenRead ReadConfigTokens(const std::string& path, const TokenLimits& limits) {
         return result;
     }
     Tokenizer t(limits);
-    int c = 0;
-    while ((c = std::fgetc(f)) != EOF)
-        if (!t.Feed(c)) break;
+    std::array<unsigned char, kConfigReadMax> bytes;
+    const size_t got = std::fread(bytes.data(), 1, bytes.size(), f);
+    bool wanting = true;
+    for (size_t i = 0; i < got && wanting; ++i) wanting = t.Feed(bytes[i]);
+    // Only a file with more to read after a full buffer is cut short.
+    if (wanting && got == bytes.size() && std::fgetc(f) != EOF) result.cut = true;
     const bool failed = std::ferror(f) != 0;
     const int err = errno;
     std::fclose(f);

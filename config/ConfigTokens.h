@@ -13,14 +13,19 @@ struct TokenLimits {
 
 enum class ReadStatus { Ok, Missing, Unreadable };
 
+// The file is read no further than this: the tokens wanted sit at its start, and a file of
+// gigabytes or one endless word must not hold up the start or fill the memory.
+constexpr int kConfigReadMax = 4096;
+
 struct TokenRead {
     ReadStatus status = ReadStatus::Ok;
     std::array<std::string, 3> tokens;  // a token the file lacks stays empty
     std::string reason;                 // the system's reason when not Ok
+    bool cut = false;  // reading stopped at kConfigReadMax bytes while tokens were still wanted
 };
 
 TokenRead ReadConfigTokens(const std::string& path, const TokenLimits& limits);
-// Parses tokens from text already in memory (same rules).
+// Parses tokens from text already in memory (same rules, the same first kConfigReadMax bytes).
 std::array<std::string, 3> ParseConfigTokens(const std::string& text, const TokenLimits& limits);
 
 // Writes `text` (edit-control text, CR LF breaks) as lines each ending in CR LF.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "config/Configuration.h"
 
+#include "base/Callsign.h"
 #include "base/Constants.h"
 #include "base/ProgramInfo.h"
 #include "config/ConfigTokens.h"
@@ -10,8 +11,17 @@ namespace sky {
 namespace {
 constexpr const char* kMissingText =
     "No Configuration File !\nRun Set Up if you want to\n use program to  Transmit";
-constexpr TokenLimits kStartupTokens{3, {kCallsignMax, kPortNameMax, kPortNameMax}};
-constexpr TokenLimits kReadBackTokens{2, {kCallsignMax, kPortNameMax, 0}};
+// The callsign word is read a few characters past the longest callsign, so that a longer
+// word is seen as such and a message can quote it as cut.
+constexpr int kCallsignRead = kCallsignMax + 5;
+constexpr TokenLimits kStartupTokens{3, {kCallsignRead, kPortNameMax, kPortNameMax}};
+constexpr TokenLimits kReadBackTokens{2, {kCallsignRead, kPortNameMax, 0}};
+constexpr TokenLimits kCallsignOnly{1, {kCallsignRead, 0, 0}};
+
+// What the station keeps of a callsign word: the word, or none at all when it is not one.
+std::string Kept(const std::string& word) {
+    return IsCallsign(word) ? word : std::string();
+}
 constexpr const char* kPortNames[5] = {"COM1", "COM2", "COM3", "COM4", "NONE"};
 }  // namespace
 
@@ -43,12 +53,34 @@ void Configuration::Load() {
         pttPort_ = "NONE";
         return;
     }
-    callsign_ = read.tokens[0];
+    const std::string& word = read.tokens[0];
+    callsign_ = Kept(word);
     pttPort_ = read.tokens[1];
+    // One warning for all that is wrong with the file.
+    std::string problems;
+    if (!word.empty() && callsign_.empty())
+        problems += "The callsign in " + FilePath() + ", " + QuoteForMessage(word) +
+                    ", is not a callsign: the station runs without one.\n" + kCallsignRule;
+    if (read.cut)
+        problems += std::string(problems.empty() ? "" : "\n") + "Only the first " +
+                    std::to_string(kConfigReadMax) + " bytes of " + FilePath() +
+                    " were read: it holds more than a callsign and a PTT port.";
+    if (!problems.empty()) messages_.Warning(problems, kProgramTitle);
 }
 
-void Configuration::SetCallsign(const std::string& callsign) {
-    callsign_ = callsign.substr(0, kCallsignMax);
+bool Configuration::SetCallsign(const std::string& callsign) {
+    if (!callsign.empty() && !IsCallsign(callsign)) return false;
+    callsign_ = callsign;
+    return true;
+}
+
+bool Configuration::PanelCallsignOk() {
+    const std::string word = ParseConfigTokens(controls_.Memo3->Text(), kCallsignOnly)[0];
+    if (word.empty() || IsCallsign(word)) return true;
+    messages_.Warning(
+        QuoteForMessage(word) + " is not a callsign, and nothing was saved.\n" + kCallsignRule,
+        kProgramTitle);
+    return false;
 }
 
 void Configuration::SetUp1Click() {
@@ -62,6 +94,8 @@ void Configuration::SetUp1Click() {
 }
 
 bool Configuration::BitBtn1Click() {
+    // A refused callsign leaves the panel open for the operator to put it right.
+    if (!PanelCallsignOk()) return false;
     controls_.Panel1->SetEnabled(false);
     controls_.Panel1->SetVisible(false);
     TextBox& memo = *controls_.Memo3;
@@ -85,7 +119,7 @@ bool Configuration::BitBtn1Click() {
         messages_.Warning("Cannot read back " + FilePath() + ": " + back.reason, kProgramTitle);
         return false;
     }
-    callsign_ = back.tokens[0];
+    callsign_ = Kept(back.tokens[0]);
     pttPort_ = back.tokens[1];
     return true;
 }

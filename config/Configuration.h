@@ -24,12 +24,16 @@ public:
     Configuration(MessageSink& messages, SetupControls controls, std::string directory);
 
     // Start-up load: sets the callsign and the port, warns when the file is missing
-    // or unreadable (then no callsign and port "NONE").
+    // or unreadable (then no callsign and port "NONE"), and once when its callsign is not
+    // one (then no callsign) or the file is longer than what is read of it.
     void Load();
     void SetUp1Click();
-    // OK: writes the panel's choice and reads it back. False (after a warning) when
+    // OK: writes the panel's choice and reads it back. False (after a warning) when the
+    // callsign typed is not one (the panel then stays open and nothing is written), or when
     // the file could not be written or read back; the settings then stay as they were.
     bool BitBtn1Click();
+    // The callsign typed in the panel, checked as OK checks it: false after a warning.
+    bool PanelCallsignOk();
     void BitBtn2Click();  // Cancel
     // The port the panel's "PTT Function" group shows now, as OK would write it.
     std::string PanelPort() const;
@@ -37,15 +41,15 @@ public:
 
     const std::string& Callsign() const { return callsign_; }
     const std::string& PttPort() const { return pttPort_; }
-    // A callsign given by other means than the file (the command-line tool), cut to
-    // the length the file keeps.
-    void SetCallsign(const std::string& callsign);
+    // A callsign given by other means than the file (the command-line tool); "" for none.
+    // False, and the callsign left as it was, when it is not a callsign.
+    bool SetCallsign(const std::string& callsign);
 
 private:
     MessageSink& messages_;
     SetupControls controls_;
     std::string directory_;
-    std::string callsign_;          // at most kCallsignMax characters
+    std::string callsign_;          // a callsign (base/Callsign.h) or empty
     std::string pttPort_ = "NONE";  // at most kPortNameMax characters
 };
 

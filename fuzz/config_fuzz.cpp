@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The two files Skyprint reads at start-up, on arbitrary contents: SKEDTONE.INI (callsign and
-// port) through the configuration as the station loads it, the setup panel's OK that writes
-// it back, and the ident rendered from the callsign; SKYPRINT.INI through the settings reader,
+// port) through the configuration as the station loads it (a word that is not a callsign
+// refused), the setup panel's OK that writes it back and the same bytes typed into the
+// panel, and the ident rendered from the callsign; SKYPRINT.INI through the settings reader,
 // whose every setting must come back the same when written and read again. The same bytes go
 // to both readers.
 //
@@ -16,6 +17,7 @@
 #include <set>
 #include <string>
 
+#include "base/Callsign.h"
 #include "base/Constants.h"
 #include "base/PttMethod.h"
 #include "base/SignalTables.h"
@@ -78,10 +80,11 @@ void CheckConfiguration(const uint8_t* data, size_t size, const std::string& tex
     }();
     static sky::CwIdent ident;  // 256 kB: kept between runs, rendered afresh each time
 
-    const sky::TokenLimits limits{3, {sky::kCallsignMax, sky::kPortNameMax, sky::kPortNameMax}};
+    // One character past the longest callsign tells a longer word from a callsign.
+    const sky::TokenLimits limits{3, {sky::kCallsignMax + 1, sky::kPortNameMax, sky::kPortNameMax}};
     const auto tokens = sky::ParseConfigTokens(text, limits);
-    CHECK(tokens[0].size() <= static_cast<size_t>(sky::kCallsignMax));
     CHECK(tokens[1].size() <= static_cast<size_t>(sky::kPortNameMax));
+    const bool refused = !tokens[0].empty() && !sky::IsCallsign(tokens[0]);
 
     const std::string path = Dir() + "/" + sky::kConfigFileName;
     if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
@@ -95,10 +98,20 @@ void CheckConfiguration(const uint8_t* data, size_t size, const std::string& tex
     sky::SimMessageSink messages;
     sky::Configuration config(messages, {&panel, &memo3, &ports, &memo4}, Dir());
     config.Load();
-    CHECK(messages.messages.empty());
-    // The file read from disk says what the same text says in memory.
-    CHECK(config.Callsign() == tokens[0]);
+    // A word that is not a callsign is refused, once, naming the file; a file read whole
+    // with a callsign or none says nothing.
+    CHECK(messages.messages.size() <= 1);
+    if (refused)
+        CHECK(messages.messages.size() == 1 &&
+              messages.messages[0].text.find(path) != std::string::npos);
+    if (!refused && size <= static_cast<size_t>(sky::kConfigReadMax))
+        CHECK(messages.messages.empty());
+    // The file read from disk says what the same text says in memory, but for a refused
+    // callsign, which is not kept.
+    CHECK(config.Callsign() == (refused ? std::string() : tokens[0]));
+    CHECK(config.Callsign().empty() || sky::IsCallsign(config.Callsign()));
     CHECK(config.PttPort() == tokens[1]);
+    const size_t shown = messages.messages.size();
 
     // The ident carries the loaded callsign and always fits its buffer. Rendering it is
     // most of a run's time, and it is the same for callsigns with the same Morse signs
@@ -125,7 +138,21 @@ void CheckConfiguration(const uint8_t* data, size_t size, const std::string& tex
     CHECK(config.BitBtn1Click());
     CHECK(config.Callsign() == (callsign.empty() ? "NOCALL" : callsign));
     CHECK(config.PttPort() == port);
-    CHECK(messages.messages.empty());
+    CHECK(messages.messages.size() == shown);
+
+    // The same bytes typed into the panel: OK takes them only when their first word is a
+    // callsign or there is none, and otherwise says so and writes nothing.
+    const std::string saved = config.Callsign();
+    config.SetUp1Click();
+    memo3.Clear();
+    memo3.SetSelTextBuf(text);
+    const std::string typed = sky::ParseConfigTokens(memo3.Text(), limits)[0];
+    const bool typedRefused = !typed.empty() && !sky::IsCallsign(typed);
+    CHECK(config.BitBtn1Click() == !typedRefused);
+    CHECK(messages.messages.size() == shown + (typedRefused ? 1 : 0));
+    CHECK(panel.Visible() == typedRefused);
+    if (typedRefused) CHECK(config.Callsign() == saved);
+    CHECK(config.Callsign().empty() || sky::IsCallsign(config.Callsign()));
 }
 
 void CheckSettings(const std::string& text) {

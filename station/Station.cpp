@@ -156,9 +156,10 @@ void Station::SetTxFrequency(float f) {
     KeepSettings();
 }
 
-void Station::SetCallsign(const std::string& callsign) {
-    config_.SetCallsign(callsign);
+bool Station::SetCallsign(const std::string& callsign) {
+    if (!config_.SetCallsign(callsign)) return false;
     cwid_->BuildCwId(state_.TxFrequency, config_.Callsign(), ramp_);
+    return true;
 }
 
 void Station::SetSpeed(int itemIndex) {

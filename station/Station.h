@@ -136,9 +136,13 @@ public:
     void BitBtn1Click() { SetupOk(CurrentSetup()); }
     void BitBtn2Click();  // setup Cancel: a PTT under test goes back to the one chosen
     // Setup OK: SKEDTONE.INI gets the panel's callsign and port, and the station takes the
-    // further choices. False when the file could not be written (the warning said so;
-    // nothing changed) or the PTT chosen could not be opened (the one before keys again).
+    // further choices. False when the callsign is not one or the file could not be written
+    // (the warning said so; nothing changed) or the PTT chosen could not be opened (the one
+    // before keys again).
     bool SetupOk(const SetupChoice& choice);
+    // The panel's callsign as OK checks it, for a window that closes panels of its own
+    // before SetupOk: false after the warning, and the panels should stay open.
+    bool SetupCallsignOk() { return config_.PanelCallsignOk(); }
     SetupChoice CurrentSetup() const;
     void About2Click();
     void HelpEnglish1Click();
@@ -171,9 +175,10 @@ public:
 
     // What the offline tool and the tests ask of the station, as the operator would.
     // Each keeps everything that depends on it consistent.
-    void SetCallsign(const std::string& callsign);  // cut to kCallsignMax; the ident follows
-    void SetSpeed(int itemIndex);                   // a choice in the "Speed" group
-    void SetWindowWidth(int itemIndex);             // a choice in the "Window Width" group
+    // "" for none; false, and nothing changed, when it is not a callsign. The ident follows.
+    bool SetCallsign(const std::string& callsign);
+    void SetSpeed(int itemIndex);        // a choice in the "Speed" group
+    void SetWindowWidth(int itemIndex);  // a choice in the "Window Width" group
     // The raster prints the enhanced reading (weak signals without a slider) or, off,
     // the window's peak under the sliders. Takes effect from the next frame.
     void SetEnhancedRaster(bool on);

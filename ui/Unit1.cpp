@@ -405,7 +405,8 @@ void TForm1::WireEvents() {
     connect(Button9, &QPushButton::clicked, this, [s] { s->Button9Click(); });
     connect(BitBtn1, &QPushButton::clicked, this, [this, s] {
         SetupChoice choice;
-        if (!Panel5->Read(choice)) return;  // the panel says what is wrong, and stays
+        // Either panel says what is wrong, and both stay.
+        if (!Panel5->Read(choice) || !s->SetupCallsignOk()) return;
         Panel5->hide();
         s->SetupOk(choice);
     });

@@ -11,7 +11,9 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "base/Callsign.h"
 #include "base/Constants.h"
 #include "base/ProgramInfo.h"
 #include "config/ConfigTokens.h"
@@ -25,8 +27,8 @@ namespace fs = std::filesystem;
 using test::ConfigDir;
 using Tokens = std::array<std::string, 3>;
 
-// What the station reads at start-up.
-constexpr TokenLimits kStartup{3, {kCallsignMax, kPortNameMax, kPortNameMax}};
+// Three words as the station reads them at start-up; the first kept to 14 characters here.
+constexpr TokenLimits kStartup{3, {14, kPortNameMax, kPortNameMax}};
 
 constexpr const char* kMissingText =
     "No Configuration File !\nRun Set Up if you want to\n use program to  Transmit";
@@ -57,10 +59,47 @@ std::string Bytes(const std::string& path) {
     return bytes.str();
 }
 
+TEST(Callsign, HasLettersDigitsAndSlashesAndAtMostSixteen) {
+    const std::pair<std::string, bool> cases[] = {
+        {"PA0XYZ", true},
+        {"pa0xyz", true},  // the case is the operator's
+        {"G4ABC/P", true},
+        {"PA/G4ABC/MM", true},
+        {"A", true},
+        {"NOCALL", true},
+        {"ABCDEFGHIJKLMNOP", true},
+        {"ABCDEFGHIJKLMNOPQ", false},
+        {"", false},
+        {"PA0 XYZ", false},
+        {"PA0-XYZ", false},
+        {"PA0XYZ.", false},
+        {"PA0XYZ\r", false},
+        {std::string("PA3\0ABC", 7), false},
+        {"\xc3\x89"
+         "A1",
+         false},  // a letter, but not one the ident can send
+    };
+    for (const auto& [text, ok] : cases)
+        EXPECT_EQ(IsCallsign(text), ok) << testing::PrintToString(text);
+}
+
+TEST(Callsign, AMessageQuotesAWordPrintablyAndNoLongerThanTwentyCharacters) {
+    const std::string twenty = "ABCDEFGHIJKLMNOPQRST";
+    const std::pair<std::string, std::string> cases[] = {
+        {"PA0-XYZ", "\"PA0-XYZ\""},
+        {std::string("PA3\0ABC", 7), "\"PA3?ABC\""},
+        {"\x01\x7f\xff\t", "\"????\""},
+        {twenty, "\"" + twenty + "\""},
+        {twenty + "U", "\"" + twenty + "\"..."},
+        {"", "\"\""},
+    };
+    for (const auto& [word, quoted] : cases)
+        EXPECT_EQ(QuoteForMessage(word), quoted) << testing::PrintToString(word);
+}
+
 TEST(ConfigTokens, TheTextAndTheFileGiveTheSameTokens) {
     const std::string call14 = "ABCDEFGHIJKLMN";
     const std::string port63(kPortNameMax, 'P');
-    ASSERT_EQ(call14.size(), size_t{kCallsignMax});
     struct Case {
         const char* name;
         std::string text;
@@ -68,8 +107,8 @@ TEST(ConfigTokens, TheTextAndTheFileGiveTheSameTokens) {
     };
     const Case cases[] = {
         {"the setup panel's line", "PA0XYZ COM1 COM1\r\n", {"PA0XYZ", "COM1", "COM1"}},
-        {"a callsign of 14 is kept", call14 + " COM2 COM3", {call14, "COM2", "COM3"}},
-        {"a longer callsign is cut, its rest dropped",
+        {"a first word of 14 is kept", call14 + " COM2 COM3", {call14, "COM2", "COM3"}},
+        {"a longer first word is cut, its rest dropped",
          call14 + "OPQ COM2 COM3",
          {call14, "COM2", "COM3"}},
         {"ports of 63 are kept", "A " + port63 + " " + port63, {"A", port63, port63}},
@@ -128,6 +167,54 @@ TEST(ConfigTokens, AFileThatIsNotThereOrCannotBeReadSaysWhich) {
     }
 }
 
+TEST(ConfigTokens, TheFileIsReadNoFurtherThanItsFirstFewKilobytes) {
+    const size_t cap = kConfigReadMax;
+    struct Case {
+        const char* name;
+        std::string start;  // the file's first bytes
+        uintmax_t size;     // then NULs (a sparse file) up to this size
+        Tokens want;
+        bool cut;
+    };
+    const std::string spaces(cap, ' ');
+    const Case cases[] = {
+        {"the words, then a gigabyte",
+         "PA0XYZ COM1 COM1 ",
+         uintmax_t{1} << 30,
+         {"PA0XYZ", "COM1", "COM1"},
+         false},
+        {"a gigabyte in one word",
+         "PA0XYZ",
+         uintmax_t{1} << 30,
+         {"PA0XYZ" + std::string(8, '\0'), "", ""},
+         true},
+        {"a full buffer of spaces and no more", spaces, cap, {"", "", ""}, false},
+        {"a full buffer of spaces, then the words",
+         spaces + "PA0XYZ COM1 COM1",
+         0,
+         {"", "", ""},
+         true},
+        {"the last word reaches the end of the buffer",
+         std::string(cap - 9, ' ') + "A COM1 CO",
+         cap + 2,
+         {"A", "COM1", "CO"},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConfigDir dir(c.start);
+        if (c.size > c.start.size()) fs::resize_file(dir.File(), c.size);
+        const TokenRead read = ReadConfigTokens(dir.File(), kStartup);
+        EXPECT_EQ(read.status, ReadStatus::Ok);
+        EXPECT_EQ(read.tokens, c.want);
+        EXPECT_EQ(read.cut, c.cut);
+        // Text in memory is taken to the same length.
+        if (fs::file_size(dir.File()) <= cap + 16) {
+            EXPECT_EQ(ParseConfigTokens(Bytes(dir.File()), kStartup), c.want);
+        }
+    }
+}
+
 TEST(SaveLines, WritesTheTextWholeWithOneCrLfAtTheEnd) {
     struct Case {
         std::string text, file;
@@ -175,6 +262,15 @@ struct Started {
     SimForm form;
 };
 
+// What CW I/D queues.
+std::vector<int16_t> IdentOf(Station& station) {
+    station.Button3Click();
+    std::vector<int16_t> samples;
+    for (uint32_t n = station.Queue().Level(); n > 0; --n)
+        samples.push_back(station.Queue().Take());
+    return samples;
+}
+
 TEST(ConfigLoad, StartUpTakesTheCallsignAndPortOrSaysWhyNot) {
     struct Case {
         const char* name;
@@ -189,7 +285,9 @@ TEST(ConfigLoad, StartUpTakesTheCallsignAndPortOrSaysWhyNot) {
     const std::string cannotOpen = "notice [] Cannot open COM Port\nno port is named\n";
     const Case cases[] = {
         {"a good file", file("PA0XYZ COM2 COM2\r\n"), "PA0XYZ", "COM2", ""},
-        {"a long callsign", file("ABCDEFGHIJKLMNOPQ COM1 COM1\r\n"), "ABCDEFGHIJKLMN", "COM1", ""},
+        {"the longest callsign", file("ABCDEFGHIJKLMNOP COM1 COM1\r\n"), "ABCDEFGHIJKLMNOP", "COM1",
+         ""},
+        {"lower case and a portable call", file("g4abc/p COM1 COM1"), "g4abc/p", "COM1", ""},
         {"no port", file("PA0XYZ NONE NONE\r\n"), "PA0XYZ", "NONE", ""},
         // An empty port token is a port name like any other: tried, and it will not open.
         {"only a callsign", file("PA0XYZ\r\n"), "PA0XYZ", "", cannotOpen},
@@ -209,6 +307,49 @@ TEST(ConfigLoad, StartUpTakesTheCallsignAndPortOrSaysWhyNot) {
         const bool opens = c.shown.empty() && c.port != "NONE";
         EXPECT_EQ(s.station().PttPortOpen(), opens);
         EXPECT_EQ(s.form.serial.OpenName(), opens ? c.port : "");
+    }
+}
+
+TEST(ConfigLoad, ACallsignThatIsNotOneIsRefusedWithOneWarningAndTheStationRunsWithoutOne) {
+    const std::string megabyteWord(10u << 20, 'W');
+    ConfigDir empty("");
+    Started noCall(empty.path());
+    const std::vector<int16_t> noCallIdent = IdentOf(noCall.station());
+    ASSERT_EQ(noCallIdent.size(), 4u * 4096u);
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string quoted;  // as the warning quotes the word
+        bool cut;            // the warning also says the file was not read whole
+    };
+    const Case cases[] = {
+        {"one character too many", "ABCDEFGHIJKLMNOPQ COM1 COM1\r\n", "\"ABCDEFGHIJKLMNOPQ\"",
+         false},
+        {"a NUL inside", std::string("PA3\0ABC COM1 COM1", 18), "\"PA3?ABC\"", false},
+        {"a hyphen", "PA0-XY COM1 COM1", "\"PA0-XY\"", false},
+        {"bytes of no text", "\x01\xfe\x80\x7f COM1 COM1", "\"????\"", false},
+        {"a word of 10 MB", megabyteWord + " COM1 COM1",
+         "\"" + megabyteWord.substr(0, 20) + "\"...", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConfigDir dir(c.file);
+        Started s(dir.path());
+        std::string text = "The callsign in " + dir.File() + ", " + c.quoted +
+                           ", is not a callsign: the station runs without one.\n" + kCallsignRule;
+        if (c.cut)
+            text += "\nOnly the first " + std::to_string(kConfigReadMax) + " bytes of " +
+                    dir.File() + " were read: it holds more than a callsign and a PTT port.";
+        // The port's own warning follows when reading stopped before the port.
+        EXPECT_EQ(
+            Shown(s.form.messages),
+            Warning(kProgramTitle, text) +
+                (c.cut ? std::string("notice [] Cannot open COM Port\nno port is named\n") : ""));
+        EXPECT_EQ(s.station().Callsign(), "");
+        // The port is the file's as ever; only the callsign is refused.
+        EXPECT_EQ(s.station().PttPort(), c.cut ? "" : "COM1");
+        // The Morse ident is the one of a station with no callsign: "DE " alone.
+        EXPECT_EQ(IdentOf(s.station()), noCallIdent);
     }
 }
 
@@ -250,8 +391,8 @@ TEST(SetupPanel, OkWritesTheLineReadsItBackAndANewStartFindsTheSame) {
          "COM1"},
         {"an empty callsign", "", "", 0, -1, "NOCALL  COM1 COM1\r\n", "NOCALL", "COM1"},
         {"lower case as typed", "", "pa0xyz", 3, -1, "pa0xyz COM4 COM4\r\n", "pa0xyz", "COM4"},
-        {"a long callsign, written whole and read back cut", "", "ABCDEFGHIJKLMNOPQ", 1, -1,
-         "ABCDEFGHIJKLMNOPQ COM2 COM2\r\n", "ABCDEFGHIJKLMN", "COM2"},
+        {"the longest callsign", "", "ABCDEFGHIJKLMNOP", 1, -1, "ABCDEFGHIJKLMNOP COM2 COM2\r\n",
+         "ABCDEFGHIJKLMNOP", "COM2"},
         {"no port", "", "PA0XYZ", 4, -1, "PA0XYZ NONE NONE\r\n", "PA0XYZ", "NONE"},
         {"no item chosen", "", "PA0XYZ", -1, -1, "PA0XYZ NONE NONE\r\n", "PA0XYZ", "NONE"},
         {"the ports go in at the caret", "", "NOCALL", 0, 2, "NO COM1 COM1CALL\r\n", "NO", "COM1"},
@@ -279,6 +420,35 @@ TEST(SetupPanel, OkWritesTheLineReadsItBackAndANewStartFindsTheSame) {
         EXPECT_EQ(again.station().Callsign(), c.callsign);
         EXPECT_EQ(again.station().PttPort(), c.port);
         EXPECT_EQ(Shown(again.form.messages), "");
+    }
+}
+
+TEST(SetupPanel, OkWithACallsignThatIsNotOneSaysWhyKeepsThePanelOpenAndWritesNothing) {
+    const std::string cases[] = {"ABCDEFGHIJKLMNOPQ", "PA0-XYZ", "PA0XYZ!", "pa0\\xyz", "\x01"};
+    for (const std::string& typed : cases) {
+        SCOPED_TRACE(testing::PrintToString(typed));
+        ConfigDir dir("PA0QQ COM2 COM2\r\n");
+        Started s(dir.path());
+        s.Save(typed, 0);
+        EXPECT_EQ(Shown(s.form.messages),
+                  Warning(kProgramTitle, QuoteForMessage(typed) +
+                                             " is not a callsign, and nothing was saved.\n" +
+                                             kCallsignRule));
+        EXPECT_TRUE(s.form.Panel1.Visible());
+        EXPECT_EQ(s.form.Memo3.Text(), typed);  // as typed, for the operator to put right
+        EXPECT_EQ(dir.Read(), "PA0QQ COM2 COM2\r\n");
+        EXPECT_EQ(s.station().Callsign(), "PA0QQ");
+        EXPECT_EQ(s.station().PttPort(), "COM2");
+        EXPECT_EQ(s.form.serial.Opens(), 1);
+
+        // Put right, the same OK saves it.
+        s.form.Memo3.Clear();
+        s.form.TypeInto(s.form.Memo3, "PA0XYZ");
+        s.station().BitBtn1Click();
+        EXPECT_FALSE(s.form.Panel1.Visible());
+        EXPECT_EQ(dir.Read(), "PA0XYZ COM1 COM1\r\n");
+        EXPECT_EQ(s.station().Callsign(), "PA0XYZ");
+        EXPECT_EQ(s.form.messages.messages.size(), 1u);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <QTest>
 #include <QTimer>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -59,6 +60,11 @@ std::vector<int16_t> WavSamples(const std::string& path) {
 
 TEST(GuiLiveLoadSoundServer, AMinuteOfTransmitUnderLoadAndAHeldWindowHasNoGap) {
     if (!SoundServerPresent()) GTEST_SKIP() << "no private sound server";
+#ifdef SKYPRINT_SANITIZED_BUILD
+    // Two busy cores, a held window and a window thread three times slower than shipped
+    // make a load no operator's machine carries: the gap then says nothing of the program.
+    GTEST_SKIP() << "timing under load is checked in the normal build";
+#endif
     TempDir scratch("skyprint-load");
     ASSERT_FALSE(scratch.path().empty());
     const RunResult sim =
@@ -98,7 +104,22 @@ TEST(GuiLiveLoadSoundServer, AMinuteOfTransmitUnderLoadAndAHeldWindowHasNoGap) {
         QTimer::singleShot(at, [] { std::this_thread::sleep_for(1s); });
     rig.Click(rig.f().Button1);
     ASSERT_EQ(rig.f().Button1->Caption(), "Tx OFF");
+    // The margin the output had left at its lowest, once the play-ahead had filled: read
+    // beside the window thread, so that the held seconds are seen too.
+    std::atomic<bool> sampling{true};
+    std::atomic<uint64_t> leastAhead{UINT64_MAX};
+    std::thread sampler([&] {
+        std::this_thread::sleep_for(5s);
+        while (sampling.load()) {
+            const uint64_t ahead = rig.output.AheadSamples();
+            if (ahead < leastAhead.load()) leastAhead.store(ahead);
+            std::this_thread::sleep_for(5ms);
+        }
+    });
     QTest::qWait(kSeconds * 1000);
+    sampling.store(false);
+    sampler.join();
+    const CallbackStatsSnapshot played = rig.output.Stats();
     const uint64_t underruns = rig.station().Underruns();
     const std::string notice = rig.f().Label13->Caption();
     rig.Click(rig.f().Button1);
@@ -116,9 +137,15 @@ TEST(GuiLiveLoadSoundServer, AMinuteOfTransmitUnderLoadAndAHeldWindowHasNoGap) {
     const size_t n = std::min(want.size() - wantStart, EndOfSound(got) - gotStart);
     size_t same = 0;
     while (same < n && got[gotStart + same] == want[wantStart + same]) ++same;
-    std::printf("[ figures  ] %s; %zu of %zu samples (%.1f s) came back as sent; %llu underruns\n",
-                loaded ? "stress-ng on both cores" : "stress-ng missing: no extra load", same, n,
-                static_cast<double>(same) / 11025, static_cast<unsigned long long>(underruns));
+    std::printf(
+        "[ figures  ] %s; %zu of %zu samples (%.1f s) came back as sent; %llu underruns "
+        "(%llu times nothing left to play, %llu the driver's); least play-ahead %.2f s; "
+        "longest time between output callbacks %.0f ms\n",
+        loaded ? "stress-ng on both cores" : "stress-ng missing: no extra load", same, n,
+        static_cast<double>(same) / 11025, static_cast<unsigned long long>(underruns),
+        static_cast<unsigned long long>(played.starved),
+        static_cast<unsigned long long>(played.xruns),
+        static_cast<double>(leastAhead.load()) / 11025, static_cast<double>(played.maxGapNs) / 1e6);
     EXPECT_GT(n, 45u * 11025) << "the transmission was cut short";
     EXPECT_EQ(same, n) << "the recording departs from the transmission at "
                        << static_cast<double>(same) / 11025 << " s";

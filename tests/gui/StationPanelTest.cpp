@@ -137,6 +137,32 @@ TEST_F(StationPanelTest, FieldsThatMakeNoMethodKeepThePanelOpenAndSayWhy) {
     EXPECT_EQ(rig.serial.OpenName(), "/dev/ttyUSB0");
 }
 
+TEST_F(StationPanelTest, ACallsignThatIsNotOneKeepsBothPanelsOpenAndChangesNothing) {
+    rig.Start();
+    OpenSetup();
+    f().Memo3->Clear();
+    QTest::keyClicks(f().Memo3, "PA0-QQ");
+    p().watchdog->setValue(3);
+    Click(f().BitBtn1);
+    EXPECT_TRUE(p().isVisible());
+    EXPECT_TRUE(f().Panel1->isVisible());
+    ASSERT_EQ(rig.messages.messages.size(), 1u);
+    EXPECT_EQ(rig.messages.messages[0].text.rfind("\"PA0-QQ\" is not a callsign", 0), 0u)
+        << rig.messages.messages[0].text;
+    EXPECT_EQ(rig.ReadConfig(), "PA0QQ COM2 COM2\r\n");
+    EXPECT_EQ(rig.station().Callsign(), "PA0QQ");
+    EXPECT_EQ(rig.station().CurrentSetup().watchdogMinutes, 10);
+
+    f().Memo3->Clear();
+    QTest::keyClicks(f().Memo3, "PA0QR");
+    Click(f().BitBtn1);
+    EXPECT_FALSE(p().isVisible());
+    EXPECT_FALSE(f().Panel1->isVisible());
+    EXPECT_EQ(rig.station().Callsign(), "PA0QR");
+    EXPECT_EQ(rig.station().CurrentSetup().watchdogMinutes, 3);
+    EXPECT_EQ(rig.messages.messages.size(), 1u);
+}
+
 TEST_F(StationPanelTest, TestPttKeysWhileHeldAndCancelPutsTheChosenPttBack) {
     rig.Start();
     OpenSetup();

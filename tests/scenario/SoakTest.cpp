@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <random>
 
+#include "base/Callsign.h"
 #include "harness/SimForm.h"
 
 namespace sky {
@@ -175,7 +176,8 @@ private:
         ASSERT_LT(raster.LineColumns(), 260);
         ASSERT_GE(st.CwId().CwIdBlocks(), 1);
         ASSERT_LE(st.CwId().CwIdBlocks(), 31);
-        ASSERT_LE(static_cast<int>(st.Callsign().size()), kCallsignMax);
+        // Typed at random in the setup panel: only a callsign is ever taken.
+        ASSERT_TRUE(st.Callsign().empty() || IsCallsign(st.Callsign())) << st.Callsign();
         // No buffer the input device holds is waiting in the completion queue.
         const CompletedQueue& cq = st.Capture().Completed();
         const std::vector<int> held = f.input->Held();

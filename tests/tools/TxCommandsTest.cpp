@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/Callsign.h"
 #include "scenario/ExpectedTransmission.h"
 #include "tools/ToolRun.h"
 #include "tx/CwIdent.h"
@@ -99,7 +100,8 @@ TEST_F(TxCommands, CwidWritesTheBlocksTheButtonQueues) {
         std::string freq, call, sent;
     };
     const Case cases[] = {{"1000", "NOCALL", "NOCALL"},
-                          {"812.5", "ABCDEFGHIJKLMNOPQ", "ABCDEFGHIJKLMN"},  // 14 kept
+                          {"812.5", "ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMNOP"},
+                          {"1500", "g4abc/p", "g4abc/p"},
                           {"1000", "", ""}};
     for (const Case& c : cases) {
         const Result r = Run({"cwid", "--freq", c.freq, "--call", c.call, "id.wav"});
@@ -220,6 +222,35 @@ TEST_F(TxCommands, BadArgumentsGiveTheUsageAndExitCode2) {
         EXPECT_EQ(r.code, 2) << line;
         EXPECT_NE(r.err.find("usage: skyprint-wav"), std::string::npos) << line << r.err;
         EXPECT_TRUE(Entries().empty()) << line;
+    }
+}
+
+TEST_F(TxCommands, ACallsignThatIsNotOneIsRefusedBeforeAnythingIsMadeOrOpened) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string said;
+    };
+    const auto refused = [](const std::string& option, const std::string& quoted) {
+        return "skyprint-wav: --" + option + ": " + quoted + " is not a callsign. " +
+               kCallsignRule + "\n";
+    };
+    const Case cases[] = {
+        {{"cwid", "--freq", "1000", "--call", "ABCDEFGHIJKLMNOPQ", "x.wav"},
+         refused("call", "\"ABCDEFGHIJKLMNOPQ\"")},
+        {{"cwid", "--freq", "1000", "--call", "PA3 ABC", "x.wav"}, refused("call", "\"PA3 ABC\"")},
+        {{"transmit", "--speed", "0", "--freq", "1000", "--cwid", "PA0-XYZ", "--seconds", "5",
+          "x.wav"},
+         refused("cwid", "\"PA0-XYZ\"")},
+        {{"transmit", "--live", "--speed", "0", "--freq", "1000", "--cwid", "PA0\x01", "--seconds",
+          "5"},
+         refused("cwid", "\"PA0?\"")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[c.args.size() - 2]);
+        const Result r = Run(c.args);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.err.substr(0, r.err.find("usage:")), c.said);
+        EXPECT_TRUE(Entries().empty());
     }
 }
 

@@ -17,6 +17,7 @@ int RunCwid(int argc, char** argv) {
     if (!ReadSpeedAndFrequency(options, false, sf, why)) return TxUsageError(why, kUsage);
     if (!options.Has("call")) return TxUsageError("--call is required", kUsage);
     if (options.Positional().size() != 1) return TxUsageError("one output file is needed", kUsage);
+    if (!CheckCallsignOption("call", options.Get("call"), why)) return TxUsageError(why, kUsage);
 
     SimForm form;
     form.station().SetCallsign(options.Get("call"));

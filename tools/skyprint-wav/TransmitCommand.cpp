@@ -62,6 +62,7 @@ int ParseTransmitOptions(int argc, char** argv, bool& live, TransmitOptions& out
         return TxUsageError("--ptt: " + why, kUsage);
     if (options.Has("output-device") && !live)
         return TxUsageError("--output-device needs --live", kUsage);
+    if (!CheckCallsignOption("cwid", options.Get("cwid"), why)) return TxUsageError(why, kUsage);
     const size_t files = options.Positional().size();
     if (files > 1 || (!live && files == 0))
         return TxUsageError(live ? "at most one output file" : "one output file is needed", kUsage);
@@ -73,7 +74,7 @@ int ParseTransmitOptions(int argc, char** argv, bool& live, TransmitOptions& out
     out.beaconText = OneReturnPerLineBreak(options.Get("beacon"));
     out.tune = options.Has("tune");
     out.cwid = options.Has("cwid");
-    out.cwidCall = options.Get("cwid").substr(0, kCallsignMax);
+    out.cwidCall = options.Get("cwid");
     out.seconds = *seconds;
     out.pttPort = options.Get("ptt");
     out.outputDevice = options.Get("output-device");

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "base/Callsign.h"
 #include "tools/common/AudioFiles.h"
 #include "tools/common/DisplayOptions.h"
 
@@ -12,6 +13,12 @@ int TxUsageError(const std::string& why, const char* usage) {
     if (!why.empty()) std::fprintf(stderr, "skyprint-wav: %s\n", why.c_str());
     std::fprintf(stderr, "usage: %s\n", usage);
     return 2;
+}
+
+bool CheckCallsignOption(const std::string& option, const std::string& value, std::string& why) {
+    if (value.empty() || IsCallsign(value)) return true;
+    why = "--" + option + ": " + QuoteForMessage(value) + " is not a callsign. " + kCallsignRule;
+    return false;
 }
 
 bool ReadSpeedAndFrequency(Options& options, bool needSpeed, SpeedAndFrequency& out,

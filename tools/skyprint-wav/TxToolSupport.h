@@ -24,6 +24,10 @@ struct SpeedAndFrequency {
 bool ReadSpeedAndFrequency(Options& options, bool needSpeed, SpeedAndFrequency& out,
                            std::string& why);
 
+// The callsign given to `option` (--cwid, --call): "" for none, else a callsign as the station
+// takes it. False with `why` set when it is not one.
+bool CheckCallsignOption(const std::string& option, const std::string& value, std::string& why);
+
 // Applies a speed and a frequency exactly as the operator's actions do: the speed
 // setting first (which sets 1000 Hz the first time), then a frequency as a click sets it.
 void ApplySpeedAndFrequency(SimForm& form, int speed, float freq);
