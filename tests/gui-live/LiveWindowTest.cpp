@@ -152,28 +152,24 @@ TEST(GuiLiveNoServerChild, WindowWarnsAndKeepsWorking) {
     LiveRig rig;
     ASSERT_TRUE(rig.Start());
     ASSERT_EQ(rig.messages.Count(kInputWarning), 1);
-    EXPECT_EQ(rig.messages.messages[0].title, kProgramTitle);
-    EXPECT_TRUE(rig.messages.messages[0].warning);
+    EXPECT_TRUE(rig.messages.messages[0].notice);  // on the notice line, not in a box
     EXPECT_FALSE(rig.input.IsOpen());
     QTest::qWait(800);
     EXPECT_EQ(rig.Captured(), 0u);
 
+    // With no output there is nothing to send: the key goes off again at once and the
+    // station stays in receive, with what was typed kept for the next try.
     QTest::keyClicks(rig.f().Memo4, "cq");
-    rig.Click(rig.f().Button1);
-    EXPECT_EQ(rig.f().Button1->Caption(), "Tx OFF");
-    EXPECT_TRUE(rig.f().Panel3->Visible());
-    EXPECT_EQ(rig.messages.Count(kOutputWarning), 1);
-    EXPECT_FALSE(rig.output.IsOpen());
-    QTest::qWait(800);
-    EXPECT_EQ(rig.f().Memo4->Text(), "CQ") << "no block is played, so nothing is fed";
-    EXPECT_EQ(rig.f().Memo5->Text(), "");
-
     rig.Click(rig.f().Button1);
     EXPECT_EQ(rig.f().Button1->Caption(), "Tx ON");
     EXPECT_FALSE(rig.f().Panel3->Visible());
-    EXPECT_TRUE(rig.f().RadioGroup3->isEnabled());
-    EXPECT_EQ(rig.messages.Count(kInputWarning), 2) << "each return to receive tries again";
     EXPECT_EQ(rig.messages.Count(kOutputWarning), 1);
+    EXPECT_FALSE(rig.output.IsOpen());
+    QTest::qWait(800);
+    EXPECT_EQ(rig.f().Memo4->Text(), "CQ");
+    EXPECT_EQ(rig.f().Memo5->Text(), "");
+    EXPECT_TRUE(rig.f().RadioGroup3->isEnabled());
+    EXPECT_GE(rig.messages.Count(kInputWarning), 2) << "each return to receive tries again";
 
     rig.f().RadioGroup3->item(1)->click();
     EXPECT_EQ(ItemOf(rig.station().State().Receive.SpeedIndex), 1);

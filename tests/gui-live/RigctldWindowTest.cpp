@@ -204,7 +204,9 @@ TEST_F(GuiLiveSoundServerRigctld, ARigctldKilledWhileKeyedIsReportedPromptlyAndR
     ASSERT_NO_FATAL_FAILURE(TxOn());
     window->Click(f.Button1);
     EXPECT_EQ(daemon->Ptt(), "0");
-    EXPECT_EQ(window->messages.messages.size(), 1u) << AllMessages(window->messages);
+    // The doubt put right is said too, and nothing else.
+    ASSERT_EQ(window->messages.messages.size(), 2u) << AllMessages(window->messages);
+    EXPECT_EQ(window->messages.messages[1].text, "The PTT released after all: the key is off");
 }
 
 TEST_F(GuiLiveSoundServerRigctld, ClosingTheWindowWhileTransmittingReleasesTheRig) {
@@ -245,8 +247,7 @@ TEST_F(GuiLiveSoundServerRigctld, ARigctldGoneByTxOnWarnsOnceAndTheStationStaysI
 
     ASSERT_EQ(window->messages.messages.size(), 1u) << AllMessages(window->messages);
     const SimMessage& warning = window->messages.messages[0];
-    EXPECT_TRUE(warning.warning);
-    EXPECT_EQ(warning.title, kProgramTitle);
+    EXPECT_TRUE(warning.notice);  // on the notice line, not in a box
     const std::string didNotKey =
         "The PTT did not key: rigctld at 127.0.0.1:" + std::to_string(daemon->Port()) +
         " did not key (";
@@ -258,9 +259,10 @@ TEST_F(GuiLiveSoundServerRigctld, ARigctldGoneByTxOnWarnsOnceAndTheStationStaysI
         << warning.text;
     EXPECT_FALSE(window->station().PttKeyStateKnown());
 
-    // In receive, with nothing sent on a key nobody confirmed.
+    // In receive, with nothing sent on a key nobody confirmed; the TX sign stays lit
+    // while the key may be on.
     EXPECT_EQ(f.Button1->Caption(), "Tx ON");
-    EXPECT_FALSE(f.Panel3->Visible());
+    EXPECT_TRUE(f.Panel3->Visible());
     EXPECT_FALSE(window->station().State().Transmit.TxActive);
     EXPECT_FALSE(window->output.IsOpen());
     EXPECT_TRUE(f.SetUp1->action()->isEnabled());
