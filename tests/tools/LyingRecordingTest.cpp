@@ -12,25 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "support/ByteFiles.h"
 #include "tools/ToolRun.h"
 #include "tools/common/AudioFiles.h"
 
 namespace sky {
 namespace {
 
-std::string Bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-void Put(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-std::string Le16(uint32_t v) {
-    return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)};
-}
-std::string Le32(uint32_t v) {
-    return Le16(v & 0xFFFF) + Le16(v >> 16);
-}
+using test::Bytes;
+using test::Le16;
+using test::Le32;
+using test::Put;
 
 // A 16-bit mono WAV of `samples` whose header gives `rate` and counts `counted` data
 // bytes (the true count when negative).

@@ -16,11 +16,17 @@
 #include <string>
 #include <vector>
 
+#include "support/ByteFiles.h"
 #include "tools/ToolRun.h"
 #include "tools/common/AudioFiles.h"
 
 namespace sky {
 namespace {
+
+using test::Bytes;
+using test::Le16;
+using test::Le32;
+using test::Put;
 
 namespace fs = std::filesystem;
 
@@ -31,21 +37,6 @@ const std::string kLoopingHeader = SKYPRINT_SOURCE_DIR "/fuzz/corpus/recording_f
 // A damaged Ogg Vorbis stream, on which libsndfile's Ogg reader leaks.
 const std::string kOggStream = SKYPRINT_SOURCE_DIR "/fuzz/corpus/recording_fuzz/ogg-vorbis-leak";
 
-std::string Bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void Put(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string Le16(uint32_t v) {
-    return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)};
-}
-std::string Le32(uint32_t v) {
-    return Le16(v & 0xFFFF) + Le16(v >> 16);
-}
 std::string Chunk(const std::string& id, const std::string& body) {
     return id + Le32(static_cast<uint32_t>(body.size())) + body;
 }
