@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Thousands of operator actions in virtual time while the surroundings fail at random: the
-// PTT that will not key or release, sound devices that cannot be opened, a sked running
-// through it all. After every step the station must be safe and honest:
+// PTT that will not key or release, sound devices that die or cannot be opened, a sked
+// running through it all. After every step the station must be safe and honest:
 // - never keyed while not transmitting, unless it knows the key is in doubt (and said so);
 // - never sound to the transmitter while the key is off;
 // - no box waiting on the operator: every fault is a notice on the line;
+// - no call into a dead sound device (it may never return);
 // - it recovers: a key in doubt is released once the rig answers again, and once the
 //   faults clear, a Tx ON keys.
 #include <gtest/gtest.h>
@@ -34,8 +35,8 @@ int16_t Noise(int64_t i) {
 }
 
 struct FaultCounts {
-    int64_t actions = 0, faults = 0, keyed = 0, refusedKeys = 0, failedReleases = 0,
-            deadOutputs = 0, skeds = 0;
+    int64_t actions = 0, faults = 0, keyed = 0, refusedKeys = 0, failedReleases = 0, deaths = 0,
+            skeds = 0;
 };
 
 class FaultSoak {
@@ -100,7 +101,7 @@ private:
     void Fault() {
         SimForm& f = form_;
         ++counts_.faults;
-        switch (Uniform(0, 3)) {
+        switch (Uniform(0, 5)) {
             case 0:
                 f.serial.keyFails = !f.serial.keyFails;
                 break;
@@ -110,8 +111,17 @@ private:
             case 2:
                 f.output->available = !f.output->available;
                 break;
-            default:
+            case 3:
                 f.input->available = !f.input->available;
+                break;
+            case 4:
+                // Dead until it is there again (a later switch of its availability).
+                if (f.output->IsOpen()) ++counts_.deaths;
+                f.output->Die();
+                break;
+            default:
+                if (f.input->IsOpen()) ++counts_.deaths;
+                f.input->Die();
                 break;
         }
     }
@@ -170,6 +180,8 @@ private:
             ASSERT_FALSE(st.PttKeyStateKnown())
                 << "keyed in receive without a word, at " << now / kTicksPerMs << " ms";
         }
+        ASSERT_EQ(f.output->DeadCalls(), 0) << "a call into a dead output";
+        ASSERT_EQ(f.input->DeadCalls(), 0) << "a call into a dead input";
         // A key in doubt is released again as soon as the rig answers once more.
         if (!transmitting && !st.PttKeyStateKnown() && !f.serial.releaseFails) {
             if (doubtSince_ < 0) doubtSince_ = now;
@@ -222,15 +234,17 @@ TEST(FaultSoak, TheStationStaysSafeAndSaysSoThroughRandomFaults) {
     const FaultCounts& c = soak.counts();
     std::printf(
         "fault soak: %lld actions, %lld faults switched, %lld Tx ON keyed, %lld refused, %lld "
-        "releases failed, %lld skeds\n",
+        "releases failed, %lld open devices died, %lld skeds\n",
         static_cast<long long>(c.actions), static_cast<long long>(c.faults),
         static_cast<long long>(c.keyed), static_cast<long long>(c.refusedKeys),
-        static_cast<long long>(c.failedReleases), static_cast<long long>(c.skeds));
+        static_cast<long long>(c.failedReleases), static_cast<long long>(c.deaths),
+        static_cast<long long>(c.skeds));
     // The run met what it was meant to meet.
     EXPECT_GT(c.keyed, 50);
     EXPECT_GT(c.refusedKeys, 10);
     EXPECT_GT(c.failedReleases, 10);
     EXPECT_GT(c.skeds, 10);
+    EXPECT_GT(c.deaths, 10);
 }
 
 }  // namespace
