@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -62,6 +63,7 @@ Ending SigtermAfterAWhile(const TempDir& dir, const std::string& method,
     e.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
     e.signal = window.TermSignal();
     e.said = ReadText(dir / "window.err");
+    std::printf("[ figures  ] the window ended %.2f s after SIGTERM\n", e.seconds);
     return e;
 }
 
