@@ -190,7 +190,10 @@ std::string RecordingStream::OpenWith(uint64_t size) {
     }
     rate_ = info.samplerate;
     channels_ = info.channels;
-    expected_ = static_cast<uint64_t>(std::ceil(double(frames) * kRate / rate_));
+    // Only a guide for the progress: a header may claim any length, even past what a
+    // count can hold.
+    const double expected = std::ceil(std::max(0.0, double(frames)) * kRate / rate_);
+    expected_ = expected < 1e18 ? static_cast<uint64_t>(expected) : uint64_t{1000000000000000000};
     // Integer formats come back exactly as 16-bit values through this scale.
     sf_command(sound_, SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
     frames_.resize(static_cast<size_t>(kPiece) * static_cast<size_t>(channels_));
