@@ -13,9 +13,9 @@
 #include "platform/posix/PosixSerialPtt.h"
 #include "platform/qt/QtHelpViewer.h"
 #include "ui/ExitDeadline.h"
+#include "ui/MainWindow.h"
 #include "ui/SignalCloser.h"
 #include "ui/SkyprintApplication.h"
-#include "ui/Unit1.h"
 
 namespace {
 
@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
         deps.rig = &rig;
         // However it ends, a closing program is gone within the deadline.
         deps.onClosing = [] { sky::ArmExitDeadline(); };
-        sky::TForm1 form(deps);
+        sky::MainWindow form(deps);
         // Ctrl+C and a polite kill end the program as closing the window does: the
         // transmitter is unkeyed and the devices are closed.
         sky::SignalCloser closer(&form, {SIGINT, SIGTERM, SIGHUP});

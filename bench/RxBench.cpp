@@ -22,9 +22,9 @@ namespace {
 constexpr double kBudgetMs = 271.0;
 constexpr double kBlockSeconds = static_cast<double>(CapturePipeline::kBlockSamples) / kSampleRate;
 
-// A station that has captured eight blocks of a tone in noise; each Timer1Timer
+// A station that has captured eight blocks of a tone in noise; each AnalysisTick
 // analyses one of them: 16384 FFT points, F waterfall rows and F raster pixels.
-void BM_Timer1Tick(benchmark::State& state) {
+void BM_AnalysisTick(benchmark::State& state) {
     const int speed = static_cast<int>(state.range(0));
     std::mt19937 rng(1);
     std::vector<int16_t> noise(1 << 15);
@@ -38,7 +38,7 @@ void BM_Timer1Tick(benchmark::State& state) {
     Station& station = form.station();
     station.FormActivate();
     if (speed != 0) form.SetSpeed(speed);
-    form.Timer1->SetEnabled(false);  // the benchmark is the only one to analyse
+    form.AnalysisTimer->SetEnabled(false);  // the benchmark is the only one to analyse
     while (station.Capture().BlocksCaptured() < 8) form.clock.AdvanceMs(10);
 
     for (auto _ : state) {
@@ -47,7 +47,7 @@ void BM_Timer1Tick(benchmark::State& state) {
             station.Analyser().ResetBlocksProcessed();  // the same eight blocks again
             state.ResumeTiming();
         }
-        station.Timer1Timer();
+        station.AnalysisTick();
     }
     state.SetLabel("budget " + std::to_string(static_cast<int>(kBudgetMs)) + " ms");
     state.counters["frames"] = benchmark::Counter(
@@ -57,7 +57,7 @@ void BM_Timer1Tick(benchmark::State& state) {
     state.counters["xRealTime"] = benchmark::Counter(
         static_cast<double>(state.iterations()) * kBlockSeconds, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_Timer1Tick)->Arg(0)->Arg(1)->Arg(2)->ArgName("speed")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnalysisTick)->Arg(0)->Arg(1)->Arg(2)->ArgName("speed")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace sky

@@ -42,18 +42,18 @@ void BM_BuildCwIdDeNocall(benchmark::State& state) {
 BENCHMARK(BM_BuildCwIdDeNocall)->Unit(benchmark::kMillisecond);
 
 // One refill whose top-up feeds a whole character at speed 0 through the feeder: the
-// most work a Timer2 tick ever does.
+// most work a RefillTimer tick ever does.
 void BM_WorstCaseRefill(benchmark::State& state) {
     const std::string text(1, static_cast<char>(state.range(0)));
     SimForm form;
     form.SetSpeed(0);
-    form.station().Button1Click();
+    form.station().ToggleTransmit();
     Station& station = form.station();
     for (auto _ : state) {
         state.PauseTiming();
         station.Queue().Reset();
-        form.Memo4.SetText(text);
-        form.Memo5.Clear();
+        form.SendBox.SetText(text);
+        form.SentBox.Clear();
         state.ResumeTiming();
         station.Playback().FillOutputBlock();
     }

@@ -41,7 +41,7 @@ void Configuration::Load() {
         messages_.Warning(kMissingText, kProgramTitle);
         callsign_.clear();
         pttPort_ = "NONE";
-        controls_.RadioGroup1->SetItemIndex(4);
+        controls_.PttPortGroup->SetItemIndex(4);
         return;
     }
     if (read.status == ReadStatus::Unreadable) {
@@ -75,7 +75,7 @@ bool Configuration::SetCallsign(const std::string& callsign) {
 }
 
 bool Configuration::PanelCallsignOk() {
-    const std::string word = ParseConfigTokens(controls_.Memo3->Text(), kCallsignOnly)[0];
+    const std::string word = ParseConfigTokens(controls_.CallsignBox->Text(), kCallsignOnly)[0];
     if (word.empty() || IsCallsign(word)) return true;
     messages_.Warning(
         QuoteForMessage(word) + " is not a callsign, and nothing was saved.\n" + kCallsignRule,
@@ -83,22 +83,22 @@ bool Configuration::PanelCallsignOk() {
     return false;
 }
 
-void Configuration::SetUp1Click() {
-    controls_.Panel1->SetEnabled(true);
-    controls_.Panel1->SetVisible(true);
-    controls_.Memo3->Clear();
-    controls_.Memo3->SetSelTextBuf(callsign_);
-    controls_.Memo3->SetFocus();
+void Configuration::OpenSetup() {
+    controls_.SetupPanel->SetEnabled(true);
+    controls_.SetupPanel->SetVisible(true);
+    controls_.CallsignBox->Clear();
+    controls_.CallsignBox->SetSelTextBuf(callsign_);
+    controls_.CallsignBox->SetFocus();
     for (int i = 0; i < 5; ++i)
-        if (pttPort_ == kPortNames[i]) controls_.RadioGroup1->SetItemIndex(i);
+        if (pttPort_ == kPortNames[i]) controls_.PttPortGroup->SetItemIndex(i);
 }
 
-bool Configuration::BitBtn1Click() {
+bool Configuration::ConfirmSetup() {
     // A refused callsign leaves the panel open for the operator to put it right.
     if (!PanelCallsignOk()) return false;
-    controls_.Panel1->SetEnabled(false);
-    controls_.Panel1->SetVisible(false);
-    TextBox& memo = *controls_.Memo3;
+    controls_.SetupPanel->SetEnabled(false);
+    controls_.SetupPanel->SetVisible(false);
+    TextBox& memo = *controls_.CallsignBox;
     if (memo.GetTextLen() == 0) {
         memo.SetSelTextBuf("NOCALL");
         memo.SetSelTextBuf(" ");
@@ -125,14 +125,14 @@ bool Configuration::BitBtn1Click() {
 }
 
 std::string Configuration::PanelPort() const {
-    const int item = controls_.RadioGroup1->ItemIndex();
+    const int item = controls_.PttPortGroup->ItemIndex();
     return (item >= 0 && item <= 4) ? kPortNames[item] : "NONE";
 }
 
-void Configuration::BitBtn2Click() {
-    controls_.Memo4->SetFocus();
-    controls_.Panel1->SetEnabled(false);
-    controls_.Panel1->SetVisible(false);
+void Configuration::CancelSetup() {
+    controls_.SendBox->SetFocus();
+    controls_.SetupPanel->SetEnabled(false);
+    controls_.SetupPanel->SetVisible(false);
 }
 
 }  // namespace sky

@@ -10,10 +10,10 @@ namespace sky {
 constexpr const char* kConfigFileName = "SKEDTONE.INI";
 
 struct SetupControls {
-    Panel* Panel1;
-    TextBox* Memo3;
-    RadioGroup* RadioGroup1;
-    TextBox* Memo4;  // focus home
+    Panel* SetupPanel;
+    TextBox* CallsignBox;
+    RadioGroup* PttPortGroup;
+    TextBox* SendBox;  // focus home
 };
 
 // The station's callsign and PTT port: read from the file at start-up, changed by
@@ -27,14 +27,14 @@ public:
     // or unreadable (then no callsign and port "NONE"), and once when its callsign is not
     // one (then no callsign) or the file is longer than what is read of it.
     void Load();
-    void SetUp1Click();
+    void OpenSetup();
     // OK: writes the panel's choice and reads it back. False (after a warning) when the
     // callsign typed is not one (the panel then stays open and nothing is written), or when
     // the file could not be written or read back; the settings then stay as they were.
-    bool BitBtn1Click();
+    bool ConfirmSetup();
     // The callsign typed in the panel, checked as OK checks it: false after a warning.
     bool PanelCallsignOk();
-    void BitBtn2Click();  // Cancel
+    void CancelSetup();  // Cancel
     // The port the panel's "PTT Function" group shows now, as OK would write it.
     std::string PanelPort() const;
     std::string FilePath() const;

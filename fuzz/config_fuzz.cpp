@@ -93,10 +93,10 @@ void CheckConfiguration(const uint8_t* data, size_t size, const std::string& tex
     }
     sky::SimFocus focus;
     sky::SimPanel panel(false);
-    sky::SimTextBox memo3(focus), memo4(focus);
+    sky::SimTextBox callsignBox(focus), sendBox(focus);
     sky::SimRadioGroup ports({"COM1", "COM2", "COM3", "COM4", "NONE"}, 4);
     sky::SimMessageSink messages;
-    sky::Configuration config(messages, {&panel, &memo3, &ports, &memo4}, Dir());
+    sky::Configuration config(messages, {&panel, &callsignBox, &ports, &sendBox}, Dir());
     config.Load();
     // A word that is not a callsign is refused, once, naming the file; a file read whole
     // with a callsign or none says nothing.
@@ -133,9 +133,9 @@ void CheckConfiguration(const uint8_t* data, size_t size, const std::string& tex
     // The setup panel opened and closed with OK writes the same callsign back, and the
     // port the panel shows.
     const std::string callsign = config.Callsign();
-    config.SetUp1Click();
+    config.OpenSetup();
     const std::string port = config.PanelPort();
-    CHECK(config.BitBtn1Click());
+    CHECK(config.ConfirmSetup());
     CHECK(config.Callsign() == (callsign.empty() ? "NOCALL" : callsign));
     CHECK(config.PttPort() == port);
     CHECK(messages.messages.size() == shown);
@@ -143,12 +143,12 @@ void CheckConfiguration(const uint8_t* data, size_t size, const std::string& tex
     // The same bytes typed into the panel: OK takes them only when their first word is a
     // callsign or there is none, and otherwise says so and writes nothing.
     const std::string saved = config.Callsign();
-    config.SetUp1Click();
-    memo3.Clear();
-    memo3.SetSelTextBuf(text);
-    const std::string typed = sky::ParseConfigTokens(memo3.Text(), limits)[0];
+    config.OpenSetup();
+    callsignBox.Clear();
+    callsignBox.SetSelTextBuf(text);
+    const std::string typed = sky::ParseConfigTokens(callsignBox.Text(), limits)[0];
     const bool typedRefused = !typed.empty() && !sky::IsCallsign(typed);
-    CHECK(config.BitBtn1Click() == !typedRefused);
+    CHECK(config.ConfirmSetup() == !typedRefused);
     CHECK(messages.messages.size() == shown + (typedRefused ? 1 : 0));
     CHECK(panel.Visible() == typedRefused);
     if (typedRefused) CHECK(config.Callsign() == saved);

@@ -14,30 +14,31 @@ namespace sky {
 
 struct SimControlSet {
     SimFocus focus;
-    SimButton Button1{form::kTxOn}, Button2{form::kBeaconOn}, Button3{form::kCwId},
-        Button9{form::kTuneUp};
-    SimPanel Panel1{false}, Panel2{true}, Panel3{false}, Panel4{false};
-    SimLabel Label3{ProfileFor(form::kStartSpeed).lowerLabel, 0};
-    SimLabel Label5{ProfileFor(form::kStartSpeed).upperLabel,
-                    ProfileFor(form::kStartSpeed).upperLabelLeft},
-        Label7{"", form::kHoverValueLeft}, Label13{"", form::kNoticeLeft},
-        Label14{"", form::kPttReadoutLeft};
-    SimTextBox Memo1{focus}, Memo2{focus}, Memo3{focus}, Memo4{focus}, Memo5{focus}, Memo6{focus};
-    SimRadioGroup RadioGroup1{{form::kPttItems.begin(), form::kPttItems.end()},
-                              form::kPttStartItem};
-    SimRadioGroup RadioGroup2{{form::kWindowItems.begin(), form::kWindowItems.end()},
-                              form::kWindowStartItem};
-    SimRadioGroup RadioGroup3{SpeedCaptions(), ItemOf(form::kStartSpeed)};
-    SimTrackBar TrackBar1{form::kSensitivity.min, form::kSensitivity.max,
-                          form::kSensitivity.position},
-        TrackBar3{form::kThreshold.min, form::kThreshold.max, form::kThreshold.position};
-    SimMenuItem SetUp1;
-    SimImage Image2{form::kRasterWidth, form::kRasterHeight},
-        Image3{form::kWaterfallWidth, form::kWaterfallHeight};
+    SimButton TransmitButton{form::kTxOn}, BeaconButton{form::kBeaconOn}, IdentButton{form::kCwId},
+        TuneButton{form::kTuneUp};
+    SimPanel SetupPanel{false}, HoverReadout{true}, TxSign{false}, BeaconSign{false};
+    SimLabel LowerEdgeLabel{ProfileFor(form::kStartSpeed).lowerLabel, 0};
+    SimLabel UpperEdgeLabel{ProfileFor(form::kStartSpeed).upperLabel,
+                            ProfileFor(form::kStartSpeed).upperLabelLeft},
+        HoverValue{"", form::kHoverValueLeft}, NoticeLine{"", form::kNoticeLeft},
+        PttReadout{"", form::kPttReadoutLeft};
+    SimTextBox SensitivityEcho{focus}, ThresholdEcho{focus}, CallsignBox{focus}, SendBox{focus},
+        SentBox{focus}, BeaconBox{focus};
+    SimRadioGroup PttPortGroup{{form::kPttItems.begin(), form::kPttItems.end()},
+                               form::kPttStartItem};
+    SimRadioGroup WindowWidthGroup{{form::kWindowItems.begin(), form::kWindowItems.end()},
+                                   form::kWindowStartItem};
+    SimRadioGroup SpeedGroup{SpeedCaptions(), ItemOf(form::kStartSpeed)};
+    SimTrackBar SensitivitySlider{form::kSensitivity.min, form::kSensitivity.max,
+                                  form::kSensitivity.position},
+        ThresholdSlider{form::kThreshold.min, form::kThreshold.max, form::kThreshold.position};
+    SimMenuItem SetupItem;
+    SimImage RasterView{form::kRasterWidth, form::kRasterHeight},
+        WaterfallView{form::kWaterfallWidth, form::kWaterfallHeight};
 
     // The controls with the four timers given.
-    FormControls Controls(Timer* timer1, Timer* timer2, Timer* timer3, Timer* timer4,
-                          Timer* timer5);
+    FormControls Controls(Timer* analysisTimer, Timer* refillTimer, Timer* captureTimer,
+                          Timer* identLockTimer, Timer* watchdogTimer);
 
 private:
     static std::vector<std::string> SpeedCaptions();

@@ -19,14 +19,19 @@ SimForm::SimForm(const SimFormOptions& options) : clock(ClockFor(options, ownClo
     output = std::make_unique<SimSoundOutput>(clock, &log);
     input->available = options.inputAvailable;
     output->available = options.outputAvailable;
-    Timer1 = std::make_unique<SimTimer>(clock, form::kTimer1.intervalMs, form::kTimer1.enabled);
-    Timer2 = std::make_unique<SimTimer>(clock, form::kTimer2.intervalMs, form::kTimer2.enabled);
-    Timer3 = std::make_unique<SimTimer>(clock, form::kTimer3.intervalMs, form::kTimer3.enabled);
-    Timer4 = std::make_unique<SimTimer>(clock, form::kTimer4.intervalMs, form::kTimer4.enabled);
-    Timer5 = std::make_unique<SimTimer>(clock, form::kTimer5.intervalMs, form::kTimer5.enabled);
+    AnalysisTimer = std::make_unique<SimTimer>(clock, form::kAnalysisTimer.intervalMs,
+                                               form::kAnalysisTimer.enabled);
+    RefillTimer = std::make_unique<SimTimer>(clock, form::kRefillTimer.intervalMs,
+                                             form::kRefillTimer.enabled);
+    CaptureTimer = std::make_unique<SimTimer>(clock, form::kCaptureTimer.intervalMs,
+                                              form::kCaptureTimer.enabled);
+    IdentLockTimer = std::make_unique<SimTimer>(clock, form::kIdentLockTimer.intervalMs,
+                                                form::kIdentLockTimer.enabled);
+    WatchdogTimer = std::make_unique<SimTimer>(clock, form::kWatchdogTimer.intervalMs,
+                                               form::kWatchdogTimer.enabled);
 
-    const FormControls c =
-        Controls(Timer1.get(), Timer2.get(), Timer3.get(), Timer4.get(), Timer5.get());
+    const FormControls c = Controls(AnalysisTimer.get(), RefillTimer.get(), CaptureTimer.get(),
+                                    IdentLockTimer.get(), WatchdogTimer.get());
 
     StationDevices d;
     d.Input = input.get();
@@ -41,11 +46,11 @@ SimForm::SimForm(const SimFormOptions& options) : clock(ClockFor(options, ownClo
 
     station_ = std::make_unique<Station>(c, d);
     Station* s = station_.get();
-    Timer1->SetHandler([s] { s->Timer1Timer(); });
-    Timer2->SetHandler([s] { s->Timer2Timer(); });
-    Timer3->SetHandler([s] { s->Timer3Timer(); });
-    Timer4->SetHandler([s] { s->Timer4Timer(); });
-    Timer5->SetHandler([s] { s->Timer5Timer(); });
+    AnalysisTimer->SetHandler([s] { s->AnalysisTick(); });
+    RefillTimer->SetHandler([s] { s->RefillTick(); });
+    CaptureTimer->SetHandler([s] { s->CaptureTick(); });
+    IdentLockTimer->SetHandler([s] { s->IdentLockEnds(); });
+    WatchdogTimer->SetHandler([s] { s->WatchdogExpired(); });
 }
 
 SimForm::~SimForm() {
@@ -57,32 +62,32 @@ SimForm::~SimForm() {
 
 void SimForm::TypeInto(SimTextBox& box, const std::string& keys) {
     for (char k : keys) {
-        if (&box == &Memo4)
-            station_->Memo4KeyPress(k);
-        else if (&box == &Memo6)
-            station_->Memo6KeyPress(k);
+        if (&box == &SendBox)
+            station_->SendBoxKeyPress(k);
+        else if (&box == &BeaconBox)
+            station_->BeaconBoxKeyPress(k);
         box.Type(k);
     }
 }
 
 void SimForm::SetSpeed(int index) {
-    RadioGroup3.SetItemIndex(index);
-    station_->RadioGroup3Click();
+    SpeedGroup.SetItemIndex(index);
+    station_->SpeedChosen();
 }
 
 void SimForm::SetWindowWidth(int index) {
-    RadioGroup2.SetItemIndex(index);
-    station_->RadioGroup2Click();
+    WindowWidthGroup.SetItemIndex(index);
+    station_->WindowWidthChosen();
 }
 
 void SimForm::SetSensitivity(int position) {
-    TrackBar1.SetPosition(position);
-    station_->TrackBar1Change();
+    SensitivitySlider.SetPosition(position);
+    station_->SensitivityChanged();
 }
 
 void SimForm::SetThreshold(int position) {
-    TrackBar3.SetPosition(position);
-    station_->TrackBar3Change();
+    ThresholdSlider.SetPosition(position);
+    station_->ThresholdChanged();
 }
 
 }  // namespace sky

@@ -32,7 +32,8 @@ public:
 
     VirtualClock& clock;
     SimEventLog log;
-    std::unique_ptr<SimTimer> Timer1, Timer2, Timer3, Timer4, Timer5;
+    std::unique_ptr<SimTimer> AnalysisTimer, RefillTimer, CaptureTimer, IdentLockTimer,
+        WatchdogTimer;
 
     std::unique_ptr<SimSoundInput> input;
     std::unique_ptr<SimSoundOutput> output;
@@ -45,7 +46,7 @@ public:
 
     // The operator's actions, routed as the window routes them.
     void TypeInto(SimTextBox& box, const std::string& keys);  // through the key handlers
-    void TypeSend(const std::string& keys) { TypeInto(Memo4, keys); }
+    void TypeSend(const std::string& keys) { TypeInto(SendBox, keys); }
     void SetSpeed(int index);
     void SetWindowWidth(int index);
     void SetSensitivity(int position);

@@ -7,8 +7,8 @@
 
 namespace sky {
 
-CapturePipeline::CapturePipeline(SoundInput& device, MessageSink& messages, Timer& timer3)
-    : device_(device), messages_(messages), timer3_(timer3) {}
+CapturePipeline::CapturePipeline(SoundInput& device, MessageSink& messages, Timer& captureTimer)
+    : device_(device), messages_(messages), captureTimer_(captureTimer) {}
 
 void CapturePipeline::OpenAudioInput(int rate) {
     if (open_) return;
@@ -69,7 +69,7 @@ void CapturePipeline::ClearCompletedQueue() {
     completed_.Clear();
 }
 
-void CapturePipeline::WaveInProc(int bufferIndex) {
+void CapturePipeline::TakeCapturedBuffer(int bufferIndex) {
     captureStarted_ = true;
     completions_.fetch_add(1);
     // Only this thread pushes: a full queue now drops this one.
@@ -77,9 +77,9 @@ void CapturePipeline::WaveInProc(int bufferIndex) {
     completed_.Push(bufferIndex);
 }
 
-void CapturePipeline::Timer3Timer() {
+void CapturePipeline::CaptureTick() {
     if (completed_.Empty()) return;
-    timer3_.SetEnabled(false);
+    captureTimer_.SetEnabled(false);
     if (completed_.Count() >= kLateBacklog) ++late_;
     ++blocksPumped_;
     const int b = completed_.Front();
@@ -90,7 +90,7 @@ void CapturePipeline::Timer3Timer() {
         if (open_) device_.AddBuffer(b, deviceBlock_.data() + b * kBlockSamples, kBlockSamples);
     }
     completed_.Pop();
-    timer3_.SetEnabled(true);
+    captureTimer_.SetEnabled(true);
 }
 
 }  // namespace sky

@@ -32,7 +32,7 @@ public:
     static constexpr int kBlockSamples = 4096;
     static constexpr int kLateBacklog = kBuffers / 2;
 
-    CapturePipeline(SoundInput& device, MessageSink& messages, Timer& timer3);
+    CapturePipeline(SoundInput& device, MessageSink& messages, Timer& captureTimer);
 
     void OpenAudioInput(int rate);
     // Opens and starts the input as OpenAudioInput does, but says nothing when it cannot:
@@ -45,11 +45,11 @@ public:
     // dead input is not started: the station closes it and opens it anew.
     void StopInput();
     void StartInput();
-    // The capture pump, on Timer3.
-    void Timer3Timer();
+    // The capture pump, on CaptureTimer.
+    void CaptureTick();
     // The device callback: driver thread.
-    void WaveInProc(int bufferIndex);
-    void InputBufferDone(int index) override { WaveInProc(index); }
+    void TakeCapturedBuffer(int bufferIndex);
+    void InputBufferDone(int index) override { TakeCapturedBuffer(index); }
 
     // Set by the first filled buffer since the last speed setting.
     bool CaptureStarted() const { return captureStarted_.load(); }
@@ -75,7 +75,7 @@ public:
 private:
     SoundInput& device_;
     MessageSink& messages_;
-    Timer& timer3_;
+    Timer& captureTimer_;
     CompletedQueue completed_;
     std::array<std::array<int16_t, kBlockSamples>, kBuffers> ring_{};
     // The device buffers: one fixed 65536-byte block cut into eight, so an open can

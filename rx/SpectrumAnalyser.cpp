@@ -13,13 +13,13 @@ namespace sky {
 
 SpectrumAnalyser::SpectrumAnalyser(const ReceiveSettings& settings, const CapturePipeline& capture,
                                    Spectrum& spectrum, Waterfall& waterfall, HellRaster& raster,
-                                   Timer& timer1)
+                                   Timer& analysisTimer)
     : settings_(settings),
       capture_(capture),
       spectrum_(spectrum),
       waterfall_(waterfall),
       raster_(raster),
-      timer1_(timer1) {}
+      analysisTimer_(analysisTimer) {}
 
 void SpectrumAnalyser::BuildHannTable(int n) {
     static_assert(kMaxFft == kMaxFftSize, "the analyser's buffers hold the largest transform");
@@ -33,14 +33,14 @@ void SpectrumAnalyser::BuildHannTable(int n) {
     hann_[static_cast<size_t>(n - 1)] = 0.0f;
 }
 
-void SpectrumAnalyser::Timer1Timer() {
+void SpectrumAnalyser::AnalysisTick() {
     if (!capture_.CaptureStarted()) return;
     const SpeedProfile& p = ProfileFor(settings_.SpeedIndex);
     const int n = p.fftSize;
     const int h = p.hop;
     const uint32_t behind = capture_.BlocksCaptured() - blocksProcessed_;
     if (behind < 1u) return;
-    timer1_.SetEnabled(false);
+    analysisTimer_.SetEnabled(false);
     if (behind > CapturePipeline::kBuffers) {
         const uint32_t gone = behind - CapturePipeline::kBuffers;
         overwritten_ += gone;
@@ -82,7 +82,7 @@ void SpectrumAnalyser::Timer1Timer() {
         if (observer_ != nullptr) observer_(observerContext_);
     }
     ++blocksProcessed_;
-    timer1_.SetEnabled(true);
+    analysisTimer_.SetEnabled(true);
 }
 
 }  // namespace sky

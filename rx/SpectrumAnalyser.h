@@ -19,14 +19,15 @@ public:
     static constexpr int kMaxFft = 4096;
 
     SpectrumAnalyser(const ReceiveSettings& settings, const CapturePipeline& capture,
-                     Spectrum& spectrum, Waterfall& waterfall, HellRaster& raster, Timer& timer1);
+                     Spectrum& spectrum, Waterfall& waterfall, HellRaster& raster,
+                     Timer& analysisTimer);
 
     // n: a power of two in 2..kMaxFft (IsFftSize); any other n throws
     // std::invalid_argument and leaves the table as it was.
     void BuildHannTable(int n);
     // One captured block per tick. Blocks written over in the capture ring before this
     // reached them are passed over and counted, not read as the newer block in their slot.
-    void Timer1Timer();
+    void AnalysisTick();
 
     // Called after each frame's raster pixel, with SpectrumLine as that frame left it.
     // A plain pointer and context: nothing to allocate on the tick's path.
@@ -50,7 +51,7 @@ private:
     Spectrum& spectrum_;
     Waterfall& waterfall_;
     HellRaster& raster_;
-    Timer& timer1_;
+    Timer& analysisTimer_;
     std::array<int32_t, kMaxFft> window_{};
     std::array<float, kMaxFft> hann_{};
     std::array<ComplexF, kMaxFft> fft_{};

@@ -53,13 +53,13 @@ struct TimerStart {
     int intervalMs;
     bool enabled;
 };
-constexpr TimerStart kTimer1{100, true};  // analysis
-constexpr TimerStart kTimer2{10, true};   // output refill
-constexpr TimerStart kTimer3{2, true};    // capture pump
+constexpr TimerStart kAnalysisTimer{100, true};  // analysis
+constexpr TimerStart kRefillTimer{10, true};     // output refill
+constexpr TimerStart kCaptureTimer{2, true};     // capture pump
 // CW ident lockout: the station sets its interval each time it locks the button.
-constexpr TimerStart kTimer4{1000, false};
+constexpr TimerStart kIdentLockTimer{1000, false};
 // Transmit watchdog: the station sets its interval at each Tx ON.
-constexpr TimerStart kTimer5{kWatchdogDefaultMinutes * 60000, false};
+constexpr TimerStart kWatchdogTimer{kWatchdogDefaultMinutes * 60000, false};
 
 // The notice line under the raster.
 constexpr int kNoticeLeft = 8;

@@ -45,19 +45,21 @@ Station::Station(const FormControls& controls, const StationDevices& devices)
     : c_(controls),
       d_(devices),
       clock_(devices.Clock != nullptr ? devices.Clock : &systemClock_),
-      notices_(*clock_, *controls.Label13, *devices.Messages),
+      notices_(*clock_, *controls.NoticeLine, *devices.Messages),
       queue_(std::make_unique<TxQueue>()),
       cwid_(std::make_unique<CwIdent>()),
-      capture_(*devices.Input, notices_, *controls.Timer3),
+      capture_(*devices.Input, notices_, *controls.CaptureTimer),
       waterfall_(state_.Receive, spectrum_, grays_),
       raster_(state_.Receive, spectrum_, grays_),
-      analyser_(state_.Receive, capture_, spectrum_, waterfall_, raster_, *controls.Timer1),
-      feeder_(state_.Transmit, *controls.Memo4, *controls.Memo5, *controls.Memo6, clipboard_,
-              *queue_, ramp_),
-      playback_(state_.Transmit, *queue_, *devices.Output, notices_, *controls.Timer2, feeder_),
+      analyser_(state_.Receive, capture_, spectrum_, waterfall_, raster_, *controls.AnalysisTimer),
+      feeder_(state_.Transmit, *controls.SendBox, *controls.SentBox, *controls.BeaconBox,
+              clipboard_, *queue_, ramp_),
+      playback_(state_.Transmit, *queue_, *devices.Output, notices_, *controls.RefillTimer,
+                feeder_),
       ptt_(*devices.Serial, devices.Rig, notices_),
       config_(*devices.Messages,
-              SetupControls{controls.Panel1, controls.Memo3, controls.RadioGroup1, controls.Memo4},
+              SetupControls{controls.SetupPanel, controls.CallsignBox, controls.PttPortGroup,
+                            controls.SendBox},
               devices.ConfigDirectory),
       rasterLog_(devices.Raster, notices_, devices.ConfigDirectory),
       sendMacros_(*clock_, config_.Callsign()) {
@@ -84,14 +86,14 @@ void Station::FormActivate() {
     FillGrayMap(grays_);
     state_.AudioInputRunning = false;
     ApplySpeedSetting();
-    RadioGroup2Click();
+    WindowWidthChosen();
     restoring_ = false;
     KeepSettings();
     capture_.OpenAudioInput(kSampleRate);
     state_.AudioInputRunning = true;
     state_.Transmit.BeaconActive = false;
-    waterfall_.InitWaterfallGeometry(c_.Image3->Width(), c_.Image3->Height());
-    raster_.InitRasterGeometry(c_.Image2->Width(), c_.Image2->Height());
+    waterfall_.InitWaterfallGeometry(c_.WaterfallView->Width(), c_.WaterfallView->Height());
+    raster_.InitRasterGeometry(c_.RasterView->Width(), c_.RasterView->Height());
     raster_.RestartBand();
     marks_.StartLine(clock_->Now());
 }
@@ -99,15 +101,15 @@ void Station::FormActivate() {
 void Station::ApplySpeedSetting() {
     if (state_.AudioInputRunning) capture_.StopInput();
 
-    const int item = c_.RadioGroup3->ItemIndex();
+    const int item = c_.SpeedGroup->ItemIndex();
     const Speed speed = SpeedFromItem(item);
     state_.Receive.SpeedIndex = speed;
     state_.Transmit.SpeedIndex = speed;
     const SpeedProfile& profile = ProfileFor(speed);
-    c_.Label3->SetCaption(profile.lowerLabel);
-    c_.Label5->SetCaption(profile.upperLabel);
-    c_.Label5->SetLeft(profile.upperLabelLeft);
-    c_.Image3->SetWidth(profile.imageWidth);
+    c_.LowerEdgeLabel->SetCaption(profile.lowerLabel);
+    c_.UpperEdgeLabel->SetCaption(profile.upperLabel);
+    c_.UpperEdgeLabel->SetLeft(profile.upperLabelLeft);
+    c_.WaterfallView->SetWidth(profile.imageWidth);
 
     capture_.ClearCompletedQueue();
     capture_.ResetBlocksCaptured();
@@ -115,12 +117,12 @@ void Station::ApplySpeedSetting() {
     state_.Transmit.TxActive = false;
     analyser_.BuildHannTable(profile.fftSize);
 
-    const int sens = c_.TrackBar1->Position();
+    const int sens = c_.SensitivitySlider->Position();
     state_.Receive.Sensitivity = static_cast<float>(sens * sens * 0.01);
-    ShowNumber(*c_.Memo1, sens);
-    const int threshold = c_.TrackBar3->Position();
+    ShowNumber(*c_.SensitivityEcho, sens);
+    const int threshold = c_.ThresholdSlider->Position();
     state_.Receive.Threshold = static_cast<float>(threshold);
-    ShowNumber(*c_.Memo2, threshold);
+    ShowNumber(*c_.ThresholdEcho, threshold);
 
     if (state_.FirstActivation) {
         SetTxFrequency(form::kStartFrequency);
@@ -133,13 +135,13 @@ void Station::ApplySpeedSetting() {
     StopRecording();
     // Tuning stops here: the button must not go on offering to cancel it.
     state_.Transmit.TuneActive = false;
-    c_.Button9->SetCaption(form::kTuneUp);
+    c_.TuneButton->SetCaption(form::kTuneUp);
     playback_.ResetBlocks();
     capture_.ClearCaptureStarted();
-    c_.Button1->SetEnabled(true);
-    c_.Button3->SetEnabled(false);
-    c_.Button9->SetEnabled(false);
-    c_.Memo4->SetFocus();
+    c_.TransmitButton->SetEnabled(true);
+    c_.IdentButton->SetEnabled(false);
+    c_.TuneButton->SetEnabled(false);
+    c_.SendBox->SetFocus();
 
     if (state_.AudioInputRunning) {
         capture_.QueueInputBuffers();
@@ -163,13 +165,13 @@ bool Station::SetCallsign(const std::string& callsign) {
 }
 
 void Station::SetSpeed(int itemIndex) {
-    c_.RadioGroup3->SetItemIndex(itemIndex);
-    RadioGroup3Click();
+    c_.SpeedGroup->SetItemIndex(itemIndex);
+    SpeedChosen();
 }
 
 void Station::SetWindowWidth(int itemIndex) {
-    c_.RadioGroup2->SetItemIndex(itemIndex);
-    RadioGroup2Click();
+    c_.WindowWidthGroup->SetItemIndex(itemIndex);
+    WindowWidthChosen();
 }
 
 bool Station::UsePtt(const PttMethod& method) {
@@ -195,7 +197,7 @@ SetupChoice Station::CurrentSetup() const {
 
 bool Station::SetupOk(const SetupChoice& choice) {
     // A failed write or read-back leaves everything as it was (the warning said why).
-    if (!config_.BitBtn1Click()) return false;
+    if (!config_.ConfirmSetup()) return false;
     const bool tested = pttUnderTest_;
     pttUnderTest_ = false;
     SetSoundDevices(choice.inputDevice, choice.outputDevice);
@@ -207,12 +209,12 @@ bool Station::SetupOk(const SetupChoice& choice) {
     const bool keepOpenPort =
         choice.pttMethod.empty() && pttMethod_.empty() && !tested && config_.PttPort() == "NONE";
     if (!keepOpenPort) keyed = SetPttMethod(choice.pttMethod);
-    c_.Memo4->SetFocus();
+    c_.SendBox->SetFocus();
     return keyed;
 }
 
-void Station::BitBtn2Click() {
-    config_.BitBtn2Click();
+void Station::CancelSetup() {
+    config_.CancelSetup();
     if (!pttUnderTest_) return;
     pttUnderTest_ = false;
     OpenChosenPtt();
@@ -230,8 +232,8 @@ StationSettings Station::Settings() const {
     s.windowItem = 0;
     for (int i = 0; i < 3; ++i)
         if (state_.Receive.HalfWidth == HellRaster::kHalfWidths[i]) s.windowItem = i;
-    s.sensitivity = c_.TrackBar1->Position();
-    s.threshold = c_.TrackBar3->Position();
+    s.sensitivity = c_.SensitivitySlider->Position();
+    s.threshold = c_.ThresholdSlider->Position();
     s.frequency = state_.TxFrequency;
     s.watchdogMinutes = state_.WatchdogMinutes;
     s.inputDevice = inputDevice_;
@@ -279,10 +281,10 @@ void Station::RestoreSettings() {
         for (const std::string& p : read.problems) text += "\n" + p;
         d_.Messages->Warning(text, kProgramTitle);
     }
-    c_.RadioGroup3->SetItemIndex(s.speedItem);
-    c_.RadioGroup2->SetItemIndex(s.windowItem);
-    c_.TrackBar1->SetPosition(s.sensitivity);
-    c_.TrackBar3->SetPosition(s.threshold);
+    c_.SpeedGroup->SetItemIndex(s.speedItem);
+    c_.WindowWidthGroup->SetItemIndex(s.windowItem);
+    c_.SensitivitySlider->SetPosition(s.sensitivity);
+    c_.ThresholdSlider->SetPosition(s.threshold);
     state_.TxFrequency = s.frequency;
     state_.FirstActivation = false;  // the kept frequency, not the first start's
     state_.WatchdogMinutes = s.watchdogMinutes;
@@ -379,13 +381,13 @@ bool Station::StartTransmit() {
     state_.Transmit.TxActive = true;
     notices_.ClearLine();
     underrunsAtTxOn_ = underrunsShown_ = playback_.Underruns();
-    c_.Memo4->SetFocus();
-    c_.Timer1->SetEnabled(false);
-    c_.Timer3->SetEnabled(false);
-    c_.Button3->SetEnabled(true);
-    c_.Button9->SetEnabled(true);
-    c_.SetUp1->SetEnabled(false);
-    c_.RadioGroup3->SetEnabled(false);
+    c_.SendBox->SetFocus();
+    c_.AnalysisTimer->SetEnabled(false);
+    c_.CaptureTimer->SetEnabled(false);
+    c_.IdentButton->SetEnabled(true);
+    c_.TuneButton->SetEnabled(true);
+    c_.SetupItem->SetEnabled(false);
+    c_.SpeedGroup->SetEnabled(false);
     capture_.CloseAudioInput();
     queue_->Reset();
     // A flag left over from the last transmission must not send the first refill
@@ -408,12 +410,12 @@ bool Station::StartTransmit() {
         if (!released) ptt_.WarnFailure();
         return false;
     }
-    c_.Timer2->SetEnabled(true);
-    c_.Label14->SetCaption("PTT: " + FormatPttMethod(ptt_.Method()));
+    c_.RefillTimer->SetEnabled(true);
+    c_.PttReadout->SetCaption("PTT: " + FormatPttMethod(ptt_.Method()));
     // Each Tx ON starts a fresh watchdog period, from the moment the key is on.
     if (state_.WatchdogMinutes > 0) {
-        c_.Timer5->SetInterval(state_.WatchdogMinutes * 60000);
-        c_.Timer5->SetEnabled(true);
+        c_.WatchdogTimer->SetInterval(state_.WatchdogMinutes * 60000);
+        c_.WatchdogTimer->SetEnabled(true);
     }
     return true;
 }
@@ -428,80 +430,80 @@ void Station::StopTransmit(bool clearSendBox) {
 
 void Station::ReturnToReceive(bool clearSendBox) {
     state_.Transmit.TxActive = false;
-    c_.Timer5->SetEnabled(false);
-    c_.Label14->SetCaption("");
-    c_.Memo4->SetFocus();
+    c_.WatchdogTimer->SetEnabled(false);
+    c_.PttReadout->SetCaption("");
+    c_.SendBox->SetFocus();
     playback_.CloseAudioOutput();
-    c_.Timer2->SetEnabled(false);
-    c_.Button3->SetEnabled(false);
-    c_.Button9->SetEnabled(false);
-    c_.SetUp1->SetEnabled(true);
-    c_.Timer1->SetEnabled(true);
-    c_.Timer3->SetEnabled(true);
-    if (clearSendBox) c_.Memo4->Clear();
-    c_.RadioGroup3->SetEnabled(true);
+    c_.RefillTimer->SetEnabled(false);
+    c_.IdentButton->SetEnabled(false);
+    c_.TuneButton->SetEnabled(false);
+    c_.SetupItem->SetEnabled(true);
+    c_.AnalysisTimer->SetEnabled(true);
+    c_.CaptureTimer->SetEnabled(true);
+    if (clearSendBox) c_.SendBox->Clear();
+    c_.SpeedGroup->SetEnabled(true);
     capture_.ClearCompletedQueue();
     capture_.OpenAudioInput(kSampleRate);
 }
 
-void Station::Button1Click() {
-    if (c_.Button1->Caption() == form::kTxOn) {
-        c_.Button1->SetCaption(form::kTxOff);
+void Station::ToggleTransmit() {
+    if (c_.TransmitButton->Caption() == form::kTxOn) {
+        c_.TransmitButton->SetCaption(form::kTxOff);
         if (!StartTransmit()) {
-            c_.Button1->SetCaption(form::kTxOn);
+            c_.TransmitButton->SetCaption(form::kTxOn);
             ShowKeyState();
             return;
         }
-        c_.Panel3->SetVisible(true);
+        c_.TxSign->SetVisible(true);
     } else {
         // The operator's Tx OFF (or the watchdog's) ends a sked too: nothing keys again.
         if (!skedSwitching_) EndSked();
-        c_.Button1->SetCaption(form::kTxOn);
+        c_.TransmitButton->SetCaption(form::kTxOn);
         // Text still waiting when a sked period ends goes out in the next one.
         StopTransmit(!skedSwitching_);
         ShowKeyState();
     }
 }
 
-void Station::Button9Click() {
-    const std::string caption = c_.Button9->Caption();
+void Station::ToggleTune() {
+    const std::string caption = c_.TuneButton->Caption();
     if (caption == form::kTuneUp) {
-        c_.Button9->SetCaption(form::kTuneUpCancel);
+        c_.TuneButton->SetCaption(form::kTuneUpCancel);
         playback_.RestartTune();
         state_.Transmit.TuneActive = true;
-        c_.Button3->SetEnabled(false);
+        c_.IdentButton->SetEnabled(false);
     } else if (caption == form::kTuneUpCancel) {
-        c_.Button9->SetCaption(form::kTuneUp);
+        c_.TuneButton->SetCaption(form::kTuneUp);
         state_.Transmit.TuneActive = false;
-        c_.Button3->SetEnabled(true);
+        c_.IdentButton->SetEnabled(true);
     }
-    c_.Memo4->SetFocus();
+    c_.SendBox->SetFocus();
 }
 
-void Station::Button2Click() {
-    if (c_.Button2->Caption() == form::kBeaconOn) {
-        c_.Button2->SetCaption(form::kBeaconOff);
+void Station::ToggleBeacon() {
+    if (c_.BeaconButton->Caption() == form::kBeaconOn) {
+        c_.BeaconButton->SetCaption(form::kBeaconOff);
         state_.Transmit.BeaconActive = true;
-        c_.Panel4->SetVisible(true);
+        c_.BeaconSign->SetVisible(true);
     } else {
-        c_.Button2->SetCaption(form::kBeaconOn);
+        c_.BeaconButton->SetCaption(form::kBeaconOn);
         state_.Transmit.BeaconActive = false;
-        c_.Panel4->SetVisible(false);
+        c_.BeaconSign->SetVisible(false);
     }
-    c_.Memo4->SetFocus();
+    c_.SendBox->SetFocus();
 }
 
-void Station::Button3Click() {
-    c_.Button3->SetEnabled(false);
+void Station::SendIdent() {
+    c_.IdentButton->SetEnabled(false);
     cwid_->QueueInto(*queue_);
-    c_.Timer4->SetInterval((cwid_->CwIdBlocks() + 2) * 500);
-    c_.Timer4->SetEnabled(true);
-    c_.Memo4->SetFocus();
+    c_.IdentLockTimer->SetInterval((cwid_->CwIdBlocks() + 2) * 500);
+    c_.IdentLockTimer->SetEnabled(true);
+    c_.SendBox->SetFocus();
 }
 
-void Station::Timer2Timer() {
+void Station::RefillTick() {
     if (WatchOutput()) return;
-    playback_.Timer2Timer();
+    playback_.RefillTick();
     const uint64_t underruns = playback_.Underruns();
     if (underruns == underrunsShown_ || !state_.Transmit.TxActive) return;
     underrunsShown_ = underruns;
@@ -513,10 +515,10 @@ void Station::Timer2Timer() {
 void Station::ShowKeyState() {
     // A key that may still be on, or that the rig says is on, keeps the sign lit: it
     // shows what may be on the air.
-    c_.Panel3->SetVisible(state_.Transmit.TxActive || ptt_.KeyState().value_or(true));
+    c_.TxSign->SetVisible(state_.Transmit.TxActive || ptt_.KeyState().value_or(true));
 }
 
-void Station::Timer1Timer() {
+void Station::AnalysisTick() {
     WatchInput();
     if (const CaptureLosses losses = InputLosses(); !(losses == lossesShown_)) {
         lossesShown_ = losses;
@@ -525,7 +527,7 @@ void Station::Timer1Timer() {
     const uint32_t before = analyser_.BlocksProcessed();
     const uint32_t overwrittenBefore = analyser_.BlocksOverwritten();
     const int columnsBefore = raster_.LineColumns();
-    analyser_.Timer1Timer();
+    analyser_.AnalysisTick();
     if (analyser_.BlocksProcessed() != before) {
         const UtcTime now = clock_->Now();
         // Blocks passed over were never analysed: no row of theirs, nothing of them recorded.
@@ -540,10 +542,10 @@ void Station::Timer1Timer() {
             inkedColumns_ = raster_.InkedColumns();
             heard_.Note(now);
         }
-        c_.Image3->Changed();  // it scrolled: every row moved
+        c_.WaterfallView->Changed();  // it scrolled: every row moved
         int first = 0;
         int last = -1;
-        if (raster_.TakeChangedRows(first, last)) c_.Image2->ChangedRows(first, last);
+        if (raster_.TakeChangedRows(first, last)) c_.RasterView->ChangedRows(first, last);
     }
     rasterLog_.CheckFailures();
     CheckRecording();
@@ -632,12 +634,12 @@ void Station::SetRasterLog(bool on) {
     KeepSettings();
 }
 
-void Station::Timer5Timer() {
-    c_.Timer5->SetEnabled(false);
+void Station::WatchdogExpired() {
+    c_.WatchdogTimer->SetEnabled(false);
     if (!state_.Transmit.TxActive) return;
     // Beacon first, so nothing reloads the send box on the way out.
-    if (c_.Button2->Caption() == form::kBeaconOff) Button2Click();
-    if (c_.Button1->Caption() == form::kTxOff) Button1Click();
+    if (c_.BeaconButton->Caption() == form::kBeaconOff) ToggleBeacon();
+    if (c_.TransmitButton->Caption() == form::kTxOff) ToggleTransmit();
     notices_.Post(WatchdogNotice(state_.WatchdogMinutes,
                                  std::chrono::system_clock::to_time_t(clock_->Now())));
 }
@@ -649,48 +651,48 @@ bool Station::SetWatchdogMinutes(int minutes) {
     return true;
 }
 
-void Station::Timer4Timer() {
-    c_.Button3->SetEnabled(true);
-    c_.Timer4->SetEnabled(false);
+void Station::IdentLockEnds() {
+    c_.IdentButton->SetEnabled(true);
+    c_.IdentLockTimer->SetEnabled(false);
 }
 
-void Station::TrackBar1Change() {
-    const int p = c_.TrackBar1->Position();
+void Station::SensitivityChanged() {
+    const int p = c_.SensitivitySlider->Position();
     state_.Receive.Sensitivity = static_cast<float>(p * p * 0.01);
-    ShowNumber(*c_.Memo1, p);
-    c_.Memo4->SetFocus();
+    ShowNumber(*c_.SensitivityEcho, p);
+    c_.SendBox->SetFocus();
     KeepSettings();
 }
 
-void Station::TrackBar3Change() {
-    const int p = c_.TrackBar3->Position();
+void Station::ThresholdChanged() {
+    const int p = c_.ThresholdSlider->Position();
     state_.Receive.Threshold = static_cast<float>(p);
-    ShowNumber(*c_.Memo2, p);
-    c_.Memo4->SetFocus();
+    ShowNumber(*c_.ThresholdEcho, p);
+    c_.SendBox->SetFocus();
     KeepSettings();
 }
 
-void Station::RadioGroup2Click() {
+void Station::WindowWidthChosen() {
     // Only the three items set a width; anything else leaves it.
-    const int item = c_.RadioGroup2->ItemIndex();
+    const int item = c_.WindowWidthGroup->ItemIndex();
     if (item >= 0 && item <= 2) state_.Receive.HalfWidth = HellRaster::kHalfWidths[item];
     KeepSettings();
 }
 
-void Station::Image3MouseMove(int x) {
+void Station::WaterfallHover(int x) {
     char text[32];
     std::snprintf(text, sizeof text, "%8.3f",
                   static_cast<double>(HoverFrequency(state_.Receive.SpeedIndex, x)));
-    c_.Label7->SetCaption(text);
-    c_.Panel2->SetVisible(true);
+    c_.HoverValue->SetCaption(text);
+    c_.HoverReadout->SetVisible(true);
 }
 
-void Station::Image3MouseUp(int x) {
+void Station::WaterfallClick(int x) {
     SetTxFrequency(ClickFrequency(state_.Receive.SpeedIndex, x));
 }
 
 void Station::FormMouseMove() {
-    c_.Panel2->SetVisible(false);
+    c_.HoverReadout->SetVisible(false);
 }
 
 namespace {
@@ -700,10 +702,10 @@ void UpperCaseTyped(char& key) {
 }
 }  // namespace
 
-void Station::Memo4KeyPress(char& key) {
+void Station::SendBoxKeyPress(char& key) {
     UpperCaseTyped(key);
 }
-void Station::Memo6KeyPress(char& key) {
+void Station::BeaconBoxKeyPress(char& key) {
     UpperCaseTyped(key);
 }
 
@@ -715,13 +717,13 @@ std::string AboutText() {
            "Free software under the GNU GPL, version 3 or later (GPL-3.0-or-later); no warranty.";
 }
 
-void Station::About2Click() {
+void Station::ShowAbout() {
     d_.Messages->Information(AboutText(), "Information");
 }
-void Station::HelpEnglish1Click() {
+void Station::OpenEnglishHelp() {
     d_.Help->OpenPage("skprhelp.htm");
 }
-void Station::HelpDutch1Click() {
+void Station::OpenDutchHelp() {
     d_.Help->OpenPage("skprhelp-nl-def-02.htm");
 }
 
@@ -730,8 +732,8 @@ bool Station::StartSked(const SkedPlan& plan) {
     sked_ = plan;
     skedPlan_ = plan;
     KeepSettings();
-    if (c_.Button2->Caption() == form::kBeaconOn && c_.Memo6->GetTextLen() > 0) {
-        Button2Click();
+    if (c_.BeaconButton->Caption() == form::kBeaconOn && c_.BeaconBox->GetTextLen() > 0) {
+        ToggleBeacon();
         skedBeacon_ = true;
     }
     // In step at once: a start within the station's own period transmits now.
@@ -742,14 +744,14 @@ bool Station::StartSked(const SkedPlan& plan) {
 void Station::StopSked() {
     if (!sked_) return;
     EndSked();
-    if (c_.Button1->Caption() == form::kTxOff) Button1Click();
+    if (c_.TransmitButton->Caption() == form::kTxOff) ToggleTransmit();
 }
 
 void Station::EndSked() {
     if (!sked_) return;
     sked_.reset();
     skedTimer_->SetEnabled(false);
-    if (skedBeacon_ && c_.Button2->Caption() == form::kBeaconOff) Button2Click();
+    if (skedBeacon_ && c_.BeaconButton->Caption() == form::kBeaconOff) ToggleBeacon();
     skedBeacon_ = false;
 }
 
@@ -762,13 +764,13 @@ void Station::SkedTimerTimer() {
     // A warning of a Tx ON runs the event loop: the timer may fire again meanwhile.
     if (!sked_ || skedSwitching_ || shutDown_) return;
     SkedPhase phase = SkedPhaseAt(*sked_, clock_->Now());
-    if (phase.transmit != (c_.Button1->Caption() == form::kTxOff)) {
+    if (phase.transmit != (c_.TransmitButton->Caption() == form::kTxOff)) {
         skedSwitching_ = true;
-        Button1Click();
+        ToggleTransmit();
         skedSwitching_ = false;
         if (!sked_) return;
         // A Tx ON that could not key has said why; the sked tries again next period.
-        if (phase.transmit && c_.Button1->Caption() != form::kTxOff)
+        if (phase.transmit && c_.TransmitButton->Caption() != form::kTxOff)
             notices_.Post("The sked could not transmit in this period; it goes on with the next");
         phase = SkedPhaseAt(*sked_, clock_->Now());
     }
@@ -783,8 +785,8 @@ void Station::SetMacroTexts(const std::array<std::string, kMacroCount>& texts) {
 
 void Station::InsertMacro(int index) {
     if (index < 0 || index >= kMacroCount) return;
-    c_.Memo4->SetFocus();
-    c_.Memo4->SetSelTextBuf(macros_[static_cast<size_t>(index)]);
+    c_.SendBox->SetFocus();
+    c_.SendBox->SetSelTextBuf(macros_[static_cast<size_t>(index)]);
 }
 
 std::string Station::ContactLogPath() const {
@@ -809,11 +811,11 @@ void Station::Shutdown() {
     // Unkey before anything else: a stuck transmitter is the worst way to end.
     state_.Transmit.TxActive = false;
     ptt_.Release();
-    c_.Timer1->SetEnabled(false);
-    c_.Timer2->SetEnabled(false);
-    c_.Timer3->SetEnabled(false);
-    c_.Timer4->SetEnabled(false);
-    c_.Timer5->SetEnabled(false);
+    c_.AnalysisTimer->SetEnabled(false);
+    c_.RefillTimer->SetEnabled(false);
+    c_.CaptureTimer->SetEnabled(false);
+    c_.IdentLockTimer->SetEnabled(false);
+    c_.WatchdogTimer->SetEnabled(false);
     sked_.reset();
     if (skedTimer_ != nullptr) skedTimer_->SetEnabled(false);
     // What was received last is kept however the program ends: saved before the sound

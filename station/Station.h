@@ -42,38 +42,38 @@ namespace sky {
 
 // The form's controls the station works with. All must be set.
 struct FormControls {
-    Button* Button1 = nullptr;          // "Tx ON" / "Tx OFF"
-    Button* Button2 = nullptr;          // "Beacon ON" / "Beacon OFF"
-    Button* Button3 = nullptr;          // "CW I/D"
-    Button* Button9 = nullptr;          // "Tune Up" / "Tune Up Cancel"
-    Panel* Panel1 = nullptr;            // setup panel
-    Panel* Panel2 = nullptr;            // hover readout
-    Panel* Panel3 = nullptr;            // "TX ON"
-    Panel* Panel4 = nullptr;            // "Beacon ON"
-    Label* Label3 = nullptr;            // lower-edge frequency
-    Label* Label5 = nullptr;            // upper-edge frequency
-    Label* Label7 = nullptr;            // hover readout value
-    Label* Label13 = nullptr;           // the notice line under the raster
-    Label* Label14 = nullptr;           // the PTT method, while transmitting
-    TextBox* Memo1 = nullptr;           // sensitivity echo
-    TextBox* Memo2 = nullptr;           // threshold echo
-    TextBox* Memo3 = nullptr;           // callsign in the setup panel
-    TextBox* Memo4 = nullptr;           // send box
-    TextBox* Memo5 = nullptr;           // sent box
-    TextBox* Memo6 = nullptr;           // beacon box
-    RadioGroup* RadioGroup1 = nullptr;  // PTT port
-    RadioGroup* RadioGroup2 = nullptr;  // window width
-    RadioGroup* RadioGroup3 = nullptr;  // speed
-    TrackBar* TrackBar1 = nullptr;      // sensitivity
-    TrackBar* TrackBar3 = nullptr;      // threshold
-    MenuItem* SetUp1 = nullptr;
-    ImageView* Image2 = nullptr;  // raster
-    ImageView* Image3 = nullptr;  // waterfall
-    Timer* Timer1 = nullptr;      // analysis, 100 ms
-    Timer* Timer2 = nullptr;      // output refill, 10 ms
-    Timer* Timer3 = nullptr;      // capture pump, 2 ms
-    Timer* Timer4 = nullptr;      // CW ident lockout
-    Timer* Timer5 = nullptr;      // transmit watchdog
+    Button* TransmitButton = nullptr;        // "Tx ON" / "Tx OFF"
+    Button* BeaconButton = nullptr;          // "Beacon ON" / "Beacon OFF"
+    Button* IdentButton = nullptr;           // "CW I/D"
+    Button* TuneButton = nullptr;            // "Tune Up" / "Tune Up Cancel"
+    Panel* SetupPanel = nullptr;             // setup panel
+    Panel* HoverReadout = nullptr;           // hover readout
+    Panel* TxSign = nullptr;                 // "TX ON"
+    Panel* BeaconSign = nullptr;             // "Beacon ON"
+    Label* LowerEdgeLabel = nullptr;         // lower-edge frequency
+    Label* UpperEdgeLabel = nullptr;         // upper-edge frequency
+    Label* HoverValue = nullptr;             // hover readout value
+    Label* NoticeLine = nullptr;             // the notice line under the raster
+    Label* PttReadout = nullptr;             // the PTT method, while transmitting
+    TextBox* SensitivityEcho = nullptr;      // sensitivity echo
+    TextBox* ThresholdEcho = nullptr;        // threshold echo
+    TextBox* CallsignBox = nullptr;          // callsign in the setup panel
+    TextBox* SendBox = nullptr;              // send box
+    TextBox* SentBox = nullptr;              // sent box
+    TextBox* BeaconBox = nullptr;            // beacon box
+    RadioGroup* PttPortGroup = nullptr;      // PTT port
+    RadioGroup* WindowWidthGroup = nullptr;  // window width
+    RadioGroup* SpeedGroup = nullptr;        // speed
+    TrackBar* SensitivitySlider = nullptr;   // sensitivity
+    TrackBar* ThresholdSlider = nullptr;     // threshold
+    MenuItem* SetupItem = nullptr;
+    ImageView* RasterView = nullptr;     // raster
+    ImageView* WaterfallView = nullptr;  // waterfall
+    Timer* AnalysisTimer = nullptr;      // analysis, 100 ms
+    Timer* RefillTimer = nullptr;        // output refill, 10 ms
+    Timer* CaptureTimer = nullptr;       // capture pump, 2 ms
+    Timer* IdentLockTimer = nullptr;     // CW ident lockout
+    Timer* WatchdogTimer = nullptr;      // transmit watchdog
 };
 
 struct StationDevices {
@@ -101,40 +101,40 @@ public:
     // Start-up sequence; runs once, at the first activation.
     void FormActivate();
     void ApplySpeedSetting();
-    void RadioGroup3Click() { ApplySpeedSetting(); }
+    void SpeedChosen() { ApplySpeedSetting(); }
     // False when the PTT did not key: the station is back in receive (the warning said so).
     bool StartTransmit();
     void StopTransmit(bool clearSendBox = true);
     // Tunes to f: the markers, the Hell tone and the CW ident all follow.
     void SetTxFrequency(float f);
 
-    void Button1Click();  // transmit toggle
-    void Button2Click();  // beacon toggle
-    void Button3Click();  // CW ident
-    void Button9Click();  // tune toggle
+    void ToggleTransmit();  // transmit toggle
+    void ToggleBeacon();    // beacon toggle
+    void SendIdent();       // CW ident
+    void ToggleTune();      // tune toggle
 
-    void Timer1Timer();
+    void AnalysisTick();
     // The refill; a gap the output let out in this transmission is noticed under the raster.
-    void Timer2Timer();
-    void Timer3Timer() { capture_.Timer3Timer(); }
-    void Timer4Timer();
+    void RefillTick();
+    void CaptureTick() { capture_.CaptureTick(); }
+    void IdentLockEnds();
     // The transmit watchdog ran out: transmission stops as Tx OFF stops it, the beacon
     // goes off, and the notice says why and when.
-    void Timer5Timer();
+    void WatchdogExpired();
 
-    void TrackBar1Change();
-    void TrackBar3Change();
-    void RadioGroup2Click();
-    void Image3MouseMove(int x);
-    void Image3MouseUp(int x);
+    void SensitivityChanged();
+    void ThresholdChanged();
+    void WindowWidthChosen();
+    void WaterfallHover(int x);
+    void WaterfallClick(int x);
     void FormMouseMove();
-    void Memo4KeyPress(char& key);
-    void Memo6KeyPress(char& key);
+    void SendBoxKeyPress(char& key);
+    void BeaconBoxKeyPress(char& key);
 
-    void SetUp1Click() { config_.SetUp1Click(); }
+    void OpenSetup() { config_.OpenSetup(); }
     // Setup OK with the station's further choices as they stand.
-    void BitBtn1Click() { SetupOk(CurrentSetup()); }
-    void BitBtn2Click();  // setup Cancel: a PTT under test goes back to the one chosen
+    void ConfirmSetup() { SetupOk(CurrentSetup()); }
+    void CancelSetup();  // setup Cancel: a PTT under test goes back to the one chosen
     // Setup OK: SKEDTONE.INI gets the panel's callsign and port, and the station takes the
     // further choices. False when the callsign is not one or the file could not be written
     // (the warning said so; nothing changed) or the PTT chosen could not be opened (the one
@@ -144,9 +144,9 @@ public:
     // before SetupOk: false after the warning, and the panels should stay open.
     bool SetupCallsignOk() { return config_.PanelCallsignOk(); }
     SetupChoice CurrentSetup() const;
-    void About2Click();
-    void HelpEnglish1Click();
-    void HelpDutch1Click();
+    void ShowAbout();
+    void OpenEnglishHelp();
+    void OpenDutchHelp();
 
     // Program end by any route: unkey first, then close the devices, then the raster as
     // it stands goes to the log. Safe to repeat.
@@ -313,10 +313,10 @@ private:
     void EndSked();
     // A fault while operating, said on the notice line; never blocks.
     void Notice(const std::string& text);
-    // In receive (Timer1): a dead or lost input is said, closed, and opened again with
+    // In receive (AnalysisTimer): a dead or lost input is said, closed, and opened again with
     // back-off until it is back.
     void WatchInput();
-    // In transmit (Timer2): a dead output is a Tx OFF, said. True when it ended the
+    // In transmit (RefillTimer): a dead output is a Tx OFF, said. True when it ended the
     // transmission.
     bool WatchOutput();
     std::string SettingsPath() const;

@@ -40,8 +40,8 @@ bool Station::WatchOutput() {
     const UtcTime now = clock_->Now();
     ++outputDeaths_;
     // Tx OFF as if pressed, which releases the key.
-    if (c_.Button1->Caption() == form::kTxOff)
-        Button1Click();
+    if (c_.TransmitButton->Caption() == form::kTxOff)
+        ToggleTransmit();
     else
         StopTransmit(false);
     Notice(NoSoundToText(outputDevice_, now));

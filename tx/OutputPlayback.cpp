@@ -8,13 +8,13 @@
 namespace sky {
 
 OutputPlayback::OutputPlayback(const TransmitSettings& settings, TxQueue& queue,
-                               SoundOutput& device, MessageSink& messages, Timer& timer2,
+                               SoundOutput& device, MessageSink& messages, Timer& refillTimer,
                                TextFeeder& feeder)
     : settings_(settings),
       queue_(queue),
       device_(device),
       messages_(messages),
-      timer2_(timer2),
+      refillTimer_(refillTimer),
       feeder_(feeder) {}
 
 void OutputPlayback::OpenAudioOutput(int rate) {
@@ -57,11 +57,11 @@ void OutputPlayback::ResetBlocks() {
     current_ = 0;
 }
 
-void OutputPlayback::Timer2Timer() {
+void OutputPlayback::RefillTick() {
     // With no device open there are no blocks to fill, whatever a flag says.
     if (!open_) return;
     if (!blockDone_[static_cast<size_t>(current_)].load()) return;
-    timer2_.SetEnabled(false);
+    refillTimer_.SetEnabled(false);
     FillOutputBlock();
 }
 
@@ -88,7 +88,7 @@ void OutputPlayback::FillOutputBlock() {
     device_.Write(b, block.data(), kBlockSamples);
     if (queue_.Level() <= kTopUpLevel) feeder_.FeedNextCharacter();
     current_ = b + 1 == 2 ? 0 : b + 1;
-    timer2_.SetEnabled(true);
+    refillTimer_.SetEnabled(true);
 }
 
 }  // namespace sky

@@ -21,7 +21,7 @@ public:
     static constexpr uint32_t kTopUpLevel = 24576;
 
     OutputPlayback(const TransmitSettings& settings, TxQueue& queue, SoundOutput& device,
-                   MessageSink& messages, Timer& timer2, TextFeeder& feeder);
+                   MessageSink& messages, Timer& refillTimer, TextFeeder& feeder);
 
     void OpenAudioOutput(int rate);
     void PrimeOutputBuffers();
@@ -29,7 +29,7 @@ public:
     // The device callback: driver thread.
     void WaveOutProc(int blockIndex);
     void OutputBlockDone(int index) override { WaveOutProc(index); }
-    void Timer2Timer();
+    void RefillTick();
     void FillOutputBlock();
     // Both BlockDone flags false, CurrentOutputBlock 0.
     void ResetBlocks();
@@ -53,7 +53,7 @@ private:
     TxQueue& queue_;
     SoundOutput& device_;
     MessageSink& messages_;
-    Timer& timer2_;
+    Timer& refillTimer_;
     TextFeeder& feeder_;
     std::array<std::array<int16_t, kBlockSamples>, 2> blocks_{};
     std::array<std::atomic<bool>, 2> blockDone_{};

@@ -5,7 +5,7 @@
 // the clock, so handlers never overlap.
 //
 //   sky::RealTimeClock clock;
-//   auto t3 = clock.MakeTimer(2, true, [&] { station.Timer3Timer(); });
+//   auto t3 = clock.MakeTimer(2, true, [&] { station.CaptureTick(); });
 //   sky::RealTimeClock::StopOnSignals();          // Ctrl-C ends the run
 //   clock.RunUntil([&] { return finished; });     // or clock.RunFor(10s)
 #include <atomic>

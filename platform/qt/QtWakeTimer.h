@@ -6,7 +6,7 @@
 // (any thread, the driver's included) writes to an eventfd the window's event loop
 // watches; a slow fallback tick still runs the handler in case a wake-up went missing.
 //
-//   sky::QtWakeTimer pump(2, true, [&] { station.Timer3Timer(); }, &input);
+//   sky::QtWakeTimer pump(2, true, [&] { station.CaptureTick(); }, &input);
 //   // from input's next open on, each buffer it hands back runs the handler once
 #include <QSocketNotifier>
 #include <QTimer>

@@ -252,19 +252,19 @@ struct Started {
     // Through the setup panel: the callsign box emptied and `keys` typed, the caret put
     // at `caret` (-1: where the typing left it), port item `item` chosen, then OK.
     void Save(const std::string& keys, int item, int caret = -1) {
-        station().SetUp1Click();
-        form.Memo3.Clear();
-        form.TypeInto(form.Memo3, keys);
-        if (caret >= 0) form.Memo3.SetSelStart(caret);
-        form.RadioGroup1.SetItemIndex(item);
-        station().BitBtn1Click();
+        station().OpenSetup();
+        form.CallsignBox.Clear();
+        form.TypeInto(form.CallsignBox, keys);
+        if (caret >= 0) form.CallsignBox.SetSelStart(caret);
+        form.PttPortGroup.SetItemIndex(item);
+        station().ConfirmSetup();
     }
     SimForm form;
 };
 
 // What CW I/D queues.
 std::vector<int16_t> IdentOf(Station& station) {
-    station.Button3Click();
+    station.SendIdent();
     std::vector<int16_t> samples;
     for (uint32_t n = station.Queue().Level(); n > 0; --n)
         samples.push_back(station.Queue().Take());
@@ -369,13 +369,13 @@ TEST(ConfigLoad, AnUnreadableFileWarnsWithItsPathAndReasonAndTheStationRunsWitho
 TEST(SetupPanel, OpensWithTheSavedSettingsAndTheCaretAtTheEnd) {
     ConfigDir dir("PA0QQ COM2 COM2\r\n");
     Started s(dir.path());
-    s.station().SetUp1Click();
-    EXPECT_TRUE(s.form.Panel1.Visible());
-    EXPECT_TRUE(s.form.Panel1.Enabled());
-    EXPECT_EQ(s.form.Memo3.Text(), "PA0QQ");
-    EXPECT_EQ(s.form.Memo3.SelStart(), 5);
-    EXPECT_TRUE(s.form.Memo3.HasFocus());
-    EXPECT_EQ(s.form.RadioGroup1.ItemIndex(), 1);
+    s.station().OpenSetup();
+    EXPECT_TRUE(s.form.SetupPanel.Visible());
+    EXPECT_TRUE(s.form.SetupPanel.Enabled());
+    EXPECT_EQ(s.form.CallsignBox.Text(), "PA0QQ");
+    EXPECT_EQ(s.form.CallsignBox.SelStart(), 5);
+    EXPECT_TRUE(s.form.CallsignBox.HasFocus());
+    EXPECT_EQ(s.form.PttPortGroup.ItemIndex(), 1);
 }
 
 TEST(SetupPanel, OkWritesTheLineReadsItBackAndANewStartFindsTheSame) {
@@ -408,13 +408,13 @@ TEST(SetupPanel, OkWritesTheLineReadsItBackAndANewStartFindsTheSame) {
         Started s(dir.path());
         const size_t shownBefore = s.form.messages.messages.size();
         s.Save(c.keys, c.item, c.caret);
-        EXPECT_FALSE(s.form.Panel1.Visible());
+        EXPECT_FALSE(s.form.SetupPanel.Visible());
         EXPECT_EQ(Shown(s.form.messages, shownBefore), "");
         EXPECT_EQ(dir.Read(), c.file);
         EXPECT_EQ(s.station().Callsign(), c.callsign);
         EXPECT_EQ(s.station().PttPort(), c.port);
         EXPECT_EQ(s.form.serial.OpenName(), c.port == "NONE" ? "" : c.port);
-        EXPECT_TRUE(s.form.Memo4.HasFocus());
+        EXPECT_TRUE(s.form.SendBox.HasFocus());
 
         Started again(dir.path());
         EXPECT_EQ(again.station().Callsign(), c.callsign);
@@ -434,18 +434,18 @@ TEST(SetupPanel, OkWithACallsignThatIsNotOneSaysWhyKeepsThePanelOpenAndWritesNot
                   Warning(kProgramTitle, QuoteForMessage(typed) +
                                              " is not a callsign, and nothing was saved.\n" +
                                              kCallsignRule));
-        EXPECT_TRUE(s.form.Panel1.Visible());
-        EXPECT_EQ(s.form.Memo3.Text(), typed);  // as typed, for the operator to put right
+        EXPECT_TRUE(s.form.SetupPanel.Visible());
+        EXPECT_EQ(s.form.CallsignBox.Text(), typed);  // as typed, for the operator to put right
         EXPECT_EQ(dir.Read(), "PA0QQ COM2 COM2\r\n");
         EXPECT_EQ(s.station().Callsign(), "PA0QQ");
         EXPECT_EQ(s.station().PttPort(), "COM2");
         EXPECT_EQ(s.form.serial.Opens(), 1);
 
         // Put right, the same OK saves it.
-        s.form.Memo3.Clear();
-        s.form.TypeInto(s.form.Memo3, "PA0XYZ");
-        s.station().BitBtn1Click();
-        EXPECT_FALSE(s.form.Panel1.Visible());
+        s.form.CallsignBox.Clear();
+        s.form.TypeInto(s.form.CallsignBox, "PA0XYZ");
+        s.station().ConfirmSetup();
+        EXPECT_FALSE(s.form.SetupPanel.Visible());
         EXPECT_EQ(dir.Read(), "PA0XYZ COM1 COM1\r\n");
         EXPECT_EQ(s.station().Callsign(), "PA0XYZ");
         EXPECT_EQ(s.form.messages.messages.size(), 1u);
@@ -455,12 +455,12 @@ TEST(SetupPanel, OkWithACallsignThatIsNotOneSaysWhyKeepsThePanelOpenAndWritesNot
 TEST(SetupPanel, CancelWritesNothingAndKeepsTheSettings) {
     ConfigDir dir("PA0QQ COM2 COM2\r\n");
     Started s(dir.path());
-    s.station().SetUp1Click();
-    s.form.TypeInto(s.form.Memo3, "X");
-    s.form.RadioGroup1.SetItemIndex(0);
-    s.station().BitBtn2Click();
-    EXPECT_FALSE(s.form.Panel1.Visible());
-    EXPECT_TRUE(s.form.Memo4.HasFocus());
+    s.station().OpenSetup();
+    s.form.TypeInto(s.form.CallsignBox, "X");
+    s.form.PttPortGroup.SetItemIndex(0);
+    s.station().CancelSetup();
+    EXPECT_FALSE(s.form.SetupPanel.Visible());
+    EXPECT_TRUE(s.form.SendBox.HasFocus());
     EXPECT_EQ(dir.Read(), "PA0QQ COM2 COM2\r\n");
     EXPECT_EQ(s.station().Callsign(), "PA0QQ");
     EXPECT_EQ(s.station().PttPort(), "COM2");

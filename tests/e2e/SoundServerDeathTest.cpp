@@ -99,19 +99,19 @@ TEST_F(SoundServerDeath, WhileReceivingTheInputComesBackByItselfAndASpeedSetting
     // At once, before the station has looked: the stop and start around the setting.
     WithinOrDie([&] { station.SetSpeed(1); }, std::chrono::seconds(10), "a speed setting");
     EXPECT_TRUE(runFor(2500ms, [&] {
-        return test::NoticeText(form.Label13.Caption())
+        return test::NoticeText(form.NoticeLine.Caption())
                    .rfind("No sound from System default since ", 0) == 0;
-    })) << test::NoticeText(form.Label13.Caption());
+    })) << test::NoticeText(form.NoticeLine.Caption());
 
     runFor(3s, [] { return false; });  // gone a while: tried again, still gone
     ASSERT_TRUE(server->Start());
     const uint32_t before = station.Capture().BlocksCaptured();
     EXPECT_TRUE(runFor(10s, [&] { return station.Capture().BlocksCaptured() >= before + 3; }))
-        << "reception did not come back; " << test::NoticeText(form.Label13.Caption());
-    EXPECT_EQ(
-        test::NoticeText(form.Label13.Caption()).rfind("Sound from System default again since ", 0),
-        0u)
-        << test::NoticeText(form.Label13.Caption());
+        << "reception did not come back; " << test::NoticeText(form.NoticeLine.Caption());
+    EXPECT_EQ(test::NoticeText(form.NoticeLine.Caption())
+                  .rfind("Sound from System default again since ", 0),
+              0u)
+        << test::NoticeText(form.NoticeLine.Caption());
 
     WithinOrDie([&] { station.SetSpeed(2); }, std::chrono::seconds(10), "a speed setting");
     const uint32_t after = station.Capture().BlocksCaptured();

@@ -23,7 +23,7 @@
 #include "platform/sim/SimControls.h"
 #include "platform/sim/SimDevices.h"
 #include "station/Station.h"
-#include "ui/Unit1.h"
+#include "ui/MainWindow.h"
 
 namespace sky::live {
 
@@ -63,10 +63,10 @@ public:
         deps.messages = &messages;
         deps.help = &help;
         deps.configDirectory = dir.path().toStdString();
-        form = std::make_unique<TForm1>(deps);
+        form = std::make_unique<MainWindow>(deps);
     }
 
-    TForm1& f() { return *form; }
+    MainWindow& f() { return *form; }
     Station& station() { return form->station(); }
     uint32_t Captured() { return station().Capture().BlocksCaptured(); }
 
@@ -87,7 +87,7 @@ public:
     HamlibPtt hamlib;
     SimMessageSink messages;
     SimHelpViewer help;
-    std::unique_ptr<TForm1> form;  // last: goes first, before the devices it uses
+    std::unique_ptr<MainWindow> form;  // last: goes first, before the devices it uses
 };
 
 }  // namespace sky::live

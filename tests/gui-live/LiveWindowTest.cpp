@@ -89,14 +89,14 @@ TEST(GuiLiveSoundServer, WindowRecordsSendsTheToneAndRecordsAgain) {
     ASSERT_TRUE(rig.Start());
     EXPECT_TRUE(rig.messages.messages.empty());
     ASSERT_TRUE(rig.input.IsOpen());
-    rig.f().RadioGroup3->item(2)->click();  // speed 2: many glyph pixels in a short time
+    rig.f().SpeedGroup->item(2)->click();  // speed 2: many glyph pixels in a short time
     ASSERT_EQ(ItemOf(rig.station().State().Receive.SpeedIndex), 2);
     ASSERT_TRUE(WaitUntil([&] { return rig.Captured() >= 3; }, 5000))
         << "blocks captured: " << rig.Captured();
     EXPECT_GE(rig.input.Stats().completions, 3u);
 
-    QTest::keyClicks(rig.f().Memo4, "cq cq");
-    ASSERT_EQ(rig.f().Memo4->Text(), "CQ CQ");
+    QTest::keyClicks(rig.f().SendBox, "cq cq");
+    ASSERT_EQ(rig.f().SendBox->Text(), "CQ CQ");
 
     // A second listener on the monitor, beside the window's own input.
     const std::string recording = scratch / "monitor.raw";
@@ -111,20 +111,20 @@ TEST(GuiLiveSoundServer, WindowRecordsSendsTheToneAndRecordsAgain) {
         [&] { return ServerStreams("source-outputs", scratch / "pactl").size() >= 2; }, 10000))
         << ReadText(scratch / "parec.err");
 
-    rig.Click(rig.f().Button1);
-    ASSERT_EQ(rig.f().Button1->Caption(), "Tx OFF");
+    rig.Click(rig.f().TransmitButton);
+    ASSERT_EQ(rig.f().TransmitButton->Caption(), "Tx OFF");
     EXPECT_FALSE(rig.input.IsOpen());
     ASSERT_TRUE(rig.output.IsOpen());
     QTest::qWait(7000);
     // The blocks circulate, and the feeder has moved what was typed to the sent box.
     const CallbackStatsSnapshot played = rig.output.Stats();
     EXPECT_GE(played.completions, 12u) << "7 s is about 19 blocks";
-    EXPECT_EQ(rig.f().Memo5->Text().substr(0, 2), "CQ");
+    EXPECT_EQ(rig.f().SentBox->Text().substr(0, 2), "CQ");
     EXPECT_TRUE(rig.messages.messages.empty());
 
     const uint32_t before = rig.Captured();
-    rig.Click(rig.f().Button1);
-    EXPECT_EQ(rig.f().Button1->Caption(), "Tx ON");
+    rig.Click(rig.f().TransmitButton);
+    EXPECT_EQ(rig.f().TransmitButton->Caption(), "Tx ON");
     EXPECT_FALSE(rig.output.IsOpen());
     ASSERT_TRUE(rig.input.IsOpen());
     EXPECT_TRUE(WaitUntil([&] { return rig.Captured() >= before + 3; }, 5000))
@@ -159,23 +159,23 @@ TEST(GuiLiveNoServerChild, WindowWarnsAndKeepsWorking) {
 
     // With no output there is nothing to send: the key goes off again at once and the
     // station stays in receive, with what was typed kept for the next try.
-    QTest::keyClicks(rig.f().Memo4, "cq");
-    rig.Click(rig.f().Button1);
-    EXPECT_EQ(rig.f().Button1->Caption(), "Tx ON");
-    EXPECT_FALSE(rig.f().Panel3->Visible());
+    QTest::keyClicks(rig.f().SendBox, "cq");
+    rig.Click(rig.f().TransmitButton);
+    EXPECT_EQ(rig.f().TransmitButton->Caption(), "Tx ON");
+    EXPECT_FALSE(rig.f().TxSign->Visible());
     EXPECT_EQ(rig.messages.Count(kOutputWarning), 1);
     EXPECT_FALSE(rig.output.IsOpen());
     QTest::qWait(800);
-    EXPECT_EQ(rig.f().Memo4->Text(), "CQ");
-    EXPECT_EQ(rig.f().Memo5->Text(), "");
-    EXPECT_TRUE(rig.f().RadioGroup3->isEnabled());
+    EXPECT_EQ(rig.f().SendBox->Text(), "CQ");
+    EXPECT_EQ(rig.f().SentBox->Text(), "");
+    EXPECT_TRUE(rig.f().SpeedGroup->isEnabled());
     EXPECT_GE(rig.messages.Count(kInputWarning), 2) << "each return to receive tries again";
 
-    rig.f().RadioGroup3->item(1)->click();
+    rig.f().SpeedGroup->item(1)->click();
     EXPECT_EQ(ItemOf(rig.station().State().Receive.SpeedIndex), 1);
-    rig.Click(rig.f().Button2);
-    EXPECT_EQ(rig.f().Button2->Caption(), "Beacon OFF");
-    EXPECT_TRUE(rig.f().Panel4->Visible());
+    rig.Click(rig.f().BeaconButton);
+    EXPECT_EQ(rig.f().BeaconButton->Caption(), "Beacon OFF");
+    EXPECT_TRUE(rig.f().BeaconSign->Visible());
 }
 
 TEST(GuiLiveSoundServer, WithoutAServerTheWindowWarnsAndKeepsWorking) {

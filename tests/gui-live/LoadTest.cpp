@@ -81,7 +81,7 @@ TEST(GuiLiveLoadSoundServer, AMinuteOfTransmitUnderLoadAndAHeldWindowHasNoGap) {
 
     LiveRig rig;
     ASSERT_TRUE(rig.Start());
-    QTest::keyClicks(rig.f().Memo4, kText);
+    QTest::keyClicks(rig.f().SendBox, kText);
     ChildProcess parec({{"parec", "--raw", "--format=s16le", "--rate=11025", "--channels=1",
                          "--latency-msec=100", "-d", "loop.monitor"},
                         "",
@@ -102,8 +102,8 @@ TEST(GuiLiveLoadSoundServer, AMinuteOfTransmitUnderLoadAndAHeldWindowHasNoGap) {
     // The window thread is held up twice for a second, as by a slow dialog or repaint.
     for (const int at : {15000, 35000})
         QTimer::singleShot(at, [] { std::this_thread::sleep_for(1s); });
-    rig.Click(rig.f().Button1);
-    ASSERT_EQ(rig.f().Button1->Caption(), "Tx OFF");
+    rig.Click(rig.f().TransmitButton);
+    ASSERT_EQ(rig.f().TransmitButton->Caption(), "Tx OFF");
     // The margin the output had left at its lowest, once the play-ahead had filled: read
     // beside the window thread, so that the held seconds are seen too.
     std::atomic<bool> sampling{true};
@@ -121,8 +121,8 @@ TEST(GuiLiveLoadSoundServer, AMinuteOfTransmitUnderLoadAndAHeldWindowHasNoGap) {
     sampler.join();
     const CallbackStatsSnapshot played = rig.output.Stats();
     const uint64_t underruns = rig.station().Underruns();
-    const std::string notice = rig.f().Label13->Caption();
-    rig.Click(rig.f().Button1);
+    const std::string notice = rig.f().NoticeLine->Caption();
+    rig.Click(rig.f().TransmitButton);
     stress.Signal(SIGTERM);
     QTest::qWait(800);  // the tail through the server
     parec.Signal(SIGTERM);

@@ -159,7 +159,7 @@ TEST(GuiLiveLoadSoundServer, TheLiveLoopUnderLoadLosesNoBlockAndPrintsAsTheOffli
     LiveRig rig;
     ASSERT_TRUE(rig.Start());
     Station& station = rig.station();
-    rig.f().RadioGroup3->item(kSpeedItem)->click();
+    rig.f().SpeedGroup->item(kSpeedItem)->click();
     ASSERT_EQ(ItemOf(station.State().Receive.SpeedIndex), kSpeedItem);
     // Two blocks analysed at this speed prime the recording's decode.
     ASSERT_TRUE(WaitUntil([&] { return station.BlocksProcessed() >= 3; }, 5000));
@@ -168,7 +168,7 @@ TEST(GuiLiveLoadSoundServer, TheLiveLoopUnderLoadLosesNoBlockAndPrintsAsTheOffli
     QTest::qWait(500);
     const bool loaded = stress.Running();
 
-    rig.f().RecordAudio1->trigger();
+    rig.f().RecordAudioAction->trigger();
     ASSERT_TRUE(station.Recording());
     const uint32_t firstRecorded = station.BlocksProcessed();
     ChildProcess transmitter({{kTool, "transmit", "--live", "--speed", speed, "--freq", "1000",
@@ -188,10 +188,10 @@ TEST(GuiLiveLoadSoundServer, TheLiveLoopUnderLoadLosesNoBlockAndPrintsAsTheOffli
 
     // All read at one moment: nothing runs on this thread between them.
     const CaptureLosses losses = station.InputLosses();
-    const std::string notice = rig.f().Label13->Caption();
+    const std::string notice = rig.f().NoticeLine->Caption();
     const uint32_t captured = station.BlocksCaptured();
     const uint32_t analysed = station.BlocksProcessed() - firstRecorded;
-    rig.f().RecordAudio1->trigger();
+    rig.f().RecordAudioAction->trigger();
     ASSERT_FALSE(station.Recording());
     const Bitmap shown = station.RasterImage();
     const Place shownEnd{station.Raster().HellRow(), station.Raster().LineColumns()};
@@ -229,7 +229,7 @@ TEST(GuiLiveLoadSoundServer, TheLiveLoopUnderLoadLosesNoBlockAndPrintsAsTheOffli
     ASSERT_EQ(decode.exitCode, 0) << decode.err;
     const QImage decoded = QImage(QString::fromStdString(scratch / "decoded.png"))
                                .convertToFormat(QImage::Format_RGB32);
-    const RasterFrames geometry(rig.f().Image2->Width(), rig.f().Image2->Height());
+    const RasterFrames geometry(rig.f().RasterView->Width(), rig.f().RasterView->Height());
     ASSERT_EQ(decoded.size(), QSize(shown.Width(), shown.Height()));
     const int frames =
         static_cast<int>(analysed) * ProfileFor(SpeedFromItem(kSpeedItem)).framesPerBlock;

@@ -23,8 +23,8 @@ TEST(GuiLiveSoundServerRecord, SigtermClosesTheRecordingWholeAndKeepsTheRaster) 
     if (!SoundServerPresent()) GTEST_SKIP() << kNoSoundServer;
     LiveRig window;
     ASSERT_TRUE(window.Start());
-    TForm1& f = window.f();
-    f.RecordAudio1->trigger();
+    MainWindow& f = window.f();
+    f.RecordAudioAction->trigger();
     ASSERT_TRUE(window.station().Recording()) << "no recording started";
     const std::string wav = f.statusBar()->currentMessage().mid(13).toStdString();
     const uint32_t before = window.Captured();

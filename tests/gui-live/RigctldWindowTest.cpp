@@ -63,8 +63,8 @@ struct GuiLiveSoundServerRigctld : ::testing::Test {
     }
 
     void TxOn() {
-        window->Click(window->f().Button1);
-        ASSERT_EQ(window->f().Button1->Caption(), "Tx OFF") << AllMessages(window->messages);
+        window->Click(window->f().TransmitButton);
+        ASSERT_EQ(window->f().TransmitButton->Caption(), "Tx OFF") << AllMessages(window->messages);
         ASSERT_TRUE(window->output.IsOpen());
         EXPECT_EQ(daemon->Ptt(), "1");
     }
@@ -75,30 +75,30 @@ struct GuiLiveSoundServerRigctld : ::testing::Test {
 
 TEST_F(GuiLiveSoundServerRigctld, TxOnKeysTheRigAndTxOffReleasesIt) {
     ASSERT_NO_FATAL_FAILURE(OpenWindow());
-    TForm1& f = window->f();
+    MainWindow& f = window->f();
 
     // Looking at the setup panel and cancelling keeps the method SKEDTONE.INI names.
-    f.SetUp1->action()->trigger();
-    ASSERT_TRUE(f.Panel1->isVisible());
-    EXPECT_EQ(f.Memo3->Text(), "PA0XYZ");
-    window->Click(f.BitBtn2);
-    EXPECT_FALSE(f.Panel1->isVisible());
+    f.SetupItem->action()->trigger();
+    ASSERT_TRUE(f.SetupPanel->isVisible());
+    EXPECT_EQ(f.CallsignBox->Text(), "PA0XYZ");
+    window->Click(f.SetupCancelButton);
+    EXPECT_FALSE(f.SetupPanel->isVisible());
     EXPECT_EQ(window->station().PttPort(), daemon->Method());
 
-    QTest::keyClicks(f.Memo4, "cq cq");
+    QTest::keyClicks(f.SendBox, "cq cq");
     ASSERT_NO_FATAL_FAILURE(TxOn());
     QTest::qWait(1500);
     EXPECT_GE(window->output.Stats().completions, 2u) << "blocks went out meanwhile";
     EXPECT_EQ(daemon->Ptt(), "1") << "still keyed in mid-transmission";
 
-    window->Click(f.Button1);
-    EXPECT_EQ(f.Button1->Caption(), "Tx ON");
+    window->Click(f.TransmitButton);
+    EXPECT_EQ(f.TransmitButton->Caption(), "Tx ON");
     EXPECT_EQ(daemon->Ptt(), "0");
     EXPECT_TRUE(window->input.IsOpen());
 
     // The connection outlives a release: the next transmission keys again.
     ASSERT_NO_FATAL_FAILURE(TxOn());
-    window->Click(f.Button1);
+    window->Click(f.TransmitButton);
     EXPECT_EQ(daemon->Ptt(), "0");
     EXPECT_TRUE(window->messages.messages.empty()) << AllMessages(window->messages);
 }
@@ -108,9 +108,9 @@ TEST_F(GuiLiveSoundServerRigctld, TxOnKeysTheRigAndTxOffReleasesIt) {
 TEST_F(GuiLiveSoundServerRigctld, ChosenInTheSetupPanelTestedThenKeyedByTxOn) {
     window = std::make_unique<LiveRig>("PA0XYZ NONE NONE\r\n");
     ASSERT_TRUE(window->Start());
-    TForm1& f = window->f();
-    StationPanel& panel = *f.Panel5;
-    f.SetUp1->action()->trigger();
+    MainWindow& f = window->f();
+    StationPanel& panel = *f.StationPage;
+    f.SetupItem->action()->trigger();
     ASSERT_TRUE(panel.isVisible());
     // The sound server's devices are there to choose, the private null sink among them.
     EXPECT_GE(panel.outputDevice->findText("loop"), 1);
@@ -123,7 +123,7 @@ TEST_F(GuiLiveSoundServerRigctld, ChosenInTheSetupPanelTestedThenKeyedByTxOn) {
     QTest::mousePress(panel.testPtt, Qt::LeftButton);
     EXPECT_EQ(daemon->Ptt(), "1");
     EXPECT_TRUE(panel.result->text().startsWith("Keyed")) << panel.result->text().toStdString();
-    const QRect both = panel.geometry().united(f.Panel1->geometry());
+    const QRect both = panel.geometry().united(f.SetupPanel->geometry());
     const QImage picture = f.client()->grab(both).toImage();
     // Left in the artifacts for people to look at.
     const QString dir = QStringLiteral(SKYPRINT_BINARY_DIR "/artifacts");
@@ -132,17 +132,17 @@ TEST_F(GuiLiveSoundServerRigctld, ChosenInTheSetupPanelTestedThenKeyedByTxOn) {
     QTest::mouseRelease(panel.testPtt, Qt::LeftButton);
     EXPECT_EQ(daemon->Ptt(), "0");
 
-    window->Click(f.BitBtn1);
+    window->Click(f.SetupOkButton);
     EXPECT_FALSE(panel.isVisible());
     EXPECT_EQ(window->station().CurrentSetup().pttMethod, daemon->Method());
     EXPECT_EQ(window->station().CurrentSetup().watchdogMinutes, 5);
 
-    QTest::keyClicks(f.Memo4, "cq");
+    QTest::keyClicks(f.SendBox, "cq");
     ASSERT_NO_FATAL_FAILURE(TxOn());
-    EXPECT_EQ(f.Label14->text().toStdString(), "PTT: " + daemon->Method());
-    window->Click(f.Button1);
+    EXPECT_EQ(f.PttReadout->text().toStdString(), "PTT: " + daemon->Method());
+    window->Click(f.TransmitButton);
     EXPECT_EQ(daemon->Ptt(), "0");
-    EXPECT_TRUE(f.Label14->text().isEmpty());
+    EXPECT_TRUE(f.PttReadout->text().isEmpty());
 
     ASSERT_NO_FATAL_FAILURE(TxOn());
     f.close();
@@ -152,16 +152,16 @@ TEST_F(GuiLiveSoundServerRigctld, ChosenInTheSetupPanelTestedThenKeyedByTxOn) {
 
 TEST_F(GuiLiveSoundServerRigctld, ARigctldRestartedBetweenTwoTxOnIsFoundAgain) {
     ASSERT_NO_FATAL_FAILURE(OpenWindow());
-    TForm1& f = window->f();
-    QTest::keyClicks(f.Memo4, "cq");
+    MainWindow& f = window->f();
+    QTest::keyClicks(f.SendBox, "cq");
     ASSERT_NO_FATAL_FAILURE(TxOn());
-    window->Click(f.Button1);
+    window->Click(f.TransmitButton);
     ASSERT_EQ(daemon->Ptt(), "0");
 
     ASSERT_TRUE(daemon->Restart());
-    QTest::keyClicks(f.Memo4, "cq");
+    QTest::keyClicks(f.SendBox, "cq");
     ASSERT_NO_FATAL_FAILURE(TxOn());
-    window->Click(f.Button1);
+    window->Click(f.TransmitButton);
     EXPECT_EQ(daemon->Ptt(), "0");
 
     // Gone while in receive, then back: the station's upkeep finds it again, and the key
@@ -173,7 +173,7 @@ TEST_F(GuiLiveSoundServerRigctld, ARigctldRestartedBetweenTwoTxOnIsFoundAgain) {
     EXPECT_EQ(window->station().Ptt().ReadBack(), std::optional<bool>(false));
     ASSERT_NO_FATAL_FAILURE(TxOn());
     EXPECT_EQ(window->station().Ptt().KeyState(), std::optional<bool>(true));
-    window->Click(f.Button1);
+    window->Click(f.TransmitButton);
     EXPECT_EQ(daemon->Ptt(), "0");
     EXPECT_TRUE(window->messages.messages.empty()) << AllMessages(window->messages);
 }
@@ -182,16 +182,16 @@ TEST_F(GuiLiveSoundServerRigctld, ARigctldRestartedBetweenTwoTxOnIsFoundAgain) {
 // station learns from the rig itself that the key is off, and the next Tx ON keys.
 TEST_F(GuiLiveSoundServerRigctld, ARigctldKilledWhileKeyedIsReportedPromptlyAndRecovered) {
     ASSERT_NO_FATAL_FAILURE(OpenWindow());
-    TForm1& f = window->f();
-    QTest::keyClicks(f.Memo4, "cq");
+    MainWindow& f = window->f();
+    QTest::keyClicks(f.SendBox, "cq");
     ASSERT_NO_FATAL_FAILURE(TxOn());
     daemon->Stop();
 
     QElapsedTimer clicked;
     clicked.start();
-    window->Click(f.Button1);
+    window->Click(f.TransmitButton);
     EXPECT_LT(clicked.elapsed(), 2500);
-    EXPECT_EQ(f.Button1->Caption(), "Tx ON");
+    EXPECT_EQ(f.TransmitButton->Caption(), "Tx ON");
     ASSERT_EQ(window->messages.messages.size(), 1u) << AllMessages(window->messages);
     EXPECT_NE(window->messages.messages[0].text.find("The transmitter may still be keyed."),
               std::string::npos);
@@ -200,9 +200,9 @@ TEST_F(GuiLiveSoundServerRigctld, ARigctldKilledWhileKeyedIsReportedPromptlyAndR
     ASSERT_TRUE(daemon->Restart());
     EXPECT_TRUE(WaitUntil([&] { return window->station().PttKeyStateKnown(); }, 10000));
     EXPECT_EQ(window->station().Ptt().KeyState(), std::optional<bool>(false));
-    QTest::keyClicks(f.Memo4, "cq");
+    QTest::keyClicks(f.SendBox, "cq");
     ASSERT_NO_FATAL_FAILURE(TxOn());
-    window->Click(f.Button1);
+    window->Click(f.TransmitButton);
     EXPECT_EQ(daemon->Ptt(), "0");
     // The doubt put right is said too, and nothing else.
     ASSERT_EQ(window->messages.messages.size(), 2u) << AllMessages(window->messages);
@@ -212,16 +212,16 @@ TEST_F(GuiLiveSoundServerRigctld, ARigctldKilledWhileKeyedIsReportedPromptlyAndR
 TEST_F(GuiLiveSoundServerRigctld, ClosingTheWindowWhileTransmittingReleasesTheRig) {
     struct Way {
         const char* name;
-        std::function<void(TForm1&)> close;
+        std::function<void(MainWindow&)> close;
     };
     const Way ways[] = {
-        {"closing the window", [](TForm1& f) { f.close(); }},
-        {"File/Exit", [](TForm1& f) { f.Exit1->trigger(); }},
+        {"closing the window", [](MainWindow& f) { f.close(); }},
+        {"File/Exit", [](MainWindow& f) { f.ExitAction->trigger(); }},
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
         ASSERT_NO_FATAL_FAILURE(OpenWindow());
-        QTest::keyClicks(window->f().Memo4, "cq");
+        QTest::keyClicks(window->f().SendBox, "cq");
         ASSERT_NO_FATAL_FAILURE(TxOn());
         QTest::qWait(500);
 
@@ -235,13 +235,13 @@ TEST_F(GuiLiveSoundServerRigctld, ClosingTheWindowWhileTransmittingReleasesTheRi
 
 TEST_F(GuiLiveSoundServerRigctld, ARigctldGoneByTxOnWarnsOnceAndTheStationStaysInReceive) {
     ASSERT_NO_FATAL_FAILURE(OpenWindow());
-    TForm1& f = window->f();
+    MainWindow& f = window->f();
     daemon->Stop();
-    QTest::keyClicks(f.Memo4, "cq");
+    QTest::keyClicks(f.SendBox, "cq");
 
     QElapsedTimer clicked;
     clicked.start();
-    window->Click(f.Button1);
+    window->Click(f.TransmitButton);
     std::printf("[ figures  ] Tx ON with rigctld gone took %lld ms\n",
                 static_cast<long long>(clicked.elapsed()));
 
@@ -261,13 +261,13 @@ TEST_F(GuiLiveSoundServerRigctld, ARigctldGoneByTxOnWarnsOnceAndTheStationStaysI
 
     // In receive, with nothing sent on a key nobody confirmed; the TX sign stays lit
     // while the key may be on.
-    EXPECT_EQ(f.Button1->Caption(), "Tx ON");
-    EXPECT_TRUE(f.Panel3->Visible());
+    EXPECT_EQ(f.TransmitButton->Caption(), "Tx ON");
+    EXPECT_TRUE(f.TxSign->Visible());
     EXPECT_FALSE(window->station().State().Transmit.TxActive);
     EXPECT_FALSE(window->output.IsOpen());
-    EXPECT_TRUE(f.SetUp1->action()->isEnabled());
-    EXPECT_EQ(f.Memo4->Text(), "CQ");
-    EXPECT_EQ(f.Memo5->Text(), "");
+    EXPECT_TRUE(f.SetupItem->action()->isEnabled());
+    EXPECT_EQ(f.SendBox->Text(), "CQ");
+    EXPECT_EQ(f.SentBox->Text(), "");
     ASSERT_TRUE(window->input.IsOpen());
     const uint32_t before = window->Captured();
     EXPECT_TRUE(WaitUntil([&] { return window->Captured() >= before + 2; }, 5000))

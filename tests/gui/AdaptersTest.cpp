@@ -248,7 +248,7 @@ TEST(SkyprintApplicationTest, AnErrorEndingTheProgramFailsItAfterTheDevicesAreCl
 TEST(SignalCloserTest, TerminationClosesTheWindowWhichShutsTheStationDown) {
     FormRig rig("PA0QQ COM1 COM1\r\n");
     rig.Start();
-    QTest::mouseClick(rig.f().Button1, Qt::LeftButton);
+    QTest::mouseClick(rig.f().TransmitButton, Qt::LeftButton);
     ASSERT_TRUE(rig.serial.Keyed());
     {
         SignalCloser closer(&rig.f(), {SIGTERM});

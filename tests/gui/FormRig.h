@@ -19,7 +19,7 @@
 #include "platform/sim/VirtualClock.h"
 #include "station/Station.h"
 #include "support/ConfigDir.h"
-#include "ui/Unit1.h"
+#include "ui/MainWindow.h"
 
 namespace sky::test {
 
@@ -72,10 +72,10 @@ public:
             timer->SetHandler(std::move(handler));
             return timer;
         };
-        form = std::make_unique<TForm1>(deps);
+        form = std::make_unique<MainWindow>(deps);
     }
 
-    TForm1& f() { return *form; }
+    MainWindow& f() { return *form; }
     Station& station() { return form->station(); }
 
     // Shows the window and waits for the start-up sequence that its activation runs.
@@ -107,7 +107,7 @@ public:
     };
     SimMessageSink messages;
     SimHelpViewer help;
-    std::unique_ptr<TForm1> form;  // last: goes first
+    std::unique_ptr<MainWindow> form;  // last: goes first
 };
 
 }  // namespace sky::test

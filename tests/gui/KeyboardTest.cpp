@@ -25,60 +25,64 @@ void PressKey(Qt::Key key) {
 TEST(KeyboardTest, AnArrowKeyInTheSpeedGroupChoosesOnceAndTypingGoesOnInTheSendBox) {
     FormRig rig;
     rig.Start();
-    TForm1& f = rig.f();
-    f.RadioGroup3->item(0)->setFocus();
-    ASSERT_TRUE(FocusOn(f.RadioGroup3->item(0)));
+    MainWindow& f = rig.f();
+    f.SpeedGroup->item(0)->setFocus();
+    ASSERT_TRUE(FocusOn(f.SpeedGroup->item(0)));
 
     PressKey(Qt::Key_Down);
-    EXPECT_EQ(f.RadioGroup3->ItemIndex(), 1);
-    EXPECT_EQ(f.Label5->Caption(), "2315 Hz");  // the station applied the new speed
-    EXPECT_TRUE(FocusOn(f.Memo4));
+    EXPECT_EQ(f.SpeedGroup->ItemIndex(), 1);
+    EXPECT_EQ(f.UpperEdgeLabel->Caption(), "2315 Hz");  // the station applied the new speed
+    EXPECT_TRUE(FocusOn(f.SendBox));
 
     // The next keys are the send box's: the speed stays and the letter is typed.
     PressKey(Qt::Key_Down);
     PressKey(Qt::Key_Q);
-    EXPECT_EQ(f.RadioGroup3->ItemIndex(), 1);
-    EXPECT_EQ(f.Label5->Caption(), "2315 Hz");
-    EXPECT_EQ(f.Memo4->Text(), "Q");
+    EXPECT_EQ(f.SpeedGroup->ItemIndex(), 1);
+    EXPECT_EQ(f.UpperEdgeLabel->Caption(), "2315 Hz");
+    EXPECT_EQ(f.SendBox->Text(), "Q");
 }
 
 struct PanelKeyCase {
     const char* name;
-    std::function<QWidget*(TForm1&)> focus;
+    std::function<QWidget*(MainWindow&)> focus;
     Qt::Key key;
     bool writes;  // OK pressed (the configuration written), else Cancel
 };
 
 TEST(KeyboardTest, EnterAndEscInTheSetupPanelPressOkAndCancel) {
     const PanelKeyCase cases[] = {
-        {"Return in the callsign box", [](TForm1& f) { return f.Memo3; }, Qt::Key_Return, true},
-        {"keypad Enter in the callsign box", [](TForm1& f) { return f.Memo3; }, Qt::Key_Enter,
+        {"Return in the callsign box", [](MainWindow& f) { return f.CallsignBox; }, Qt::Key_Return,
          true},
-        {"Return on a port", [](TForm1& f) { return f.RadioGroup1->item(0); }, Qt::Key_Return,
+        {"keypad Enter in the callsign box", [](MainWindow& f) { return f.CallsignBox; },
+         Qt::Key_Enter, true},
+        {"Return on a port", [](MainWindow& f) { return f.PttPortGroup->item(0); }, Qt::Key_Return,
          true},
-        {"Return on Cancel", [](TForm1& f) { return f.BitBtn2; }, Qt::Key_Return, false},
-        {"Esc in the callsign box", [](TForm1& f) { return f.Memo3; }, Qt::Key_Escape, false},
-        {"Esc on a port", [](TForm1& f) { return f.RadioGroup1->item(4); }, Qt::Key_Escape, false},
-        {"Esc on OK", [](TForm1& f) { return f.BitBtn1; }, Qt::Key_Escape, false},
+        {"Return on Cancel", [](MainWindow& f) { return f.SetupCancelButton; }, Qt::Key_Return,
+         false},
+        {"Esc in the callsign box", [](MainWindow& f) { return f.CallsignBox; }, Qt::Key_Escape,
+         false},
+        {"Esc on a port", [](MainWindow& f) { return f.PttPortGroup->item(4); }, Qt::Key_Escape,
+         false},
+        {"Esc on OK", [](MainWindow& f) { return f.SetupOkButton; }, Qt::Key_Escape, false},
     };
     for (const PanelKeyCase& c : cases) {
         SCOPED_TRACE(c.name);
         FormRig rig;
         rig.Start();
-        TForm1& f = rig.f();
-        f.SetUp1->action()->trigger();
-        ASSERT_TRUE(f.Panel1->isVisible());
-        QTest::keyClicks(f.Memo3, "PA0X");
+        MainWindow& f = rig.f();
+        f.SetupItem->action()->trigger();
+        ASSERT_TRUE(f.SetupPanel->isVisible());
+        QTest::keyClicks(f.CallsignBox, "PA0X");
         QWidget* target = c.focus(f);
         target->setFocus();
         ASSERT_TRUE(FocusOn(target));
 
         PressKey(c.key);
-        EXPECT_FALSE(f.Panel1->isVisible());
+        EXPECT_FALSE(f.SetupPanel->isVisible());
         // As the buttons' own clicks do: OK writes what the panel holds, Cancel nothing.
         EXPECT_EQ(rig.ReadConfig(), c.writes ? "PA0X NONE NONE\r\n" : "<missing>");
-        EXPECT_EQ(f.Memo3->Text().find('\r'), std::string::npos);
-        EXPECT_TRUE(FocusOn(f.Memo4));
+        EXPECT_EQ(f.CallsignBox->Text().find('\r'), std::string::npos);
+        EXPECT_TRUE(FocusOn(f.SendBox));
     }
 }
 

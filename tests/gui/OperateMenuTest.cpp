@@ -38,7 +38,7 @@ std::string ReadFile(const std::string& path) {
 class OperateMenuTest : public ::testing::Test {
 protected:
     OperateMenuTest() : rig("PA0XYZ COM1 COM1\r\n") { rig.Start(); }
-    TForm1& f() { return rig.f(); }
+    MainWindow& f() { return rig.f(); }
     OperateMenu& op() { return *f().Operate; }
     Station& station() { return rig.station(); }
     FormRig rig;
@@ -74,15 +74,15 @@ TEST_F(OperateMenuTest, SkedDialogStartsAndStopsTheTimerAndTheStatusBarCountsDow
     rig.clock.AdvanceMs(500);  // 04:15:00.5, an odd minute: listening
     EXPECT_TRUE(op().countdown->isVisible());
     EXPECT_EQ(op().countdown->text(), "Sked: RX 1:00");
-    EXPECT_EQ(f().Button1->text(), "Tx ON");
+    EXPECT_EQ(f().TransmitButton->text(), "Tx ON");
     rig.clock.AdvanceMs(60000);
-    EXPECT_EQ(f().Button1->text(), "Tx OFF");
+    EXPECT_EQ(f().TransmitButton->text(), "Tx OFF");
     EXPECT_TRUE(rig.serial.Keyed());
     EXPECT_EQ(op().countdown->text(), "Sked: TX 1:00");
 
     QTest::mouseClick(d.stop, Qt::LeftButton);
     EXPECT_FALSE(station().SkedRunning());
-    EXPECT_EQ(f().Button1->text(), "Tx ON");
+    EXPECT_EQ(f().TransmitButton->text(), "Tx ON");
     EXPECT_FALSE(rig.serial.Keyed());
     rig.clock.AdvanceMs(500);
     EXPECT_FALSE(op().countdown->isVisible());
@@ -108,10 +108,10 @@ TEST_F(OperateMenuTest, MacrosAreKeptAndFunctionKeysPutThemIntoTheSendBox) {
     EXPECT_TRUE(op().sendText[0]->isEnabled());
     EXPECT_FALSE(op().sendText[1]->isEnabled());
 
-    f().Memo4->SetFocus();
-    QTest::keyClick(f().Memo4, Qt::Key_F1);
-    QTest::keyClick(f().Memo4, Qt::Key_F3);
-    EXPECT_EQ(f().Memo4->Text(), "CQ <MYCALL> TNX & 73");
+    f().SendBox->SetFocus();
+    QTest::keyClick(f().SendBox, Qt::Key_F1);
+    QTest::keyClick(f().SendBox, Qt::Key_F3);
+    EXPECT_EQ(f().SendBox->Text(), "CQ <MYCALL> TNX & 73");
     const std::string kept = ReadFile(rig.config.path() + "/SKYPRINT.INI");
     EXPECT_NE(kept.find("macro1=CQ <MYCALL>\\x20\n"), std::string::npos) << kept;
 }

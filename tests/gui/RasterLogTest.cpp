@@ -60,7 +60,7 @@ TEST(RasterLogTest, ACompletedLineIsSavedStampedAndTimedBesideTheRaster) {
     FormRig rig("PA0QQ NONE NONE\r\n");
     rig.input.source = &source;
     rig.Start();
-    rig.f().RadioGroup3->item(2)->click();
+    rig.f().SpeedGroup->item(2)->click();
     Station& station = rig.station();
     EXPECT_EQ(rig.f().TimeMarks->LineLabel(0), "04:15:00");
     EXPECT_EQ(rig.f().TimeMarks->LineLabel(1), "");
@@ -85,7 +85,7 @@ TEST(RasterLogTest, ACompletedLineIsSavedStampedAndTimedBesideTheRaster) {
     // The saved pixels are the raster on screen, which has text in it.
     const QImage saved = QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(WrongPixels(saved, station.RasterImage()), 0);
-    const QImage shown = rig.f().Image2->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shown = rig.f().RasterView->grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(WrongPixels(shown, station.RasterImage()), 0);
     int dark = 0;
     for (int y = 0; y < saved.height(); ++y)
@@ -95,7 +95,7 @@ TEST(RasterLogTest, ACompletedLineIsSavedStampedAndTimedBesideTheRaster) {
     // Beside the raster: the completed line's start, and the new line's.
     EXPECT_EQ(rig.f().TimeMarks->LineLabel(1), "04:15:00");
     EXPECT_EQ(rig.f().TimeMarks->LineLabel(0).toStdString(), IsoUtc(now).substr(11, 8));
-    EXPECT_EQ(rig.f().TimeMarks->LineTop(1), rig.f().Image2->geometry().bottom() + 1 - 112);
+    EXPECT_EQ(rig.f().TimeMarks->LineTop(1), rig.f().RasterView->geometry().bottom() + 1 - 112);
     // The clock shows the same UTC.
     rig.clock.AdvanceMs(1000);
     EXPECT_TRUE(rig.f().UtcClock->text().endsWith(" UTC"));
@@ -113,12 +113,12 @@ TEST(RasterLogTest, ARecordingDecodesToTheLinesTheWindowPrinted) {
     FormRig rig("PA0QQ NONE NONE\r\n");
     rig.input.source = &source;
     rig.Start();
-    rig.f().RadioGroup3->item(2)->click();
+    rig.f().SpeedGroup->item(2)->click();
     Station& station = rig.station();
     rig.clock.AdvanceMs(20000);
-    rig.f().RecordAudio1->trigger();
+    rig.f().RecordAudioAction->trigger();
     ASSERT_TRUE(station.Recording());
-    ASSERT_TRUE(rig.f().RecordAudio1->isChecked());
+    ASSERT_TRUE(rig.f().RecordAudioAction->isChecked());
     const std::string wav = rig.f().statusBar()->currentMessage().mid(13).toStdString();
     ASSERT_EQ(wav.substr(wav.size() - 4), ".wav");
     const uint32_t lines = station.Marks().LinesCompleted();
@@ -129,7 +129,7 @@ TEST(RasterLogTest, ARecordingDecodesToTheLinesTheWindowPrinted) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_EQ(station.Marks().LinesCompleted(), lines + 2);
-    rig.f().RecordAudio1->trigger();
+    rig.f().RecordAudioAction->trigger();
     EXPECT_FALSE(station.Recording());
     for (const auto& m : rig.messages.messages) ADD_FAILURE() << m.text;
     const std::string png = wav.substr(0, wav.size() - 4) + ".png";
@@ -159,13 +159,13 @@ TEST(RasterLogTest, SavedOnDemandAndAtTheEndWithTheLogOnOrOff) {
     FormRig rig("PA0QQ NONE NONE\r\n");
     rig.Start();
     rig.clock.AdvanceMs(5000);
-    rig.f().SaveRaster1->trigger();
+    rig.f().SaveRasterAction->trigger();
     ASSERT_TRUE(WaitUntil([&] { return LogFiles(rig).size() == 1; }));
     EXPECT_EQ(LogFiles(rig)[0], "20261216-041505Z.png");
     EXPECT_TRUE(rig.f().statusBar()->currentMessage().contains("20261216-041505Z.png"));
 
     // Twice in one second: a name of its own.
-    rig.f().SaveRaster1->trigger();
+    rig.f().SaveRasterAction->trigger();
     ASSERT_TRUE(WaitUntil([&] { return LogFiles(rig).size() == 2; }));
     EXPECT_TRUE(LogFiles(rig).contains("20261216-041505Z-1.png"));
 
@@ -186,11 +186,11 @@ TEST(RasterLogTest, RecordingsAndPicturesInOneSecondEachGetANameOfTheirOwn) {
     FormRig rig("PA0QQ NONE NONE\r\n");
     rig.Start();
     rig.clock.AdvanceMs(5000);
-    rig.f().SaveRaster1->trigger();
+    rig.f().SaveRasterAction->trigger();
     for (int i = 0; i < 2; ++i) {  // recorded twice, stopped at once
-        rig.f().RecordAudio1->trigger();
+        rig.f().RecordAudioAction->trigger();
         ASSERT_TRUE(rig.station().Recording());
-        rig.f().RecordAudio1->trigger();
+        rig.f().RecordAudioAction->trigger();
     }
     ASSERT_TRUE(WaitUntil([&] { return LogFiles(rig).size() == 3; }));
     EXPECT_EQ(LogFiles(rig), QStringList({"20261216-041505Z-1.png", "20261216-041505Z-2.png",
@@ -207,8 +207,8 @@ TEST(RasterLogTest, ALogThatCannotBeWrittenIsSaidOnceAndReceivingGoesOn) {
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     rig.Start();
-    rig.f().SaveRaster1->trigger();
-    rig.f().SaveRaster1->trigger();
+    rig.f().SaveRasterAction->trigger();
+    rig.f().SaveRasterAction->trigger();
     const uint32_t before = rig.station().BlocksProcessed();
     ASSERT_TRUE(WaitUntil([&] {
         rig.clock.AdvanceMs(100);
@@ -218,7 +218,7 @@ TEST(RasterLogTest, ALogThatCannotBeWrittenIsSaidOnceAndReceivingGoesOn) {
     EXPECT_NE(rig.messages.messages[0].text.find("raster log could not be written"),
               std::string::npos)
         << rig.messages.messages[0].text;
-    rig.f().SaveRaster1->trigger();
+    rig.f().SaveRasterAction->trigger();
     rig.clock.AdvanceMs(5000);
     EXPECT_EQ(rig.messages.messages.size(), 1u);
     EXPECT_GT(rig.station().BlocksProcessed(), before + 5);
@@ -233,7 +233,7 @@ TEST(RasterLogTest, AFullDiskLeavesNoFileThatLooksSavedAndSaysWhatWasCut) {
     disk.FillLeaving(48);
     rig.Start();
     rig.clock.AdvanceMs(5000);
-    rig.f().RecordAudio1->trigger();
+    rig.f().RecordAudioAction->trigger();
     ASSERT_TRUE(rig.station().Recording());
     ASSERT_TRUE(WaitUntil([&] {
         rig.clock.AdvanceMs(100);
@@ -241,7 +241,7 @@ TEST(RasterLogTest, AFullDiskLeavesNoFileThatLooksSavedAndSaysWhatWasCut) {
         return !rig.station().Recording();
     }));
     rig.clock.AdvanceMs(200);
-    EXPECT_FALSE(rig.f().RecordAudio1->isChecked());
+    EXPECT_FALSE(rig.f().RecordAudioAction->isChecked());
     const QString status = rig.f().statusBar()->currentMessage();
     EXPECT_TRUE(status.startsWith("Recording cut short: ")) << status.toStdString();
     EXPECT_TRUE(status.contains("No space left on device")) << status.toStdString();
@@ -250,7 +250,7 @@ TEST(RasterLogTest, AFullDiskLeavesNoFileThatLooksSavedAndSaysWhatWasCut) {
         said = said || m.text.rfind("Recording cut short: ", 0) == 0;
     EXPECT_TRUE(said);
 
-    rig.f().SaveRaster1->trigger();
+    rig.f().SaveRasterAction->trigger();
     ASSERT_TRUE(WaitUntil([&] {
         rig.clock.AdvanceMs(100);
         for (const auto& m : rig.messages.messages)

@@ -48,7 +48,7 @@ TEST(ReceiveWindowTest, HellCqPrintsInTheRasterOnScreen) {
     FormRig rig("PA0QQ NONE NONE\r\n");
     rig.input.source = &source;
     rig.Start();
-    rig.f().RadioGroup3->item(2)->click();  // speed 2, as sent
+    rig.f().SpeedGroup->item(2)->click();  // speed 2, as sent
     ASSERT_EQ(ItemOf(rig.station().State().Receive.SpeedIndex), 2);
     const double seconds = static_cast<double>(signal.size()) / kSampleRate + 6.0;
     ASSERT_LT(seconds, 32.0);
@@ -64,8 +64,8 @@ TEST(ReceiveWindowTest, HellCqPrintsInTheRasterOnScreen) {
     const int marker = rig.station().State().Receive.MarkerX;
     ASSERT_GT(DarkPixels(waterfall, marker - 3, marker + 4, 0, 81), 20);
 
-    ExpectShows(rig.f().Image2, raster);
-    ExpectShows(rig.f().Image3, waterfall);  // 512 wide at speed 2: columns 0..511
+    ExpectShows(rig.f().RasterView, raster);
+    ExpectShows(rig.f().WaterfallView, waterfall);  // 512 wide at speed 2: columns 0..511
 
     const QString dir = QStringLiteral(SKYPRINT_BINARY_DIR "/artifacts");
     QDir().mkpath(dir);
@@ -82,16 +82,16 @@ namespace {
 TEST(ReceiveWindowTest, TransmittingWithTheSetupPanelOpenShowsEverySign) {
     FormRig rig("PA0QQ NONE NONE\r\n");
     rig.Start();
-    rig.f().SetUp1->action()->trigger();  // opened before transmit: stays open
-    QTest::keyClicks(rig.f().Memo6, "cq de pa0qq");
-    QTest::mouseClick(rig.f().Button2, Qt::LeftButton);
-    QTest::mouseClick(rig.f().Button1, Qt::LeftButton);
-    QTest::mouseClick(rig.f().Button9, Qt::LeftButton);
-    QTest::keyClicks(rig.f().Memo4, "hello");
-    MovePointer(rig.f().Image3, {300, 40});
-    ASSERT_TRUE(rig.f().Panel1->isVisible());
-    ASSERT_TRUE(rig.f().Panel3->isVisible());
-    ASSERT_TRUE(rig.f().Panel4->isVisible());
+    rig.f().SetupItem->action()->trigger();  // opened before transmit: stays open
+    QTest::keyClicks(rig.f().BeaconBox, "cq de pa0qq");
+    QTest::mouseClick(rig.f().BeaconButton, Qt::LeftButton);
+    QTest::mouseClick(rig.f().TransmitButton, Qt::LeftButton);
+    QTest::mouseClick(rig.f().TuneButton, Qt::LeftButton);
+    QTest::keyClicks(rig.f().SendBox, "hello");
+    MovePointer(rig.f().WaterfallView, {300, 40});
+    ASSERT_TRUE(rig.f().SetupPanel->isVisible());
+    ASSERT_TRUE(rig.f().TxSign->isVisible());
+    ASSERT_TRUE(rig.f().BeaconSign->isVisible());
 
     const QImage window = rig.f().grab().toImage();
     const QString dir = QStringLiteral(SKYPRINT_BINARY_DIR "/artifacts");
@@ -99,10 +99,10 @@ TEST(ReceiveWindowTest, TransmittingWithTheSetupPanelOpenShowsEverySign) {
     EXPECT_TRUE(window.save(dir + "/window-setup-tx.png"));
     // The setup panel covers the raster; the signs show their colours.
     const QPoint menu = rig.f().client()->mapTo(&rig.f(), QPoint(0, 0));
-    EXPECT_NE(window.pixel(rig.f().Panel1->geometry().center() + menu), qRgb(255, 255, 255));
-    EXPECT_EQ(window.pixel(rig.f().Panel3->geometry().topLeft() + QPoint(3, 3) + menu),
+    EXPECT_NE(window.pixel(rig.f().SetupPanel->geometry().center() + menu), qRgb(255, 255, 255));
+    EXPECT_EQ(window.pixel(rig.f().TxSign->geometry().topLeft() + QPoint(3, 3) + menu),
               qRgb(255, 0, 0));
-    EXPECT_EQ(window.pixel(rig.f().Panel4->geometry().topLeft() + QPoint(3, 3) + menu),
+    EXPECT_EQ(window.pixel(rig.f().BeaconSign->geometry().topLeft() + QPoint(3, 3) + menu),
               qRgb(0, 255, 0));
 }
 

@@ -123,14 +123,14 @@ TEST(QtImageViewRowsTest, ChangedRowsRepaintsOnlyThoseRowsZoomed) {
 }
 
 // Resizes the window so that its client area gets this size.
-void ResizeClient(TForm1& f, QSize size) {
+void ResizeClient(MainWindow& f, QSize size) {
     f.resize(f.size() + size - f.client()->size());
     ASSERT_TRUE(WaitUntil([&] { return f.client()->size() == size; }));
 }
 
 class ScaledWindowTest : public ::testing::Test {
 protected:
-    TForm1& f() { return rig.f(); }
+    MainWindow& f() { return rig.f(); }
     void ResizeClient(QSize size) { test::ResizeClient(f(), size); }
     FormRig rig;
 };
@@ -140,11 +140,12 @@ TEST_F(ScaledWindowTest, ResizingZoomsThePicturesAndTheControlsFollow) {
     Fill(rig.station().Raster().Image(), 3);
     Fill(rig.station().WaterfallDisplay().Image(), 4);
     ResizeClient({1400, 1066});  // room for zoom 2 both ways
-    EXPECT_EQ(f().Image3->geometry(), QRect(0, 16, 1200, 162));
-    EXPECT_EQ(f().Image2->geometry(), QRect(8, 185, 1042, 866));
-    EXPECT_EQ(f().Image2->Width(), 521);
-    EXPECT_EQ(WrongPixels(f().Image2->grab().toImage(), rig.station().RasterImage(), 2, 2), 0);
-    EXPECT_EQ(WrongPixels(f().Image3->grab().toImage(), rig.station().WaterfallImage(), 2, 2), 0);
+    EXPECT_EQ(f().WaterfallView->geometry(), QRect(0, 16, 1200, 162));
+    EXPECT_EQ(f().RasterView->geometry(), QRect(8, 185, 1042, 866));
+    EXPECT_EQ(f().RasterView->Width(), 521);
+    EXPECT_EQ(WrongPixels(f().RasterView->grab().toImage(), rig.station().RasterImage(), 2, 2), 0);
+    EXPECT_EQ(
+        WrongPixels(f().WaterfallView->grab().toImage(), rig.station().WaterfallImage(), 2, 2), 0);
 
     struct Place {
         const char* name;
@@ -152,45 +153,45 @@ TEST_F(ScaledWindowTest, ResizingZoomsThePicturesAndTheControlsFollow) {
         QPoint at;
     };
     const Place places[] = {
-        {"Label3", f().Label3, {0, 0}},
-        {"Label5", f().Label5, {1136, 0}},         // over the same waterfall column
-        {"TrackBar1", f().TrackBar1, {1216, 24}},  // beside the waterfall's end
-        {"Memo2", f().Memo2, {1352, 72}},
-        {"Panel2", f().Panel2, {1057, 185}},  // beside the raster, from its top
-        {"RadioGroup3", f().RadioGroup3, {1049, 201}},
-        {"Memo4", f().Memo4, {1049, 505}},
-        {"Button9", f().Button9, {1193, 593}},
-        {"Label14", f().Label14, {1049, 619}},
-        {"Label13", f().Label13, {8, 1052}},  // under the raster
-        {"Panel1", f().Panel1, {248, 201}},   // over the raster
-        {"Panel5", f().Panel5, {8, 201}},
+        {"LowerEdgeLabel", f().LowerEdgeLabel, {0, 0}},
+        {"UpperEdgeLabel", f().UpperEdgeLabel, {1136, 0}},         // over the same waterfall column
+        {"SensitivitySlider", f().SensitivitySlider, {1216, 24}},  // beside the waterfall's end
+        {"ThresholdEcho", f().ThresholdEcho, {1352, 72}},
+        {"HoverReadout", f().HoverReadout, {1057, 185}},  // beside the raster, from its top
+        {"SpeedGroup", f().SpeedGroup, {1049, 201}},
+        {"SendBox", f().SendBox, {1049, 505}},
+        {"TuneButton", f().TuneButton, {1193, 593}},
+        {"PttReadout", f().PttReadout, {1049, 619}},
+        {"NoticeLine", f().NoticeLine, {8, 1052}},   // under the raster
+        {"SetupPanel", f().SetupPanel, {248, 201}},  // over the raster
+        {"StationPage", f().StationPage, {8, 201}},
     };
     for (const Place& p : places) EXPECT_EQ(p.widget->pos(), p.at) << p.name;
     for (QWidget* w : f().client()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         EXPECT_TRUE(f().client()->rect().contains(w->geometry())) << w->metaObject()->className();
     // The strip's marks go with the rows: a raster line is 56 rows, twice as high now.
-    EXPECT_EQ(f().TimeMarks->LineTop(0), f().Image2->geometry().bottom() + 1 - 112);
+    EXPECT_EQ(f().TimeMarks->LineTop(0), f().RasterView->geometry().bottom() + 1 - 112);
 
     // The pointer reads and tunes the column under it, as at 1:1.
-    MovePointer(f().Image3, {1, 40});
-    EXPECT_EQ(f().Label7->Caption(), " 700.195");
-    QTest::mouseClick(f().Image3, Qt::LeftButton, {}, QPoint(201, 40));
+    MovePointer(f().WaterfallView, {1, 40});
+    EXPECT_EQ(f().HoverValue->Caption(), " 700.195");
+    QTest::mouseClick(f().WaterfallView, Qt::LeftButton, {}, QPoint(201, 40));
     EXPECT_EQ(rig.station().State().Receive.MarkerX, 101);
 
     // Another speed: the waterfall narrows in bitmap columns, the label keeps its column.
-    f().RadioGroup3->item(2)->click();
-    EXPECT_EQ(f().Image3->width(), 1024);
-    EXPECT_EQ(f().Label5->x(), 1000);
+    f().SpeedGroup->item(2)->click();
+    EXPECT_EQ(f().WaterfallView->width(), 1024);
+    EXPECT_EQ(f().UpperEdgeLabel->x(), 1000);
 
     // Back to the form's own size: all back in place.
-    f().RadioGroup3->item(0)->click();
+    f().SpeedGroup->item(0)->click();
     ResizeClient({kClientWidth, kClientHeight});
-    EXPECT_EQ(f().Image3->geometry(), QRect(0, 16, 600, 81));
-    EXPECT_EQ(f().Image2->geometry(), QRect(8, 104, 521, 433));
-    EXPECT_EQ(f().Label5->pos(), QPoint(568, 0));
-    EXPECT_EQ(f().Button9->pos(), QPoint(672, 512));
-    EXPECT_EQ(f().Label13->pos(), QPoint(8, 538));
-    EXPECT_EQ(f().TimeMarks->LineTop(0), f().Image2->geometry().bottom() + 1 - 56);
+    EXPECT_EQ(f().WaterfallView->geometry(), QRect(0, 16, 600, 81));
+    EXPECT_EQ(f().RasterView->geometry(), QRect(8, 104, 521, 433));
+    EXPECT_EQ(f().UpperEdgeLabel->pos(), QPoint(568, 0));
+    EXPECT_EQ(f().TuneButton->pos(), QPoint(672, 512));
+    EXPECT_EQ(f().NoticeLine->pos(), QPoint(8, 538));
+    EXPECT_EQ(f().TimeMarks->LineTop(0), f().RasterView->geometry().bottom() + 1 - 56);
     EXPECT_EQ(f().minimumSize(), f().size());  // no smaller than its own size
 }
 
@@ -201,18 +202,18 @@ TEST(ScaledWindowReceiveTest, TheScreenKeepsUpWithThePicturesRowByRow) {
     FormRig rig;
     rig.input.source = &source;
     rig.Start();
-    TForm1& f = rig.f();
-    f.RadioGroup3->item(2)->click();
+    MainWindow& f = rig.f();
+    f.SpeedGroup->item(2)->click();
     ResizeClient(f, {1400, 1066});
     int dark = 0;
     for (int step = 0; step < 24 && !source.Finished(); ++step) {
         rig.clock.AdvanceMs(1250);
         QApplication::processEvents();
         const Bitmap& raster = rig.station().RasterImage();
-        ASSERT_EQ(WrongPixels(OnScreen(f.Image2), raster, 2, 2, Uncovered(f.Image2)), 0)
+        ASSERT_EQ(WrongPixels(OnScreen(f.RasterView), raster, 2, 2, Uncovered(f.RasterView)), 0)
             << "at step " << step;
-        ASSERT_EQ(WrongPixels(OnScreen(f.Image3), rig.station().WaterfallImage(), 2, 2,
-                              Uncovered(f.Image3)),
+        ASSERT_EQ(WrongPixels(OnScreen(f.WaterfallView), rig.station().WaterfallImage(), 2, 2,
+                              Uncovered(f.WaterfallView)),
                   0)
             << "at step " << step;
         dark = 0;
@@ -242,8 +243,8 @@ TEST(OnAScreen, ShowsTheWindowAsTheScreenAllows) {
     FormRig rig("PA0QQ NONE NONE\r\n");
     rig.input.source = &source;
     rig.Start();
-    TForm1& f = rig.f();
-    f.RadioGroup3->item(2)->click();
+    MainWindow& f = rig.f();
+    f.SpeedGroup->item(2)->click();
     rig.clock.AdvanceMs(30000);
     QApplication::processEvents();
     const Bitmap& raster = rig.station().RasterImage();
@@ -256,16 +257,16 @@ TEST(OnAScreen, ShowsTheWindowAsTheScreenAllows) {
         ASSERT_TRUE(WaitUntil([&] { return f.client()->width() > 1400; }));
         QApplication::processEvents();
         // Too low for twice the height: twice the width, square glyphs.
-        EXPECT_EQ(f.Image2->size(), QSize(1042, 433));
-        EXPECT_EQ(WrongPixels(f.Image2->grab().toImage(), raster, 2, 1), 0);
+        EXPECT_EQ(f.RasterView->size(), QSize(1042, 433));
+        EXPECT_EQ(WrongPixels(f.RasterView->grab().toImage(), raster, 2, 1), 0);
         EXPECT_TRUE(f.grab().save(Artifacts() + "/window-maximised-1920x1080.png"));
         return;
     }
     // High-DPI scaling: the layout is the same in the screen's own units.
     EXPECT_EQ(f.client()->size(), QSize(kClientWidth, kClientHeight));
-    EXPECT_EQ(f.Image2->geometry(), QRect(8, 104, 521, 433));
-    EXPECT_EQ(f.Button9->pos(), QPoint(672, 512));
-    const QImage picture = f.Image2->grab().toImage();
+    EXPECT_EQ(f.RasterView->geometry(), QRect(8, 104, 521, 433));
+    EXPECT_EQ(f.TuneButton->pos(), QPoint(672, 512));
+    const QImage picture = f.RasterView->grab().toImage();
     if (screen == QLatin1String("200")) {
         EXPECT_EQ(dpr, 2.0);
         // Each bitmap pixel is a block of 2 x 2 device pixels, not smoothed.

@@ -24,12 +24,12 @@ namespace {
 class StationPanelTest : public ::testing::Test {
 protected:
     StationPanelTest() : rig("PA0QQ COM2 COM2\r\n") {}
-    TForm1& f() { return rig.f(); }
-    StationPanel& p() { return *rig.f().Panel5; }
+    MainWindow& f() { return rig.f(); }
+    StationPanel& p() { return *rig.f().StationPage; }
     void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
     void OpenSetup() {
-        f().SetUp1->action()->trigger();
-        ASSERT_TRUE(f().Panel1->isVisible());
+        f().SetupItem->action()->trigger();
+        ASSERT_TRUE(f().SetupPanel->isVisible());
         ASSERT_TRUE(p().isVisible());
     }
     void ChooseKind(PttChoiceKind kind) { p().pttKind->setCurrentIndex(static_cast<int>(kind)); }
@@ -46,8 +46,8 @@ TEST_F(StationPanelTest, OpensBesideTheSetupPanelWithTheStationsChoices) {
            "ptt=rigctld:10.0.0.5:4600\nwatchdog=0\n";
     rig.Start();
     OpenSetup();
-    EXPECT_LE(p().geometry().right(), f().Panel1->geometry().left());
-    EXPECT_TRUE(f().Panel1->geometry().intersects(f().Image2->geometry()));
+    EXPECT_LE(p().geometry().right(), f().SetupPanel->geometry().left());
+    EXPECT_TRUE(f().SetupPanel->geometry().intersects(f().RasterView->geometry()));
 
     // The default first, then each device of its direction; one that is gone stays chosen.
     ASSERT_EQ(p().inputDevice->count(), 3);
@@ -60,9 +60,9 @@ TEST_F(StationPanelTest, OpensBesideTheSetupPanelWithTheStationsChoices) {
     EXPECT_EQ(p().rigctldPort->value(), 4600);
     EXPECT_EQ(p().watchdog->text(), "off");
 
-    Click(f().BitBtn2);
+    Click(f().SetupCancelButton);
     EXPECT_FALSE(p().isVisible());
-    EXPECT_FALSE(f().Panel1->isVisible());
+    EXPECT_FALSE(f().SetupPanel->isVisible());
 }
 
 TEST_F(StationPanelTest, OkHandsTheFieldsToTheStationAndTheyAreKept) {
@@ -78,7 +78,7 @@ TEST_F(StationPanelTest, OkHandsTheFieldsToTheStationAndTheyAreKept) {
     p().rigDevice->setText("/dev/ttyUSB1");
     p().rigBaud->setCurrentIndex(p().rigBaud->findData(38400));
     p().watchdog->setValue(3);
-    Click(f().BitBtn1);
+    Click(f().SetupOkButton);
     EXPECT_FALSE(p().isVisible());
 
     const SetupChoice now = rig.station().CurrentSetup();
@@ -97,7 +97,7 @@ TEST_F(StationPanelTest, OkHandsTheFieldsToTheStationAndTheyAreKept) {
     // Back to the COM port above: its port keys again.
     OpenSetup();
     ChooseKind(PttChoiceKind::PortAbove);
-    Click(f().BitBtn1);
+    Click(f().SetupOkButton);
     EXPECT_EQ(rig.station().CurrentSetup().pttMethod, "");
     EXPECT_EQ(rig.serial.OpenName(), "COM2");
     EXPECT_FALSE(rig.rigPtt.IsOpen());
@@ -110,18 +110,18 @@ TEST_F(StationPanelTest, FieldsThatMakeNoMethodKeepThePanelOpenAndSayWhy) {
     OpenSetup();
     ChooseKind(PttChoiceKind::SerialRts);
     p().serialDevice->clear();
-    Click(f().BitBtn1);
+    Click(f().SetupOkButton);
     EXPECT_TRUE(p().isVisible());
-    EXPECT_TRUE(f().Panel1->isVisible());
+    EXPECT_TRUE(f().SetupPanel->isVisible());
     EXPECT_TRUE(p().result->text().contains("serial port")) << p().result->text().toStdString();
     EXPECT_EQ(rig.station().CurrentSetup().pttMethod, "");
 
     p().serialDevice->setText("ttyUSB0");  // no /dev/: no method either
-    Click(f().BitBtn1);
+    Click(f().SetupOkButton);
     EXPECT_TRUE(p().isVisible());
 
     p().serialDevice->setText("/dev/ttyUSB0");
-    Click(f().BitBtn1);
+    Click(f().SetupOkButton);
     EXPECT_FALSE(p().isVisible());
     EXPECT_EQ(rig.station().CurrentSetup().pttMethod, "/dev/ttyUSB0:RTS");
     EXPECT_EQ(rig.serial.Lines(), PttLines::Rts);
@@ -130,7 +130,7 @@ TEST_F(StationPanelTest, FieldsThatMakeNoMethodKeepThePanelOpenAndSayWhy) {
     OpenSetup();
     ChooseKind(PttChoiceKind::SerialBoth);
     p().serialDevice->setText("/dev/ttyS9");
-    Click(f().BitBtn1);
+    Click(f().SetupOkButton);
     ASSERT_EQ(rig.messages.messages.size(), 1u);
     EXPECT_EQ(rig.messages.messages[0].text, "Cannot open COM Port\nno such port /dev/ttyS9");
     EXPECT_EQ(rig.station().CurrentSetup().pttMethod, "/dev/ttyUSB0:RTS");
@@ -140,12 +140,12 @@ TEST_F(StationPanelTest, FieldsThatMakeNoMethodKeepThePanelOpenAndSayWhy) {
 TEST_F(StationPanelTest, ACallsignThatIsNotOneKeepsBothPanelsOpenAndChangesNothing) {
     rig.Start();
     OpenSetup();
-    f().Memo3->Clear();
-    QTest::keyClicks(f().Memo3, "PA0-QQ");
+    f().CallsignBox->Clear();
+    QTest::keyClicks(f().CallsignBox, "PA0-QQ");
     p().watchdog->setValue(3);
-    Click(f().BitBtn1);
+    Click(f().SetupOkButton);
     EXPECT_TRUE(p().isVisible());
-    EXPECT_TRUE(f().Panel1->isVisible());
+    EXPECT_TRUE(f().SetupPanel->isVisible());
     ASSERT_EQ(rig.messages.messages.size(), 1u);
     EXPECT_EQ(rig.messages.messages[0].text.rfind("\"PA0-QQ\" is not a callsign", 0), 0u)
         << rig.messages.messages[0].text;
@@ -153,11 +153,11 @@ TEST_F(StationPanelTest, ACallsignThatIsNotOneKeepsBothPanelsOpenAndChangesNothi
     EXPECT_EQ(rig.station().Callsign(), "PA0QQ");
     EXPECT_EQ(rig.station().CurrentSetup().watchdogMinutes, 10);
 
-    f().Memo3->Clear();
-    QTest::keyClicks(f().Memo3, "PA0QR");
-    Click(f().BitBtn1);
+    f().CallsignBox->Clear();
+    QTest::keyClicks(f().CallsignBox, "PA0QR");
+    Click(f().SetupOkButton);
     EXPECT_FALSE(p().isVisible());
-    EXPECT_FALSE(f().Panel1->isVisible());
+    EXPECT_FALSE(f().SetupPanel->isVisible());
     EXPECT_EQ(rig.station().Callsign(), "PA0QR");
     EXPECT_EQ(rig.station().CurrentSetup().watchdogMinutes, 3);
     EXPECT_EQ(rig.messages.messages.size(), 1u);
@@ -183,7 +183,7 @@ TEST_F(StationPanelTest, TestPttKeysWhileHeldAndCancelPutsTheChosenPttBack) {
     EXPECT_FALSE(rig.rigPtt.Keyed());
     EXPECT_TRUE(p().result->text().startsWith("Did not key")) << p().result->text().toStdString();
 
-    Click(f().BitBtn2);
+    Click(f().SetupCancelButton);
     EXPECT_EQ(rig.serial.OpenName(), "COM2");
     EXPECT_FALSE(rig.rigPtt.IsOpen());
     EXPECT_EQ(rig.station().CurrentSetup().pttMethod, "");
@@ -191,12 +191,12 @@ TEST_F(StationPanelTest, TestPttKeysWhileHeldAndCancelPutsTheChosenPttBack) {
 
 TEST_F(StationPanelTest, TheWindowShowsThePttWhileTransmitting) {
     rig.Start();
-    EXPECT_TRUE(f().Label14->text().isEmpty());
-    Click(f().Button1);
-    EXPECT_EQ(f().Label14->text(), "PTT: COM2");
-    EXPECT_TRUE(f().Label14->isVisible());
-    Click(f().Button1);
-    EXPECT_TRUE(f().Label14->text().isEmpty());
+    EXPECT_TRUE(f().PttReadout->text().isEmpty());
+    Click(f().TransmitButton);
+    EXPECT_EQ(f().PttReadout->text(), "PTT: COM2");
+    EXPECT_TRUE(f().PttReadout->isVisible());
+    Click(f().TransmitButton);
+    EXPECT_TRUE(f().PttReadout->text().isEmpty());
 }
 
 }  // namespace

@@ -63,11 +63,11 @@ TEST(Capture, TwoWaitingCompletionsTakeTwoTicksOlderFirst) {
     FedStation s;
     s.signal = BlockNumbered;
     s.Start();
-    s.form.Timer3->SetEnabled(false);  // the window thread held up
+    s.form.CaptureTimer->SetEnabled(false);  // the window thread held up
     ASSERT_TRUE(s.RunUntil([&] { return s.capture().Completed().Count() == 2; }));
     EXPECT_EQ(s.capture().Completed().Entry(0), 1);
     EXPECT_EQ(s.capture().Completed().Entry(1), 2);
-    s.form.Timer3->SetEnabled(true);
+    s.form.CaptureTimer->SetEnabled(true);
     s.form.clock.AdvanceMs(2);
     EXPECT_EQ(s.capture().BlocksCaptured(), 1u);
     EXPECT_EQ(s.capture().Completed().Entry(0), 2);
@@ -87,7 +87,7 @@ TEST(Capture, CompletionsFromTheCloseAtTransmitStartNeverReachTheRing) {
     std::array<std::vector<int16_t>, 8> ring;
     for (uint32_t k = 0; k < 8; ++k) ring[k] = SlotCopy(s.capture(), k);
 
-    s.station().Button1Click();  // transmit
+    s.station().ToggleTransmit();  // transmit
     ASSERT_TRUE(s.state().Transmit.TxActive);
     EXPECT_FALSE(s.form.input->IsOpen());
     EXPECT_EQ(s.capture().Completed().Count(), 8);
@@ -96,7 +96,7 @@ TEST(Capture, CompletionsFromTheCloseAtTransmitStartNeverReachTheRing) {
     EXPECT_EQ(s.capture().Completed().Count(), 8);
     EXPECT_EQ(s.capture().BlocksCaptured(), 2u);
 
-    s.station().Button1Click();  // back to receive
+    s.station().ToggleTransmit();  // back to receive
     EXPECT_TRUE(s.form.input->IsOpen());
     EXPECT_TRUE(s.capture().Completed().Empty());
     EXPECT_EQ(s.capture().BlocksCaptured(), 2u);
@@ -115,10 +115,10 @@ TEST(Capture, ABlockWaitingAtTransmitStartIsAnalysedFirstAfterTheReturn) {
     s.Start();
     ASSERT_TRUE(s.RunUntil([&] { return s.capture().BlocksCaptured() == 1; }));
     ASSERT_EQ(s.analyser().BlocksProcessed(), 0u);
-    s.station().Button1Click();
+    s.station().ToggleTransmit();
     s.form.clock.AdvanceMs(2000);
     EXPECT_EQ(s.analyser().BlocksProcessed(), 0u);
-    s.station().Button1Click();
+    s.station().ToggleTransmit();
     ASSERT_TRUE(s.RunUntil([&] { return s.analyser().BlocksProcessed() == 1; }));
     EXPECT_EQ(s.capture().BlocksCaptured(), 1u);  // no new block yet
     // The window ends with block 0's last samples, averaged in pairs.
@@ -145,10 +145,10 @@ TEST(Capture, AfterASpeedSettingTheRingFillsFromSlot0WhateverTheBufferOrder) {
     EXPECT_EQ(s.capture().BlocksCaptured(), 0u);
     EXPECT_FALSE(s.capture().CaptureStarted());
 
-    s.form.Timer3->SetEnabled(false);  // hold the pump to look at the completion
+    s.form.CaptureTimer->SetEnabled(false);  // hold the pump to look at the completion
     s.form.clock.AdvanceTo(restartTicks + kBlockTicks);
     EXPECT_EQ(s.capture().Completed().Entry(0), 5);  // buffer 4 completes first
-    s.form.Timer3->SetEnabled(true);
+    s.form.CaptureTimer->SetEnabled(true);
     ASSERT_TRUE(s.RunUntil([&] { return s.capture().BlocksCaptured() == 2; }));
     for (uint32_t k = 0; k < 2; ++k) {
         const int16_t* slot = s.capture().Slot(k);
@@ -171,21 +171,21 @@ TEST(Capture, NoInputDeviceWarnsLeavesTheDisplaysStillAndIsTriedAtEachReturn) {
     s.form.clock.AdvanceMs(3000);
     EXPECT_EQ(s.capture().BlocksCaptured(), 0u);
     EXPECT_EQ(s.analyser().BlocksProcessed(), 0u);
-    EXPECT_EQ(s.form.Image2.Changes() + s.form.Image3.Changes(), 0);
+    EXPECT_EQ(s.form.RasterView.Changes() + s.form.WaterfallView.Changes(), 0);
 
-    s.station().Button1Click();  // transmitting is unaffected
+    s.station().ToggleTransmit();  // transmitting is unaffected
     EXPECT_TRUE(s.state().Transmit.TxActive);
     EXPECT_TRUE(s.form.output->IsOpen());
-    s.station().Button1Click();
+    s.station().ToggleTransmit();
     EXPECT_EQ(s.form.messages.Count(text), 2);
 
     s.form.input->available = true;  // plugged in meanwhile
-    s.station().Button1Click();
-    s.station().Button1Click();
+    s.station().ToggleTransmit();
+    s.station().ToggleTransmit();
     EXPECT_EQ(s.form.messages.Count(text), 2);
     EXPECT_TRUE(s.form.input->IsOpen());
     ASSERT_TRUE(s.AnalyseBlocks(1));
-    EXPECT_GT(s.form.Image3.Changes(), 0);
+    EXPECT_GT(s.form.WaterfallView.Changes(), 0);
 }
 
 // An input device that records every call made to it, and never opens.
@@ -213,19 +213,19 @@ TEST(Capture, OperationsOnAnInputThatIsNotOpenDoNothing) {
     SpyInput device;
     SimMessageSink messages;
     VirtualClock clock;
-    SimTimer timer3(clock, 2, true);
-    CapturePipeline capture(device, messages, timer3);
+    SimTimer captureTimer(clock, 2, true);
+    CapturePipeline capture(device, messages, captureTimer);
     capture.OpenAudioInput(11025);
     ASSERT_EQ(device.calls, std::vector<std::string>{"open"});
     capture.StopInput();
     capture.QueueInputBuffers();
     capture.StartInput();
     capture.CloseAudioInput();
-    capture.Timer3Timer();
+    capture.CaptureTick();
     EXPECT_EQ(device.calls, std::vector<std::string>{"open"});
     EXPECT_EQ(capture.BlocksCaptured(), 0u);
     EXPECT_TRUE(capture.Completed().Empty());
-    EXPECT_TRUE(timer3.Enabled());
+    EXPECT_TRUE(captureTimer.Enabled());
     EXPECT_EQ(messages.messages.size(), 1u);
 }
 

@@ -242,22 +242,22 @@ TEST(SpectrumAnalyser, NothingIsAnalysedBeforeTheFirstBlockArrives) {
     s.form.clock.AdvanceMs(370);  // a block lasts 371.5 ms
     EXPECT_FALSE(s.capture().CaptureStarted());
     EXPECT_EQ(s.analyser().BlocksProcessed(), 0u);
-    EXPECT_EQ(s.form.Image3.Changes(), 0);
+    EXPECT_EQ(s.form.WaterfallView.Changes(), 0);
     EXPECT_EQ(s.spectrum().SpectrumLine[100], 0.0f);
 }
 
 TEST(SpectrumAnalyser, EachTickAnalysesOneBlockOfThoseWaiting) {
     FedStation s;
     s.Start(0);
-    s.form.Timer1->SetEnabled(false);  // the window thread busy elsewhere
+    s.form.AnalysisTimer->SetEnabled(false);  // the window thread busy elsewhere
     ASSERT_TRUE(s.RunUntil([&] { return s.capture().BlocksCaptured() == 3; }));
-    s.form.Timer1->SetEnabled(true);
+    s.form.AnalysisTimer->SetEnabled(true);
     for (uint32_t done = 1; done <= 3; ++done) {
-        const int64_t ticks = s.form.Timer1->Fired();
-        ASSERT_TRUE(s.RunUntil([&] { return s.form.Timer1->Fired() == ticks + 1; }));
+        const int64_t ticks = s.form.AnalysisTimer->Fired();
+        ASSERT_TRUE(s.RunUntil([&] { return s.form.AnalysisTimer->Fired() == ticks + 1; }));
         EXPECT_EQ(s.analyser().BlocksProcessed(), done);
     }
-    EXPECT_EQ(s.form.Image3.Changes(), 3);
+    EXPECT_EQ(s.form.WaterfallView.Changes(), 3);
 }
 
 }  // namespace

@@ -153,8 +153,8 @@ TEST(WaterfallSensitivity, SliderSetsTheGainAndTheGainTheGrayLevel) {
         s.Start(0);
         s.form.SetSensitivity(c.slider);
         EXPECT_EQ(s.state().Receive.Sensitivity, c.gain);
-        EXPECT_EQ(s.form.Memo1.Text(), std::to_string(c.slider));
-        EXPECT_TRUE(s.form.Memo4.HasFocus());
+        EXPECT_EQ(s.form.SensitivityEcho.Text(), std::to_string(c.slider));
+        EXPECT_TRUE(s.form.SendBox.HasFocus());
         Spectrum& spectrum = s.station().SpectrumData();
         spectrum.SpectrumLine.fill(c.magnitude);
         s.station().WaterfallDisplay().PaintWaterfallRow();
@@ -177,10 +177,10 @@ TEST(WaterfallTuning, HoverReadoutShowsTheFrequencyInEightCharacters) {
         rxtest::FedStation s;
         s.Start(c.speed);
         s.station().FormMouseMove();
-        ASSERT_FALSE(s.form.Panel2.Visible());
-        s.station().Image3MouseMove(c.x);
-        EXPECT_EQ(s.form.Label7.Caption(), c.text);
-        EXPECT_TRUE(s.form.Panel2.Visible());
+        ASSERT_FALSE(s.form.HoverReadout.Visible());
+        s.station().WaterfallHover(c.x);
+        EXPECT_EQ(s.form.HoverValue.Caption(), c.text);
+        EXPECT_TRUE(s.form.HoverReadout.Visible());
     }
 }
 
@@ -194,7 +194,7 @@ TEST(WaterfallTuning, ClickPutsTheMarkerOnTheColumnOrTheNext) {
         SCOPED_TRACE(testing::Message() << "speed " << c.speed << " x " << c.x);
         rxtest::FedStation s;
         s.Start(c.speed);
-        s.station().Image3MouseUp(c.x);
+        s.station().WaterfallClick(c.x);
         EXPECT_EQ(s.state().Receive.MarkerX, c.marker);
     }
 }
@@ -203,7 +203,7 @@ TEST(WaterfallTuning, ClickPutsTheMarkerOnTheColumnOrTheNext) {
 TEST(WaterfallTuning, SpeedChangeCanTakeTheMarkersOffTheImage) {
     rxtest::FedStation s;
     s.Start(2);
-    s.station().Image3MouseUp(19);
+    s.station().WaterfallClick(19);
     EXPECT_FLOAT_EQ(s.state().TxFrequency, 102.2827f);
     EXPECT_EQ(s.state().Receive.MarkerX, 19);
     s.form.SetSpeed(0);

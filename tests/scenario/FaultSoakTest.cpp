@@ -77,15 +77,15 @@ public:
         f.input->available = true;
         station().StopSked();
         clock_.AdvanceMs(10000);
-        if (f.Button1.Caption() == "Tx OFF") station().Button1Click();
+        if (f.TransmitButton.Caption() == "Tx OFF") station().ToggleTransmit();
         clock_.AdvanceMs(10000);
         EXPECT_TRUE(station().PttKeyStateKnown());
         EXPECT_FALSE(f.serial.Keyed());
-        station().Button1Click();
-        EXPECT_EQ(f.Button1.Caption(), "Tx OFF");
+        station().ToggleTransmit();
+        EXPECT_EQ(f.TransmitButton.Caption(), "Tx OFF");
         EXPECT_TRUE(f.serial.Keyed());
         EXPECT_TRUE(f.output->IsOpen());
-        station().Button1Click();
+        station().ToggleTransmit();
         EXPECT_FALSE(f.serial.Keyed());
         clock_.AdvanceMs(2000);
         EXPECT_TRUE(f.input->IsOpen());
@@ -137,11 +137,11 @@ private:
                 break;
             case 2:
             case 3: {
-                const bool on = f.Button1.Caption() == "Tx ON";
+                const bool on = f.TransmitButton.Caption() == "Tx ON";
                 const bool releaseFails = f.serial.releaseFails;
-                st.Button1Click();
-                if (on && f.Button1.Caption() == "Tx OFF") ++counts_.keyed;
-                if (on && f.Button1.Caption() == "Tx ON") ++counts_.refusedKeys;
+                st.ToggleTransmit();
+                if (on && f.TransmitButton.Caption() == "Tx OFF") ++counts_.keyed;
+                if (on && f.TransmitButton.Caption() == "Tx ON") ++counts_.refusedKeys;
                 if (!on && releaseFails) ++counts_.failedReleases;
                 break;
             }
@@ -149,13 +149,13 @@ private:
                 f.TypeSend("CQ PA0XYZ ");
                 break;
             case 5:
-                if (f.Button9.Enabled()) st.Button9Click();
+                if (f.TuneButton.Enabled()) st.ToggleTune();
                 break;
             case 6:
-                if (f.Button3.Enabled()) st.Button3Click();
+                if (f.IdentButton.Enabled()) st.SendIdent();
                 break;
             case 7:
-                if (f.RadioGroup3.Enabled()) f.SetSpeed(static_cast<int>(Uniform(0, 2)));
+                if (f.SpeedGroup.Enabled()) f.SetSpeed(static_cast<int>(Uniform(0, 2)));
                 break;
             case 8:
                 if (st.SkedRunning()) {
@@ -165,8 +165,8 @@ private:
                 }
                 break;
             default:
-                f.TypeInto(f.Memo6, "TEST ");
-                st.Button2Click();
+                f.TypeInto(f.BeaconBox, "TEST ");
+                st.ToggleBeacon();
                 break;
         }
     }
@@ -195,7 +195,7 @@ private:
             ASSERT_TRUE(transmitting);
         }
         // The sign is lit while the station transmits and while the key may still be on.
-        ASSERT_EQ(f.Panel3.Visible(), transmitting || !st.PttKeyStateKnown());
+        ASSERT_EQ(f.TxSign.Visible(), transmitting || !st.PttKeyStateKnown());
         // In the order things happened: no output opens on a key that is not on.
         for (size_t i = eventsSeen_; i < f.log.events.size(); ++i) {
             const std::string& e = f.log.events[i];

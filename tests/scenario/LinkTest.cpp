@@ -32,13 +32,13 @@ struct Link {
     // the air; B keeps listening a little longer so that the tail is analysed.
     void Send(const std::string& text) {
         a.TypeSend(text);
-        a.station().Button1Click();
+        a.station().ToggleTransmit();
         for (int ms = 0; ms < 120000; ms += 10) {
             clock.AdvanceMs(10);
-            if (a.Memo4.GetTextLen() == 0 && a.station().Queue().Level() == 0) break;
+            if (a.SendBox.GetTextLen() == 0 && a.station().Queue().Level() == 0) break;
         }
         clock.AdvanceMs(1000);  // the two output blocks in flight
-        a.station().Button1Click();
+        a.station().ToggleTransmit();
         clock.AdvanceMs(3000);
     }
     // What B's raster holds of the current line, one level per frame.

@@ -98,7 +98,7 @@ private:
                 break;
             case 2: {
                 Clipboard desk{RandomText(20)};
-                f.Memo4.PasteFromClipboard(desk);
+                f.SendBox.PasteFromClipboard(desk);
                 ++counts_.pastes;
                 break;
             }
@@ -106,36 +106,36 @@ private:
                 f.TypeSend("\r");
                 break;
             case 4:
-                f.Memo6.Clear();
-                f.TypeInto(f.Memo6, RandomText(8));
-                st.Button2Click();
+                f.BeaconBox.Clear();
+                f.TypeInto(f.BeaconBox, RandomText(8));
+                st.ToggleBeacon();
                 ++counts_.beacons;
                 break;
             case 5:
-                if (f.Button9.Enabled()) {
-                    st.Button9Click();
+                if (f.TuneButton.Enabled()) {
+                    st.ToggleTune();
                     ++counts_.tunes;
                 }
                 break;
             case 6:
-                if (f.Button3.Enabled()) {
-                    st.Button3Click();
+                if (f.IdentButton.Enabled()) {
+                    st.SendIdent();
                     ++counts_.idents;
                 }
                 break;
             case 7:
-                if (f.RadioGroup3.Enabled()) {
+                if (f.SpeedGroup.Enabled()) {
                     f.SetSpeed(static_cast<int>(Uniform(0, 2)));
                     ++counts_.speedChanges;
                 }
                 break;
             case 8:
             case 9:
-                st.Button1Click();
+                st.ToggleTransmit();
                 if (st.State().Transmit.TxActive) ++counts_.txPeriods;
                 break;
             case 10:
-                st.Image3MouseUp(static_cast<int>(Uniform(-5, 605)));
+                st.WaterfallClick(static_cast<int>(Uniform(-5, 605)));
                 ++counts_.clicks;
                 break;
             case 11:
@@ -146,15 +146,15 @@ private:
                 f.SetWindowWidth(static_cast<int>(Uniform(0, 2)));
                 break;
             default:
-                if (f.SetUp1.Enabled() || Uniform(0, 1)) {
-                    st.SetUp1Click();
-                    f.Memo3.Clear();
-                    f.Memo3.SetSelTextBuf(RandomText(16));
-                    f.RadioGroup1.SetItemIndex(static_cast<int>(Uniform(0, 4)));
+                if (f.SetupItem.Enabled() || Uniform(0, 1)) {
+                    st.OpenSetup();
+                    f.CallsignBox.Clear();
+                    f.CallsignBox.SetSelTextBuf(RandomText(16));
+                    f.PttPortGroup.SetItemIndex(static_cast<int>(Uniform(0, 4)));
                     if (Uniform(0, 1))
-                        st.BitBtn1Click();
+                        st.ConfirmSetup();
                     else
-                        st.BitBtn2Click();
+                        st.CancelSetup();
                 }
                 break;
         }

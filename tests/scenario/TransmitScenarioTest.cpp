@@ -24,15 +24,15 @@ TEST(TransmitScenario, TypedTextGoesOutGlyphAfterGlyphThenSpaces) {
         form.TypeSend("CQ DE TEST");
         const int from = static_cast<int>(form.log.events.size());
         const Ticks start = form.clock.Now();
-        station.Button1Click();
+        station.ToggleTransmit();
         form.clock.AdvanceTo(start + 300 * kTicksPerSecond);
-        station.Button1Click();
+        station.ToggleTransmit();
 
         const std::vector<int16_t>& played = form.output->Played();
         EXPECT_EQ(played.size(), 807u * 4096u);  // every block that ended within 300 s
         EXPECT_EQ(played, ExpectedTransmission(2, 1000.0f, "CQ DE TEST", played.size()));
-        EXPECT_EQ(form.Memo5.Text(), "CQ DE TEST");
-        EXPECT_EQ(form.Memo4.Text(), "");
+        EXPECT_EQ(form.SentBox.Text(), "CQ DE TEST");
+        EXPECT_EQ(form.SendBox.Text(), "");
         EXPECT_EQ(form.output->WholeBlockViolations(), 0);
 
         const SimEventLog& log = form.log;

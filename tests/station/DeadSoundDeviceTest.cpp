@@ -29,7 +29,7 @@ struct DeadSoundDevice : ::testing::Test {
         clock.AdvanceMs(2000);
     }
     Station& station() { return form.station(); }
-    bool Transmitting() const { return form.Button1.Caption() == "Tx OFF"; }
+    bool Transmitting() const { return form.TransmitButton.Caption() == "Tx OFF"; }
     int64_t DeadCalls() const { return form.input->DeadCalls() + form.output->DeadCalls(); }
 
     VirtualClock clock;
@@ -43,7 +43,7 @@ TEST_F(DeadSoundDevice, AnInputThatDiesIsSaidReopenedWithBackOffAndReceivingResu
     ASSERT_GT(before, 0);
     form.input->Die();  // at 04:15:02
     clock.AdvanceMs(200);
-    EXPECT_EQ(test::NoticeText(form.Label13.Caption()),
+    EXPECT_EQ(test::NoticeText(form.NoticeLine.Caption()),
               "No sound from System default since 04:15:02");
     EXPECT_EQ(form.messages.Count("No sound from System default since 04:15:02"), 1);
     EXPECT_FALSE(form.input->IsOpen());
@@ -57,10 +57,10 @@ TEST_F(DeadSoundDevice, AnInputThatDiesIsSaidReopenedWithBackOffAndReceivingResu
     form.input->available = true;
     clock.AdvanceMs(4200);
     EXPECT_TRUE(form.input->IsOpen());
-    EXPECT_EQ(test::NoticeText(form.Label13.Caption())
+    EXPECT_EQ(test::NoticeText(form.NoticeLine.Caption())
                   .rfind("Sound from System default again since 04:16:0", 0),
               0u)
-        << test::NoticeText(form.Label13.Caption());
+        << test::NoticeText(form.NoticeLine.Caption());
     const int64_t resumed = form.input->Completions();
     const uint32_t processed = station().Analyser().BlocksProcessed();
     clock.AdvanceMs(3000);
@@ -70,8 +70,8 @@ TEST_F(DeadSoundDevice, AnInputThatDiesIsSaidReopenedWithBackOffAndReceivingResu
 }
 
 TEST_F(DeadSoundDevice, AnOutputThatDiesMidTransmissionIsTxOffWithTheKeyReleased) {
-    form.TypeInto(form.Memo4, "CQ CQ DE PA0XYZ");
-    station().Button1Click();
+    form.TypeInto(form.SendBox, "CQ CQ DE PA0XYZ");
+    station().ToggleTransmit();
     clock.AdvanceMs(3000);
     ASSERT_TRUE(form.serial.Keyed());
     form.output->Die();  // at 04:15:05
@@ -79,9 +79,9 @@ TEST_F(DeadSoundDevice, AnOutputThatDiesMidTransmissionIsTxOffWithTheKeyReleased
     EXPECT_FALSE(form.serial.Keyed());
     EXPECT_FALSE(Transmitting());
     EXPECT_FALSE(station().State().Transmit.TxActive);
-    EXPECT_FALSE(form.Panel3.Visible());
+    EXPECT_FALSE(form.TxSign.Visible());
     EXPECT_FALSE(form.output->IsOpen());
-    EXPECT_EQ(test::NoticeText(form.Label13.Caption()),
+    EXPECT_EQ(test::NoticeText(form.NoticeLine.Caption()),
               "No sound to alsa_output.usb-codec since 04:15:05: Tx OFF, the key is released");
     EXPECT_EQ(station().OutputDeaths(), 1u);
     // Back in receive.
@@ -90,7 +90,7 @@ TEST_F(DeadSoundDevice, AnOutputThatDiesMidTransmissionIsTxOffWithTheKeyReleased
 }
 
 TEST_F(DeadSoundDevice, SpeedSettingsAndTxOnNeverCallIntoADeadDevice) {
-    // Between the death and the next look (Timer1), the operator acts at once.
+    // Between the death and the next look (AnalysisTimer), the operator acts at once.
     form.input->Die();
     for (int item : {1, 2, 0}) {
         station().SetSpeed(item);
@@ -101,7 +101,7 @@ TEST_F(DeadSoundDevice, SpeedSettingsAndTxOnNeverCallIntoADeadDevice) {
 
     // Tx ON with the output gone too: nothing keys on dead air.
     form.output->Die();
-    station().Button1Click();
+    station().ToggleTransmit();
     clock.AdvanceMs(500);
     EXPECT_FALSE(form.serial.Keyed());
     EXPECT_FALSE(Transmitting());

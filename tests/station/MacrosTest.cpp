@@ -34,45 +34,45 @@ struct Macros : ::testing::Test {
 
 TEST_F(Macros, NamesAreFilledInWhenTheyGoOutAndTheSentBoxShowsWhatWent) {
     form.TypeSend("<MYCALL> <UTC> <FOO> <");  // typed at 04:15
-    EXPECT_EQ(form.Memo4.Text(), "<MYCALL> <UTC> <FOO> <");
+    EXPECT_EQ(form.SendBox.Text(), "<MYCALL> <UTC> <FOO> <");
     RunTo(kStart + 100s);  // 04:17:00
-    station().Button1Click();
+    station().ToggleTransmit();
     RunTo(kStart + 100s + 2min);
     // An empty send box then sends spaces, which are not echoed.
-    EXPECT_EQ(form.Memo5.Text(), "PA0XYZ 0417 <FOO> <");
+    EXPECT_EQ(form.SentBox.Text(), "PA0XYZ 0417 <FOO> <");
 }
 
 TEST_F(Macros, AnUnknownNameGoesOutOneCharacterAtATime) {
     form.TypeSend("<FOO>");
-    station().Button1Click();
+    station().ToggleTransmit();
     RunTo(kStart + 2s);
-    EXPECT_EQ(form.Memo5.Text(), "<");
-    EXPECT_EQ(form.Memo4.Text(), "FOO>");
+    EXPECT_EQ(form.SentBox.Text(), "<");
+    EXPECT_EQ(form.SendBox.Text(), "FOO>");
 }
 
 TEST_F(Macros, SmallLettersCountAndAnEmptyCallsignLeavesNothing) {
-    form.Memo4.SetText("<mycall>!");
-    station().Button1Click();
+    form.SendBox.SetText("<mycall>!");
+    station().ToggleTransmit();
     RunTo(kStart + 50s);
-    EXPECT_EQ(form.Memo5.Text().substr(0, 7), "PA0XYZ!");
+    EXPECT_EQ(form.SentBox.Text().substr(0, 7), "PA0XYZ!");
 
-    station().Button1Click();
-    form.Memo5.SetText("");
+    station().ToggleTransmit();
+    form.SentBox.SetText("");
     station().SetCallsign("");
-    form.Memo4.SetText("<MyCall>X");
-    station().Button1Click();
+    form.SendBox.SetText("<MyCall>X");
+    station().ToggleTransmit();
     RunTo(kStart + 70s);
-    EXPECT_EQ(form.Memo5.Text().substr(0, 1), "X");
+    EXPECT_EQ(form.SentBox.Text().substr(0, 1), "X");
 }
 
 TEST_F(Macros, TheBeaconsTimeIsTheTimeOfEachRound) {
-    form.TypeInto(form.Memo6, "<UTC> ");
-    station().Button2Click();
+    form.TypeInto(form.BeaconBox, "<UTC> ");
+    station().ToggleBeacon();
     RunTo(kStart + 95s);  // 04:16:55
-    station().Button1Click();
+    station().ToggleTransmit();
     RunTo(kStart + 95s + 1min);
-    EXPECT_EQ(form.Memo5.Text().substr(0, 10), "0416 0417 ");
-    EXPECT_EQ(form.Memo6.Text(), "<UTC> ");  // the beacon box keeps the name
+    EXPECT_EQ(form.SentBox.Text().substr(0, 10), "0416 0417 ");
+    EXPECT_EQ(form.BeaconBox.Text(), "<UTC> ");  // the beacon box keeps the name
 }
 
 TEST_F(Macros, FunctionKeysPutTheirTextsAtTheCaret) {
@@ -81,14 +81,14 @@ TEST_F(Macros, FunctionKeysPutTheirTextsAtTheCaret) {
     texts[7] = "73";
     station().SetMacroTexts(texts);
     form.TypeSend("AB");
-    form.Memo4.SetSelStart(1);
+    form.SendBox.SetSelStart(1);
     station().InsertMacro(0);
-    EXPECT_EQ(form.Memo4.Text(), "ACQ <MYCALL> B");
+    EXPECT_EQ(form.SendBox.Text(), "ACQ <MYCALL> B");
     station().InsertMacro(7);
-    EXPECT_EQ(form.Memo4.Text(), "ACQ <MYCALL> 73B");
+    EXPECT_EQ(form.SendBox.Text(), "ACQ <MYCALL> 73B");
     station().InsertMacro(8);
     station().InsertMacro(-1);
-    EXPECT_EQ(form.Memo4.Text(), "ACQ <MYCALL> 73B");
+    EXPECT_EQ(form.SendBox.Text(), "ACQ <MYCALL> 73B");
 }
 
 TEST(MacrosKept, TextsThatCouldBreakTheFileComeBackAsTheyWere) {
@@ -109,7 +109,7 @@ TEST(MacrosKept, TextsThatCouldBreakTheFileComeBackAsTheyWere) {
     SimForm again({.configDirectory = dir.path(), .rememberSettings = true});
     again.station().FormActivate();
     EXPECT_EQ(again.station().MacroTexts(), texts);
-    EXPECT_EQ(again.RadioGroup3.ItemIndex(), 1);  // and nothing else was disturbed
+    EXPECT_EQ(again.SpeedGroup.ItemIndex(), 1);  // and nothing else was disturbed
     EXPECT_TRUE(again.messages.messages.empty());
 }
 

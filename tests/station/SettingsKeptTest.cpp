@@ -35,7 +35,7 @@ TEST_F(Kept, EveryChoiceComesBackAtTheNextStart) {
         form.SetWindowWidth(2);
         form.SetSensitivity(57);
         form.SetThreshold(33);
-        s.Image3MouseUp(300);
+        s.WaterfallClick(300);
         ASSERT_TRUE(s.SetWatchdogMinutes(25));
         s.SetSoundDevices("USB Audio CODEC", "alsa_output.usb-CODEC");
         ASSERT_TRUE(s.SetPttMethod("COM2:RTS"));
@@ -45,14 +45,14 @@ TEST_F(Kept, EveryChoiceComesBackAtTheNextStart) {
     Station& s = form.station();
     s.FormActivate();
     EXPECT_TRUE(form.messages.messages.empty());
-    EXPECT_EQ(form.RadioGroup3.ItemIndex(), 1);
+    EXPECT_EQ(form.SpeedGroup.ItemIndex(), 1);
     EXPECT_EQ(s.State().Receive.SpeedIndex, Speed::Cpm6);
-    EXPECT_EQ(form.RadioGroup2.ItemIndex(), 2);
+    EXPECT_EQ(form.WindowWidthGroup.ItemIndex(), 2);
     EXPECT_EQ(s.State().Receive.HalfWidth, 200);
-    EXPECT_EQ(form.TrackBar1.Position(), 57);
+    EXPECT_EQ(form.SensitivitySlider.Position(), 57);
     EXPECT_FLOAT_EQ(s.State().Receive.Sensitivity, 57 * 57 * 0.01f);
-    EXPECT_EQ(form.Memo1.Text(), "57");
-    EXPECT_EQ(form.TrackBar3.Position(), 33);
+    EXPECT_EQ(form.SensitivityEcho.Text(), "57");
+    EXPECT_EQ(form.ThresholdSlider.Position(), 33);
     EXPECT_EQ(s.State().TxFrequency, ClickFrequency(Speed::Cpm6, 300));
     EXPECT_EQ(s.State().Receive.MarkerX, MarkerFor(Speed::Cpm6, s.State().TxFrequency));
     EXPECT_EQ(s.State().WatchdogMinutes, 25);
@@ -101,7 +101,7 @@ TEST_F(Kept, OnlyTheWindowKeepsSettings) {
     SimForm form({.configDirectory = dir.path()});  // the tool's and the tests' station
     form.station().FormActivate();
     form.SetSpeed(2);
-    form.station().Image3MouseUp(100);
+    form.station().WaterfallClick(100);
     EXPECT_FALSE(SettingsFileExists());
 }
 
@@ -113,8 +113,8 @@ TEST_F(Kept, BadValuesWarnOnceAndTheRestStillCounts) {
     const std::string& text = form.messages.messages[0].text;
     EXPECT_NE(text.find("speed=7"), std::string::npos) << text;
     EXPECT_NE(text.find("ptt=COM1:XYZ"), std::string::npos) << text;
-    EXPECT_EQ(form.RadioGroup3.ItemIndex(), 0);
-    EXPECT_EQ(form.TrackBar1.Position(), 64);
+    EXPECT_EQ(form.SpeedGroup.ItemIndex(), 0);
+    EXPECT_EQ(form.SensitivitySlider.Position(), 64);
     EXPECT_EQ(form.station().State().TxFrequency, 1500.0f);
     EXPECT_EQ(form.serial.OpenName(), "COM1");  // SKEDTONE.INI's port keys instead
 }
@@ -146,13 +146,13 @@ TEST_F(Kept, AKeptDeviceThatIsGoneWarnsOnceNamingItAndTheDefaultServes) {
               "instead");
     EXPECT_TRUE(form.input->IsOpen());
 
-    form.station().Button1Click();  // Tx ON: said out loud, never a silent switch
+    form.station().ToggleTransmit();  // Tx ON: said out loud, never a silent switch
     EXPECT_TRUE(form.output->IsOpen());
     ASSERT_EQ(form.messages.messages.size(), 2u);
     EXPECT_NE(form.messages.messages[1].text.find("\"USB Out\""), std::string::npos);
-    form.station().Button1Click();
-    form.station().Button1Click();
-    form.station().Button1Click();
+    form.station().ToggleTransmit();
+    form.station().ToggleTransmit();
+    form.station().ToggleTransmit();
     EXPECT_EQ(form.messages.messages.size(), 2u);  // the same news only once
 }
 
@@ -160,7 +160,7 @@ TEST_F(Kept, TestPttKeysTheMethodUnderTestInReceiveOnlyAndCancelPutsTheChosenOne
     SimForm form(Options());
     Station& s = form.station();
     s.FormActivate();
-    s.SetUp1Click();
+    s.OpenSetup();
     EXPECT_TRUE(s.TestPtt("", true));  // the port the panel shows: SKEDTONE.INI's COM1
     EXPECT_TRUE(form.serial.Keyed());
     EXPECT_TRUE(s.TestPtt("", false));
@@ -170,7 +170,7 @@ TEST_F(Kept, TestPttKeysTheMethodUnderTestInReceiveOnlyAndCancelPutsTheChosenOne
     EXPECT_TRUE(s.TestPtt("rigctld:127.0.0.1:4599", true));
     EXPECT_TRUE(form.rig.Keyed());
     EXPECT_FALSE(form.serial.IsOpen());
-    s.BitBtn2Click();
+    s.CancelSetup();
     EXPECT_FALSE(form.rig.Keyed());
     EXPECT_FALSE(form.rig.IsOpen());
     EXPECT_EQ(form.serial.OpenName(), "COM1");
@@ -188,11 +188,11 @@ TEST_F(Kept, TestPttKeysTheMethodUnderTestInReceiveOnlyAndCancelPutsTheChosenOne
 
     ASSERT_TRUE(s.SetPttMethod("rigctld:127.0.0.1:4599"));
     EXPECT_EQ(form.rig.OpenName(), "rigctld:127.0.0.1:4599");
-    s.Button1Click();
+    s.ToggleTransmit();
     EXPECT_TRUE(form.rig.Keyed());
     EXPECT_FALSE(s.TestPtt("", false));  // not while transmitting
     EXPECT_TRUE(form.rig.Keyed());
-    s.Button1Click();
+    s.ToggleTransmit();
     EXPECT_FALSE(form.rig.Keyed());
 
     ASSERT_TRUE(s.SetPttMethod(""));  // back to SKEDTONE.INI's port

@@ -27,7 +27,7 @@ struct SkedStation {
         station().FormActivate();
     }
     Station& station() { return form.station(); }
-    bool Transmitting() const { return form.Button1.Caption() == "Tx OFF"; }
+    bool Transmitting() const { return form.TransmitButton.Caption() == "Tx OFF"; }
     // Virtual time to the given UTC instant.
     void RunTo(UtcTime t) {
         clock.AdvanceTo(std::chrono::duration_cast<std::chrono::milliseconds>(t - kStart).count() *
@@ -120,18 +120,18 @@ TEST(SkedStart, PeriodsSwitchOnUtcBoundariesAndEveryEndUnkeys) {
 
 TEST_F(Sked, SendsTheBeaconTextInItsPeriodsAndTheOperatorsTxOffEndsIt) {
     form().SetSpeed(2);
-    form().TypeInto(form().Memo6, "CQ ");
-    ASSERT_TRUE(station().StartSked({60, false}));      // 04:15 is the station's
-    EXPECT_EQ(form().Button2.Caption(), "Beacon OFF");  // put on for the sked
+    form().TypeInto(form().BeaconBox, "CQ ");
+    ASSERT_TRUE(station().StartSked({60, false}));           // 04:15 is the station's
+    EXPECT_EQ(form().BeaconButton.Caption(), "Beacon OFF");  // put on for the sked
     s->RunTo(kStart + 30s);
-    EXPECT_EQ(form().Memo5.Text().substr(0, 6), "CQ CQ ");
+    EXPECT_EQ(form().SentBox.Text().substr(0, 6), "CQ CQ ");
 
-    station().Button1Click();  // the operator's Tx OFF
+    station().ToggleTransmit();  // the operator's Tx OFF
     EXPECT_FALSE(s->Transmitting());
     EXPECT_FALSE(form().serial.Keyed());
     EXPECT_FALSE(station().SkedRunning());
     EXPECT_FALSE(station().SkedNow().has_value());
-    EXPECT_EQ(form().Button2.Caption(), "Beacon ON");  // as the operator left it
+    EXPECT_EQ(form().BeaconButton.Caption(), "Beacon ON");  // as the operator left it
     s->RunTo(kStart + 5min);
     EXPECT_FALSE(s->Transmitting());
     EXPECT_FALSE(form().serial.Keyed());
@@ -146,25 +146,25 @@ TEST_F(Sked, TextNotSentWhenAPeriodEndsWaitsForTheNextTransmitPeriod) {
     s->RunTo(kStart + 40s);  // the period's end unkeys in mid-message
     EXPECT_FALSE(s->Transmitting());
     EXPECT_FALSE(form().serial.Keyed());
-    ASSERT_FALSE(form().Memo4.Text().empty());
-    EXPECT_EQ(form().Memo5.Text() + form().Memo4.Text(), text);
-    const size_t waiting = form().Memo4.Text().size();
+    ASSERT_FALSE(form().SendBox.Text().empty());
+    EXPECT_EQ(form().SentBox.Text() + form().SendBox.Text(), text);
+    const size_t waiting = form().SendBox.Text().size();
     s->RunTo(kStart + 100s);  // the next transmit period goes on with the rest
     EXPECT_TRUE(s->Transmitting());
     s->RunTo(kStart + 275s);  // and the one after finishes it
-    EXPECT_LT(form().Memo4.Text().size(), waiting);
-    EXPECT_TRUE(form().Memo4.Text().empty());
-    EXPECT_EQ(form().Memo5.Text().substr(form().Memo5.Text().size() - 6), "JO22 K");
+    EXPECT_LT(form().SendBox.Text().size(), waiting);
+    EXPECT_TRUE(form().SendBox.Text().empty());
+    EXPECT_EQ(form().SentBox.Text().substr(form().SentBox.Text().size() - 6), "JO22 K");
     // The operator's own Tx OFF still clears what waits, as always.
     form().TypeSend("TU");
-    station().Button1Click();
+    station().ToggleTransmit();
     EXPECT_FALSE(s->Transmitting());
-    EXPECT_TRUE(form().Memo4.Text().empty());
+    EXPECT_TRUE(form().SendBox.Text().empty());
 }
 
 TEST_F(Sked, TurningItOffStopsATransmissionAtOnceAndLeavesTheOperatorsBeacon) {
-    form().TypeInto(form().Memo6, "CQ ");
-    station().Button2Click();  // the operator's own
+    form().TypeInto(form().BeaconBox, "CQ ");
+    station().ToggleBeacon();  // the operator's own
     ASSERT_TRUE(station().StartSked({60, false}));
     s->RunTo(kStart + 10s);
     ASSERT_TRUE(form().serial.Keyed());
@@ -173,13 +173,13 @@ TEST_F(Sked, TurningItOffStopsATransmissionAtOnceAndLeavesTheOperatorsBeacon) {
     EXPECT_FALSE(form().serial.Keyed());
     EXPECT_FALSE(form().output->IsOpen());
     EXPECT_FALSE(s->skedTimer.Enabled());
-    EXPECT_EQ(form().Button2.Caption(), "Beacon OFF");
+    EXPECT_EQ(form().BeaconButton.Caption(), "Beacon OFF");
     s->RunTo(kStart + 3min);
     EXPECT_FALSE(form().serial.Keyed());
 }
 
 TEST_F(Sked, APeriodThatCannotKeySaysSoAndTheNextPeriodKeysWhenTheRigIsBack) {
-    form().TypeInto(form().Memo6, "CQ ");
+    form().TypeInto(form().BeaconBox, "CQ ");
     form().serial.keyFails = true;
     EXPECT_TRUE(station().StartSked({60, false}));  // 04:15 is the station's
     EXPECT_FALSE(s->Transmitting());

@@ -19,7 +19,7 @@ struct SoundTrouble : ::testing::Test {
         station().FormActivate();
     }
     Station& station() { return form.station(); }
-    std::string Notice() const { return test::NoticeText(form.Label13.Caption()); }
+    std::string Notice() const { return test::NoticeText(form.NoticeLine.Caption()); }
     // The timer's handler does not run for ms, as when the window thread is busy.
     void HoldOff(Timer& timer, int64_t ms) {
         timer.SetEnabled(false);
@@ -31,26 +31,26 @@ struct SoundTrouble : ::testing::Test {
 };
 
 TEST_F(SoundTrouble, ARefillHeldUpPastTheQueuedBlocksIsSaidOnceATransmission) {
-    station().Button1Click();
+    station().ToggleTransmit();
     form.clock.AdvanceMs(3000);
     EXPECT_EQ(station().Underruns(), 0u);
     EXPECT_EQ(Notice(), "");
 
     // The two blocks last 0.74 s: a refill held up for a second lets a gap out.
-    HoldOff(*form.Timer2, 1000);
+    HoldOff(*form.RefillTimer, 1000);
     form.clock.AdvanceMs(1000);
     EXPECT_EQ(station().Underruns(), 1u);
     EXPECT_EQ(Notice(),
               "Sound output ran dry 1 time in this transmission: gaps of silence went on the air");
-    HoldOff(*form.Timer2, 1000);
+    HoldOff(*form.RefillTimer, 1000);
     form.clock.AdvanceMs(1000);
     EXPECT_EQ(Notice(),
               "Sound output ran dry 2 times in this transmission: gaps of silence went on the "
               "air");
 
     // The count goes on over transmissions; the notice speaks of the one on the air.
-    station().Button1Click();
-    station().Button1Click();
+    station().ToggleTransmit();
+    station().ToggleTransmit();
     EXPECT_EQ(Notice(), "");
     form.clock.AdvanceMs(3000);
     EXPECT_EQ(Notice(), "");
@@ -63,14 +63,14 @@ TEST_F(SoundTrouble, APumpHeldUpPastTheEightBuffersSaysWhatWasLostAndWhatCameLat
     EXPECT_EQ(Notice(), "");
 
     // A second held up costs nothing: the device still holds empty buffers.
-    HoldOff(*form.Timer3, 1000);
+    HoldOff(*form.CaptureTimer, 1000);
     form.clock.AdvanceMs(1000);
     EXPECT_EQ(station().InputLosses(), CaptureLosses{});
     EXPECT_EQ(Notice(), "");
 
     // Four seconds outlast the eight buffers (2.97 s): the device starves from when the
     // last one filled until the pump hands one back.
-    HoldOff(*form.Timer3, 4000);
+    HoldOff(*form.CaptureTimer, 4000);
     form.clock.AdvanceMs(1000);
     const CaptureLosses losses = station().InputLosses();
     EXPECT_GE(losses.lostSamples, 4u * 11025 - 8 * 4096);
@@ -84,9 +84,9 @@ TEST_F(SoundTrouble, APumpHeldUpPastTheEightBuffersSaysWhatWasLostAndWhatCameLat
     EXPECT_NE(notice.find(" s of audio lost; 5 blocks taken late"), std::string::npos) << notice;
 
     // Every buffer the device handed back is accounted for, through a transmission too.
-    station().Button1Click();
+    station().ToggleTransmit();
     form.clock.AdvanceMs(1000);
-    station().Button1Click();
+    station().ToggleTransmit();
     form.clock.AdvanceMs(2000);
     const CapturePipeline& capture = station().Capture();
     EXPECT_EQ(capture.Completions(), capture.BlocksPumped() + capture.Cleared() +
@@ -102,12 +102,12 @@ TEST_F(SoundTrouble, AnAnalysisHeldUpPastTheRingPassesOverTheBlocksWrittenOver) 
 
     // Held up for five seconds while the pump goes on: the ring of eight holds the newest
     // blocks only, so the oldest waiting ones are gone before the analysis comes back.
-    form.Timer1->SetEnabled(false);
+    form.AnalysisTimer->SetEnabled(false);
     form.clock.AdvanceMs(5000);
     const uint32_t behind = capture.BlocksCaptured() - station().BlocksProcessed();
     ASSERT_GT(behind, 8u);
-    form.Timer1->SetEnabled(true);
-    station().Timer1Timer();  // the analysis's first tick after the hold
+    form.AnalysisTimer->SetEnabled(true);
+    station().AnalysisTick();  // the analysis's first tick after the hold
     form.clock.AdvanceMs(1500);
     EXPECT_EQ(station().BlocksProcessed(), capture.BlocksCaptured());
     const CaptureLosses losses = station().InputLosses();

@@ -66,7 +66,7 @@ TEST(SpeedFrequency, ASpeedChangeKeepsTheClickedFrequencyAndMovesTheMarker) {
     for (const Case& c : cases) {
         Activated a;
         a.form.SetSpeed(c.clickSpeed);
-        a.form.station().Image3MouseUp(c.column);
+        a.form.station().WaterfallClick(c.column);
         EXPECT_NEAR(a.state().TxFrequency, c.frequency, 1e-4);
         EXPECT_EQ(a.state().Receive.MarkerX, c.markerThere);
         const float step = a.state().Transmit.PhaseIncrement;

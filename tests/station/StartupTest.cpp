@@ -14,8 +14,8 @@ TEST(Startup, FirstActivationSetsTheDefaults) {
     EXPECT_EQ(s.Receive.MarkerX, 223);
     EXPECT_FLOAT_EQ(s.Transmit.PhaseIncrement, 0.56990343f);
     EXPECT_EQ(form.station().PttPort(), "NONE");
-    EXPECT_FALSE(form.Button3.Enabled());
-    EXPECT_TRUE(form.Memo4.HasFocus());
+    EXPECT_FALSE(form.IdentButton.Enabled());
+    EXPECT_TRUE(form.SendBox.HasFocus());
     EXPECT_EQ(form.messages.messages.size(), 1u);
 }
 

@@ -32,49 +32,49 @@ struct Modes : ::testing::Test {
 };
 
 TEST_F(Modes, TransmitToggleSwitchesControlsTimersAndDevices) {
-    station().Button1Click();
-    EXPECT_EQ(form.Button1.Caption(), "Tx OFF");
-    EXPECT_TRUE(form.Panel3.Visible());
+    station().ToggleTransmit();
+    EXPECT_EQ(form.TransmitButton.Caption(), "Tx OFF");
+    EXPECT_TRUE(form.TxSign.Visible());
     EXPECT_TRUE(state().Transmit.TxActive);
-    EXPECT_TRUE(form.Button3.Enabled());
-    EXPECT_TRUE(form.Button9.Enabled());
-    EXPECT_FALSE(form.SetUp1.Enabled());
-    EXPECT_FALSE(form.RadioGroup3.Enabled());
-    EXPECT_TRUE(form.Timer2->Enabled());
-    EXPECT_FALSE(form.Timer1->Enabled());
-    EXPECT_FALSE(form.Timer3->Enabled());
+    EXPECT_TRUE(form.IdentButton.Enabled());
+    EXPECT_TRUE(form.TuneButton.Enabled());
+    EXPECT_FALSE(form.SetupItem.Enabled());
+    EXPECT_FALSE(form.SpeedGroup.Enabled());
+    EXPECT_TRUE(form.RefillTimer->Enabled());
+    EXPECT_FALSE(form.AnalysisTimer->Enabled());
+    EXPECT_FALSE(form.CaptureTimer->Enabled());
     EXPECT_TRUE(form.output->IsOpen());
     EXPECT_FALSE(form.input->IsOpen());
-    EXPECT_TRUE(form.Memo4.HasFocus());
+    EXPECT_TRUE(form.SendBox.HasFocus());
 
-    station().Button1Click();
-    EXPECT_EQ(form.Button1.Caption(), "Tx ON");
-    EXPECT_FALSE(form.Panel3.Visible());
+    station().ToggleTransmit();
+    EXPECT_EQ(form.TransmitButton.Caption(), "Tx ON");
+    EXPECT_FALSE(form.TxSign.Visible());
     EXPECT_FALSE(state().Transmit.TxActive);
-    EXPECT_FALSE(form.Button3.Enabled());
-    EXPECT_FALSE(form.Button9.Enabled());
-    EXPECT_TRUE(form.SetUp1.Enabled());
-    EXPECT_TRUE(form.RadioGroup3.Enabled());
-    EXPECT_FALSE(form.Timer2->Enabled());
-    EXPECT_TRUE(form.Timer1->Enabled());
-    EXPECT_TRUE(form.Timer3->Enabled());
+    EXPECT_FALSE(form.IdentButton.Enabled());
+    EXPECT_FALSE(form.TuneButton.Enabled());
+    EXPECT_TRUE(form.SetupItem.Enabled());
+    EXPECT_TRUE(form.SpeedGroup.Enabled());
+    EXPECT_FALSE(form.RefillTimer->Enabled());
+    EXPECT_TRUE(form.AnalysisTimer->Enabled());
+    EXPECT_TRUE(form.CaptureTimer->Enabled());
     EXPECT_FALSE(form.output->IsOpen());
     EXPECT_TRUE(form.input->IsOpen());
 }
 
 TEST_F(Modes, TuningSurvivesTransmitOffAndStartsTheNextTransmission) {
-    station().Button1Click();
-    station().Button9Click();
+    station().ToggleTransmit();
+    station().ToggleTune();
     PlayBlocks(5);
-    station().Button1Click();
+    station().ToggleTransmit();
     EXPECT_TRUE(state().Transmit.TuneActive);
-    EXPECT_EQ(form.Button9.Caption(), "Tune Up Cancel");
-    EXPECT_FALSE(form.Button9.Enabled());
+    EXPECT_EQ(form.TuneButton.Caption(), "Tune Up Cancel");
+    EXPECT_FALSE(form.TuneButton.Enabled());
 
     const double phase = station().Playback().TunePhase();
     EXPECT_GT(phase, 0.0);
     const size_t before = form.output->Played().size();
-    station().Button1Click();
+    station().ToggleTransmit();
     PlayBlocks(3);
     const std::vector<int16_t>& played = form.output->Played();
     ASSERT_EQ(played.size(), before + 3 * kBlock);
@@ -86,72 +86,72 @@ TEST_F(Modes, TuningSurvivesTransmitOffAndStartsTheNextTransmission) {
 }
 
 TEST_F(Modes, ASpeedSettingStopsTuningAndTheCaptionSaysSo) {
-    station().Button1Click();
-    station().Button9Click();
+    station().ToggleTransmit();
+    station().ToggleTune();
     PlayBlocks(3);
     ASSERT_GT(station().Playback().TunePhase(), 0.0);
-    station().Button1Click();
+    station().ToggleTransmit();
     form.SetSpeed(1);
     EXPECT_FALSE(state().Transmit.TuneActive);
-    EXPECT_EQ(form.Button9.Caption(), "Tune Up");
+    EXPECT_EQ(form.TuneButton.Caption(), "Tune Up");
 
     // The next Tx ON plays no tone, and one click starts tuning again.
-    station().Button1Click();
+    station().ToggleTransmit();
     EXPECT_FALSE(state().Transmit.TuneActive);
-    EXPECT_TRUE(form.Button3.Enabled());
-    station().Button9Click();
-    EXPECT_EQ(form.Button9.Caption(), "Tune Up Cancel");
+    EXPECT_TRUE(form.IdentButton.Enabled());
+    station().ToggleTune();
+    EXPECT_EQ(form.TuneButton.Caption(), "Tune Up Cancel");
     EXPECT_TRUE(state().Transmit.TuneActive);
     EXPECT_EQ(station().Playback().TunePhase(), 0.0);
-    EXPECT_FALSE(form.Button3.Enabled());
+    EXPECT_FALSE(form.IdentButton.Enabled());
 }
 
 TEST_F(Modes, TextTypedWhileReceivingGoesFirstAndLeftoversAreDropped) {
     form.TypeSend("ab");
-    EXPECT_EQ(form.Memo4.Text(), "AB");
-    station().Button1Click();
+    EXPECT_EQ(form.SendBox.Text(), "AB");
+    station().ToggleTransmit();
     PlayBlocks(1);  // the first refill is silent; its top-up takes the first letter
-    EXPECT_EQ(form.Memo5.Text(), "A");
-    EXPECT_EQ(form.Memo4.Text(), "B");
+    EXPECT_EQ(form.SentBox.Text(), "A");
+    EXPECT_EQ(form.SendBox.Text(), "B");
     ASSERT_EQ(station().Queue().ReadCount(), 0u);
     std::vector<int16_t> queued;
     while (station().Queue().Level() > 0) queued.push_back(station().Queue().Take());
     EXPECT_EQ(queued, Rendered('A'));
 
-    station().Button1Click();
-    EXPECT_EQ(form.Memo4.Text(), "");
-    EXPECT_EQ(form.Memo5.Text(), "A");
-    station().Button1Click();
+    station().ToggleTransmit();
+    EXPECT_EQ(form.SendBox.Text(), "");
+    EXPECT_EQ(form.SentBox.Text(), "A");
+    station().ToggleTransmit();
     PlayBlocks(1);
-    EXPECT_EQ(form.Memo5.Text(), "A");  // nothing left to send: a space, nothing shown
+    EXPECT_EQ(form.SentBox.Text(), "A");  // nothing left to send: a space, nothing shown
 }
 
 TEST_F(Modes, BeaconToggleWorksInReceiveAndSurvivesTransmit) {
-    station().Button2Click();
-    EXPECT_EQ(form.Button2.Caption(), "Beacon OFF");
-    EXPECT_TRUE(form.Panel4.Visible());
+    station().ToggleBeacon();
+    EXPECT_EQ(form.BeaconButton.Caption(), "Beacon OFF");
+    EXPECT_TRUE(form.BeaconSign.Visible());
     EXPECT_TRUE(state().Transmit.BeaconActive);
-    EXPECT_TRUE(form.Memo4.HasFocus());
-    station().Button1Click();
-    station().Button1Click();
+    EXPECT_TRUE(form.SendBox.HasFocus());
+    station().ToggleTransmit();
+    station().ToggleTransmit();
     EXPECT_TRUE(state().Transmit.BeaconActive);
-    station().Button2Click();
-    EXPECT_EQ(form.Button2.Caption(), "Beacon ON");
-    EXPECT_FALSE(form.Panel4.Visible());
+    station().ToggleBeacon();
+    EXPECT_EQ(form.BeaconButton.Caption(), "Beacon ON");
+    EXPECT_FALSE(form.BeaconSign.Visible());
     EXPECT_FALSE(state().Transmit.BeaconActive);
 }
 
 // A block marked done but not refilled when transmit went off must not steer the
 // next transmission's first refill into a block the device still holds.
 TEST_F(Modes, StartingClearsALeftoverBlockMark) {
-    station().Button1Click();
+    station().ToggleTransmit();
     form.clock.AdvanceSamples(2 * kBlock);  // block 1 has just finished, not yet refilled
     ASSERT_TRUE(station().Playback().BlockDone(1));
     ASSERT_EQ(station().Playback().CurrentOutputBlock(), 1);
-    station().Button1Click();
+    station().ToggleTransmit();
     EXPECT_TRUE(station().Playback().BlockDone(1));
 
-    station().Button1Click();
+    station().ToggleTransmit();
     EXPECT_FALSE(station().Playback().BlockDone(0));
     EXPECT_FALSE(station().Playback().BlockDone(1));
     EXPECT_EQ(station().Playback().CurrentOutputBlock(), 0);

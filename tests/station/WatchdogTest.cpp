@@ -20,19 +20,19 @@ struct Watchdog : ::testing::Test {
         station().FormActivate();
     }
     Station& station() { return form.station(); }
-    bool Transmitting() const { return form.Button1.Caption() == "Tx OFF"; }
+    bool Transmitting() const { return form.TransmitButton.Caption() == "Tx OFF"; }
     test::ConfigDir dir;
     SimForm form;
 };
 
 TEST_F(Watchdog, StopsABeaconLeftRunningAfterTenMinutesAndSaysWhy) {
-    form.TypeInto(form.Memo6, "CQ ");
-    station().Button2Click();
-    station().Button1Click();
+    form.TypeInto(form.BeaconBox, "CQ ");
+    station().ToggleBeacon();
+    station().ToggleTransmit();
     form.clock.AdvanceMs(10 * kMinute - 500);
     ASSERT_TRUE(Transmitting());
     ASSERT_TRUE(form.serial.Keyed());
-    EXPECT_EQ(test::NoticeText(form.Label13.Caption()), "");
+    EXPECT_EQ(test::NoticeText(form.NoticeLine.Caption()), "");
 
     form.clock.AdvanceMs(1000);
     EXPECT_FALSE(Transmitting());
@@ -40,32 +40,32 @@ TEST_F(Watchdog, StopsABeaconLeftRunningAfterTenMinutesAndSaysWhy) {
     EXPECT_FALSE(form.serial.Keyed());
     EXPECT_FALSE(form.output->IsOpen());
     EXPECT_TRUE(form.input->IsOpen());
-    EXPECT_FALSE(form.Panel3.Visible());
-    EXPECT_EQ(form.Button2.Caption(), "Beacon ON");
+    EXPECT_FALSE(form.TxSign.Visible());
+    EXPECT_EQ(form.BeaconButton.Caption(), "Beacon ON");
     EXPECT_FALSE(station().State().Transmit.BeaconActive);
-    EXPECT_FALSE(form.Panel4.Visible());
-    EXPECT_EQ(test::NoticeText(form.Label13.Caption())
+    EXPECT_FALSE(form.BeaconSign.Visible());
+    EXPECT_EQ(test::NoticeText(form.NoticeLine.Caption())
                   .rfind("Transmit stopped by the watchdog after 10 minutes", 0),
               0u)
-        << test::NoticeText(form.Label13.Caption());
+        << test::NoticeText(form.NoticeLine.Caption());
     // Not a box that waits for someone to press OK.
     ASSERT_EQ(form.messages.messages.size(), 1u);
     EXPECT_TRUE(form.messages.messages[0].notice);
 }
 
 TEST_F(Watchdog, EachTxOnStartsAFreshPeriodAndClearsTheNotice) {
-    station().Button1Click();
+    station().ToggleTransmit();
     form.clock.AdvanceMs(9 * kMinute);
-    station().Button1Click();  // Tx OFF before the limit
-    station().Button1Click();
+    station().ToggleTransmit();  // Tx OFF before the limit
+    station().ToggleTransmit();
     form.clock.AdvanceMs(9 * kMinute);
     EXPECT_TRUE(Transmitting());  // 18 minutes on the air in all, never 10 at once
     form.clock.AdvanceMs(2 * kMinute);
     ASSERT_FALSE(Transmitting());
-    ASSERT_NE(test::NoticeText(form.Label13.Caption()), "");
+    ASSERT_NE(test::NoticeText(form.NoticeLine.Caption()), "");
 
-    station().Button1Click();
-    EXPECT_EQ(test::NoticeText(form.Label13.Caption()), "");
+    station().ToggleTransmit();
+    EXPECT_EQ(test::NoticeText(form.NoticeLine.Caption()), "");
     form.clock.AdvanceMs(10 * kMinute - 500);
     EXPECT_TRUE(Transmitting());
 }
@@ -75,16 +75,16 @@ TEST_F(Watchdog, LimitsAreOneToSixtyMinutesOrOff) {
     EXPECT_EQ(station().State().WatchdogMinutes, 10);
 
     ASSERT_TRUE(station().SetWatchdogMinutes(1));
-    station().Button1Click();
+    station().ToggleTransmit();
     form.clock.AdvanceMs(kMinute + 500);
     EXPECT_FALSE(Transmitting());
-    EXPECT_EQ(test::NoticeText(form.Label13.Caption())
+    EXPECT_EQ(test::NoticeText(form.NoticeLine.Caption())
                   .rfind("Transmit stopped by the watchdog after 1 minute at", 0),
               0u)
-        << test::NoticeText(form.Label13.Caption());
+        << test::NoticeText(form.NoticeLine.Caption());
 
     ASSERT_TRUE(station().SetWatchdogMinutes(0));
-    station().Button1Click();
+    station().ToggleTransmit();
     form.clock.AdvanceMs(61 * kMinute);
     EXPECT_TRUE(Transmitting());
     EXPECT_TRUE(form.serial.Keyed());

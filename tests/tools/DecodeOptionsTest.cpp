@@ -76,21 +76,21 @@ TEST(DecodeDisplayOptions, ApplyGoesThroughTheControlsAndHandlers) {
     d.threshold = 7;
     ApplyDisplayOptions(d, form);
     const StationState& s = form.station().State();
-    EXPECT_EQ(form.RadioGroup3.ItemIndex(), 1);
+    EXPECT_EQ(form.SpeedGroup.ItemIndex(), 1);
     EXPECT_EQ(ItemOf(s.Receive.SpeedIndex), 1);
-    EXPECT_EQ(form.Image3.Width(), 600);
-    EXPECT_EQ(form.Label5.Caption(), "2315 Hz");
+    EXPECT_EQ(form.WaterfallView.Width(), 600);
+    EXPECT_EQ(form.UpperEdgeLabel.Caption(), "2315 Hz");
     EXPECT_EQ(s.TxFrequency, 1500.0f);
     EXPECT_EQ(s.Receive.MarkerX, 298);  // trunc(799.8047 * 600 / 1614.9901) + 1
-    EXPECT_EQ(form.RadioGroup2.ItemIndex(), 2);
+    EXPECT_EQ(form.WindowWidthGroup.ItemIndex(), 2);
     EXPECT_EQ(s.Receive.HalfWidth, 200);
-    EXPECT_EQ(form.TrackBar1.Position(), 50);
+    EXPECT_EQ(form.SensitivitySlider.Position(), 50);
     EXPECT_EQ(s.Receive.Sensitivity, 25.0f);
-    EXPECT_EQ(form.Memo1.Text(), "50");
-    EXPECT_EQ(form.TrackBar3.Position(), 7);
+    EXPECT_EQ(form.SensitivityEcho.Text(), "50");
+    EXPECT_EQ(form.ThresholdSlider.Position(), 7);
     EXPECT_EQ(s.Receive.Threshold, 7.0f);
-    EXPECT_EQ(form.Memo2.Text(), "7");
-    EXPECT_TRUE(form.Memo4.HasFocus());
+    EXPECT_EQ(form.ThresholdEcho.Text(), "7");
+    EXPECT_TRUE(form.SendBox.HasFocus());
 }
 
 // Settings left at their defaults cause no speed setting: the input keeps its

@@ -278,12 +278,12 @@ std::vector<int16_t> PlayedFromBoxes(int speed, float freq, const std::string& s
                                      const std::string& beacon, size_t total) {
     Reference ref(speed, freq);
     SimForm& form = ref.form;
-    form.Memo4.SetText(send);
+    form.SendBox.SetText(send);
     if (!beacon.empty()) {
-        form.Memo6.SetText(beacon);
-        form.station().Button2Click();
+        form.BeaconBox.SetText(beacon);
+        form.station().ToggleBeacon();
     }
-    form.station().Button1Click();
+    form.station().ToggleTransmit();
     while (form.output->Played().size() < total) form.clock.AdvanceSamples(4096);
     std::vector<int16_t> played = form.output->Played();
     played.resize(total);

@@ -94,18 +94,18 @@ TEST(CwIdentSend, LengthBlocksAndLockoutFollowTheCallsign) {
         SimForm form;
         form.station().SetCallsign(c.call);
         form.SetSpeed(0);
-        form.station().Button1Click();
+        form.station().ToggleTransmit();
         const CwIdent& id = form.station().CwId();
         EXPECT_EQ(id.RenderedSamples(), c.samples) << c.call;
         EXPECT_EQ(id.CwIdBlocks(), c.blocks) << c.call;
 
         const uint32_t before = form.station().Queue().WriteCount();
-        form.station().Button3Click();
+        form.station().SendIdent();
         EXPECT_EQ(form.station().Queue().WriteCount() - before, uint32_t(c.blocks) * 4096u);
-        EXPECT_EQ(form.Timer4->Interval(), c.lockoutMs) << c.call;
-        EXPECT_TRUE(form.Timer4->Enabled());
-        EXPECT_FALSE(form.Button3.Enabled());
-        EXPECT_TRUE(form.Memo4.HasFocus());
+        EXPECT_EQ(form.IdentLockTimer->Interval(), c.lockoutMs) << c.call;
+        EXPECT_TRUE(form.IdentLockTimer->Enabled());
+        EXPECT_FALSE(form.IdentButton.Enabled());
+        EXPECT_TRUE(form.SendBox.HasFocus());
     }
 }
 
@@ -174,30 +174,30 @@ TEST_F(Ident, ZeroHertzIsSilenceOfTheUsualLength) {
     EXPECT_TRUE(SilentFrom(0));
 }
 
-TEST(CwIdentLockout, TheButtonComesBackWhenTimer4Fires) {
+TEST(CwIdentLockout, TheButtonComesBackWhenTheLockoutEnds) {
     SimForm form;
     form.SetSpeed(0);
-    form.station().Button1Click();
-    form.station().Button3Click();
+    form.station().ToggleTransmit();
+    form.station().SendIdent();
     form.clock.AdvanceMs(2999);
-    EXPECT_FALSE(form.Button3.Enabled());
+    EXPECT_FALSE(form.IdentButton.Enabled());
     form.clock.AdvanceMs(1);
-    EXPECT_TRUE(form.Button3.Enabled());
-    EXPECT_FALSE(form.Timer4->Enabled());
+    EXPECT_TRUE(form.IdentButton.Enabled());
+    EXPECT_FALSE(form.IdentLockTimer->Enabled());
 }
 
 TEST(CwIdentLockout, AnIdentQueuedInReceiveIsDroppedAtTheNextStart) {
     SimForm form;
     form.SetSpeed(0);
-    form.station().Button1Click();
-    form.station().Button3Click();
-    form.station().Button1Click();
+    form.station().ToggleTransmit();
+    form.station().SendIdent();
+    form.station().ToggleTransmit();
     form.clock.AdvanceMs(3000);
-    EXPECT_TRUE(form.Button3.Enabled());  // enabled in receive, as the lockout leaves it
+    EXPECT_TRUE(form.IdentButton.Enabled());  // enabled in receive, as the lockout leaves it
     const uint32_t before = form.station().Queue().WriteCount();
-    form.station().Button3Click();
+    form.station().SendIdent();
     EXPECT_EQ(form.station().Queue().WriteCount() - before, 4u * 4096u);
-    form.station().Button1Click();
+    form.station().ToggleTransmit();
     EXPECT_EQ(form.station().Queue().Level(), 0u);
 }
 
@@ -208,16 +208,16 @@ TEST(CwIdentRebuild, OnlySettingTheFrequencyRendersANewIdent) {
     form.SetSpeed(0);
     EXPECT_EQ(form.station().CwId().RenderedSamples(), 16191);
     // The setup panel saves a callsign: the ident waits for the next frequency setting.
-    form.station().SetUp1Click();
-    form.TypeInto(form.Memo3, "NOCALL");
-    form.station().BitBtn1Click();
+    form.station().OpenSetup();
+    form.TypeInto(form.CallsignBox, "NOCALL");
+    form.station().ConfirmSetup();
     std::filesystem::remove_all(dir);
     ASSERT_EQ(form.station().Callsign(), "NOCALL");
     EXPECT_EQ(form.station().CwId().RenderedSamples(), 16191);
-    form.station().Button3Click();
+    form.station().SendIdent();
     EXPECT_EQ(form.station().Queue().Level(), 4u * 4096u);
 
-    form.station().Image3MouseUp(100);
+    form.station().WaterfallClick(100);
     EXPECT_EQ(form.station().CwId().RenderedSamples(), 70668);
     form.station().SetCallsign("E");
     form.SetSpeed(1);

@@ -17,69 +17,69 @@ struct Feeder : ::testing::Test {
 TEST_F(Feeder, AnEmptySendBoxQueuesASpaceAndTouchesNothingElse) {
     clipboard().text = "earlier";
     EXPECT_EQ(t.TopUp(), Space());
-    EXPECT_EQ(t.form.Memo5.Text(), "");
+    EXPECT_EQ(t.form.SentBox.Text(), "");
     EXPECT_EQ(clipboard().text, "earlier");
 }
 
 TEST_F(Feeder, TheFirstCharacterMovesThroughTheClipboardIntoTheSentBox) {
     t.form.TypeSend("AB");
-    t.form.Memo5.SetText("sent:");
+    t.form.SentBox.SetText("sent:");
     EXPECT_EQ(t.TopUp(), t.Rendered('A'));
-    EXPECT_EQ(t.form.Memo4.Text(), "B");
-    EXPECT_EQ(t.form.Memo5.Text(), "sent:A");
+    EXPECT_EQ(t.form.SendBox.Text(), "B");
+    EXPECT_EQ(t.form.SentBox.Text(), "sent:A");
     EXPECT_EQ(clipboard().text, "A");  // the station's own clipboard, not the desktop's
-    EXPECT_EQ(t.form.Memo4.SelStart(), 1);
+    EXPECT_EQ(t.form.SendBox.SelStart(), 1);
 }
 
 TEST_F(Feeder, TheBeaconReloadsTheSendBoxThenSendsItAgainAndAgain) {
-    t.form.TypeInto(t.form.Memo6, "cq ");
-    t.station().Button2Click();
+    t.form.TypeInto(t.form.BeaconBox, "cq ");
+    t.station().ToggleBeacon();
     for (int round = 0; round < 2; ++round) {
         EXPECT_TRUE(t.TopUp().empty()) << round;  // the reload queues nothing
-        EXPECT_EQ(t.form.Memo4.Text(), "CQ ");
+        EXPECT_EQ(t.form.SendBox.Text(), "CQ ");
         EXPECT_EQ(clipboard().text, "CQ ");
-        EXPECT_EQ(t.form.Memo6.SelLength(), 3);
+        EXPECT_EQ(t.form.BeaconBox.SelLength(), 3);
         EXPECT_EQ(t.TopUp(), t.Rendered('C'));
         EXPECT_EQ(t.TopUp(), t.Rendered('Q'));
         EXPECT_EQ(t.TopUp(), Space());
     }
-    EXPECT_EQ(t.form.Memo5.Text(), "CQ CQ ");
-    EXPECT_EQ(t.form.Memo6.Text(), "CQ ");
+    EXPECT_EQ(t.form.SentBox.Text(), "CQ CQ ");
+    EXPECT_EQ(t.form.BeaconBox.Text(), "CQ ");
 }
 
 TEST_F(Feeder, ABeaconSwitchedOffFinishesItsTextThenSendsSpaces) {
-    t.form.TypeInto(t.form.Memo6, "AB");
-    t.station().Button2Click();
+    t.form.TypeInto(t.form.BeaconBox, "AB");
+    t.station().ToggleBeacon();
     t.TopUp();
     EXPECT_EQ(t.TopUp(), t.Rendered('A'));
-    t.station().Button2Click();
+    t.station().ToggleBeacon();
     EXPECT_EQ(t.TopUp(), t.Rendered('B'));
     EXPECT_EQ(t.TopUp(), Space());
-    EXPECT_EQ(t.form.Memo4.Text(), "");
+    EXPECT_EQ(t.form.SendBox.Text(), "");
 }
 
 TEST_F(Feeder, ABeaconWithAnEmptyBoxSendsASpace) {
     clipboard().text = "X";
-    t.station().Button2Click();
+    t.station().ToggleBeacon();
     EXPECT_EQ(t.TopUp(), Space());
-    EXPECT_EQ(t.form.Memo4.Text(), "");
-    EXPECT_EQ(t.form.Memo5.Text(), "");
+    EXPECT_EQ(t.form.SendBox.Text(), "");
+    EXPECT_EQ(t.form.SentBox.Text(), "");
 }
 
 TEST_F(Feeder, ALineBreakTakesTwoSilentTopUpsAndReachesTheSentBox) {
     t.form.TypeSend("\r");
     EXPECT_TRUE(t.TopUp().empty());
-    EXPECT_EQ(t.form.Memo5.Text(), "\r");
+    EXPECT_EQ(t.form.SentBox.Text(), "\r");
     EXPECT_TRUE(t.TopUp().empty());
-    EXPECT_EQ(t.form.Memo5.Text(), "\r\n");
+    EXPECT_EQ(t.form.SentBox.Text(), "\r\n");
     EXPECT_EQ(t.TopUp(), Space());
 }
 
 TEST_F(Feeder, PastedLowerCaseSoundsUpperCaseAndShowsAsPasted) {
-    t.form.Memo4.SetText("ab");
+    t.form.SendBox.SetText("ab");
     EXPECT_EQ(t.TopUp(), t.Rendered('A'));
     EXPECT_EQ(t.TopUp(), t.Rendered('B'));
-    EXPECT_EQ(t.form.Memo5.Text(), "ab");
+    EXPECT_EQ(t.form.SentBox.Text(), "ab");
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ TEST(Playback, TuningHoldsTheQueueAndItsAudioFollowsAfterwards) {
     t.RunToBlock(2);  // E queued by the first refill's top-up, one block of it taken
     const uint32_t read = t.queue().ReadCount(), write = t.queue().WriteCount();
     ASSERT_EQ(read, uint32_t(kBlock));
-    t.station().Button9Click();
+    t.station().ToggleTune();
     t.RunToBlock(12);
     EXPECT_EQ(t.queue().ReadCount(), read);
     EXPECT_EQ(t.queue().WriteCount(), write);
@@ -79,7 +79,7 @@ TEST(Playback, TuningHoldsTheQueueAndItsAudioFollowsAfterwards) {
         const auto tone = static_cast<int16_t>(std::sin(i * step) * 30000.0);
         ASSERT_EQ(t.played()[static_cast<size_t>(4 * kBlock + i)], tone) << i;
     }
-    t.station().Button9Click();
+    t.station().ToggleTune();
     t.RunToBlock(25);
     const std::vector<int16_t> e = t.Rendered('E');
     EXPECT_EQ(Slice(t.played(), 14 * kBlock, e.size() - kBlock),
@@ -89,7 +89,7 @@ TEST(Playback, TuningHoldsTheQueueAndItsAudioFollowsAfterwards) {
 TEST(Playback, TheTuningToneCountsOnPastTwoToThe24) {
     TxTestStation t(0);
     t.Start();
-    t.station().Button9Click();
+    t.station().ToggleTune();
     const double start = 16777216.0;
     t.station().Playback().SetTunePhase(start);
     t.RunToBlock(4);
@@ -107,18 +107,18 @@ TEST(Playback, BlocksAreRefilledInTurnWhateverOrderTheyFinishIn) {
     OutputPlayback& p = t.station().Playback();
     const int64_t writes = t.form.output->Writes();
     p.WaveOutProc(1);  // block 1 reported first
-    p.Timer2Timer();
+    p.RefillTick();
     EXPECT_EQ(t.form.output->Writes(), writes);
     EXPECT_EQ(p.CurrentOutputBlock(), 0);
     p.WaveOutProc(0);
-    p.Timer2Timer();
+    p.RefillTick();
     EXPECT_EQ(p.CurrentOutputBlock(), 1);
     EXPECT_FALSE(p.BlockDone(0));
-    p.Timer2Timer();
+    p.RefillTick();
     EXPECT_EQ(p.CurrentOutputBlock(), 0);
     EXPECT_FALSE(p.BlockDone(1));
     EXPECT_EQ(t.form.output->Writes(), writes + 2);
-    p.Timer2Timer();
+    p.RefillTick();
     EXPECT_EQ(t.form.output->Writes(), writes + 2);
 }
 
@@ -133,7 +133,7 @@ TEST(Playback, MarksArriveOnlyWhileTransmittingAndForRealBlocks) {
     EXPECT_FALSE(p.BlockDone(0));
     EXPECT_FALSE(p.BlockDone(1));
     t.RunToBlock(3);
-    t.station().Button1Click();  // the device hands both blocks back: nothing is marked
+    t.station().ToggleTransmit();  // the device hands both blocks back: nothing is marked
     EXPECT_FALSE(p.BlockDone(0));
     EXPECT_FALSE(p.BlockDone(1));
 }
@@ -143,14 +143,14 @@ TEST(Playback, WithoutAnOutputDeviceTheKeyGoesOffAgainAndNothingIsRefilled) {
     options.outputAvailable = false;
     TxTestStation t(0, options);
     t.form.TypeSend("AB");
-    t.station().Button1Click();
+    t.station().ToggleTransmit();
     ASSERT_EQ(t.form.messages.messages.size(), 1u);
     EXPECT_EQ(t.form.messages.messages[0].text, "Cannot Open Audio Output Device");
     EXPECT_TRUE(t.form.messages.messages[0].notice);
     // No transmission on dead air: back in receive, the key off, what was typed kept.
     EXPECT_FALSE(t.station().State().Transmit.TxActive);
-    EXPECT_EQ(t.form.Button1.Caption(), "Tx ON");
-    EXPECT_FALSE(t.form.Button3.Enabled());
+    EXPECT_EQ(t.form.TransmitButton.Caption(), "Tx ON");
+    EXPECT_FALSE(t.form.IdentButton.Enabled());
     EXPECT_FALSE(t.form.serial.Keyed());
     EXPECT_TRUE(t.form.input->IsOpen());
 
@@ -159,7 +159,7 @@ TEST(Playback, WithoutAnOutputDeviceTheKeyGoesOffAgainAndNothingIsRefilled) {
     EXPECT_EQ(t.form.output->Writes(), 0);
     EXPECT_EQ(t.queue().WriteCount(), 0u);
     EXPECT_EQ(t.queue().ReadCount(), 0u);
-    EXPECT_EQ(t.form.Memo4.Text(), "AB");
+    EXPECT_EQ(t.form.SendBox.Text(), "AB");
     EXPECT_EQ(t.form.log.Find("output close"), -1);
 }
 
@@ -173,7 +173,7 @@ TEST(Playback, APartBlockIsTakenAndPaddedWithSilence) {
         ASSERT_LE(t.queue().ReadCount(), t.queue().WriteCount()) << step;
         ASSERT_LE(t.queue().Level(), 24576u + 229376u) << step;
     }
-    EXPECT_EQ(t.form.Memo5.Text(), "A\r\n\r\n\r\n");
+    EXPECT_EQ(t.form.SentBox.Text(), "A\r\n\r\n\r\n");
     const std::vector<int16_t> a = t.Rendered('A');
     ASSERT_EQ(a.size(), 43008u);  // ten and a half blocks
     std::vector<int16_t> expected(3 * kBlock, 0);

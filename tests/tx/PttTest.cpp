@@ -31,14 +31,14 @@ TEST_F(Ptt, KeyedBeforeAnySoundAndReleasedBeforeAnyDeviceIsTouched) {
     EXPECT_GE(At("ptt off", opened), 0);  // the lines drop as soon as the port is open
 
     const int start = static_cast<int>(form.log.events.size());
-    station().Button1Click();
+    station().ToggleTransmit();
     EXPECT_TRUE(form.serial.Keyed());
     const int on = At("ptt on", start);
     ASSERT_GE(on, 0);
     EXPECT_GT(At("output open", start), on);
 
     form.clock.AdvanceMs(2000);
-    station().Button1Click();
+    station().ToggleTransmit();
     EXPECT_FALSE(form.serial.Keyed());
     const int off = At("ptt off", on);
     ASSERT_GE(off, 0);
@@ -48,26 +48,26 @@ TEST_F(Ptt, KeyedBeforeAnySoundAndReleasedBeforeAnyDeviceIsTouched) {
 
 TEST_F(Ptt, SetupWhileTransmittingReopensThePortUnkeyed) {
     station().FormActivate();
-    station().Button1Click();
+    station().ToggleTransmit();
     ASSERT_TRUE(form.serial.Keyed());
-    station().SetUp1Click();
-    form.RadioGroup1.SetItemIndex(1);
-    station().BitBtn1Click();
+    station().OpenSetup();
+    form.PttPortGroup.SetItemIndex(1);
+    station().ConfirmSetup();
     EXPECT_EQ(form.serial.OpenName(), "COM2");
     EXPECT_FALSE(form.serial.Keyed());
     EXPECT_TRUE(station().State().Transmit.TxActive);
     EXPECT_GE(At("ptt close"), 0);
 
-    station().Button1Click();
-    station().Button1Click();
+    station().ToggleTransmit();
+    station().ToggleTransmit();
     EXPECT_TRUE(form.serial.Keyed());  // keyed again only at the next start
 }
 
 TEST_F(Ptt, ReopeningTheOpenPortClosesItFirst) {
     station().FormActivate();
-    station().SetUp1Click();
-    form.RadioGroup1.SetItemIndex(0);
-    station().BitBtn1Click();
+    station().OpenSetup();
+    form.PttPortGroup.SetItemIndex(0);
+    station().ConfirmSetup();
     EXPECT_TRUE(station().PttPortOpen());
     EXPECT_EQ(form.serial.Opens(), 2);
     EXPECT_TRUE(form.messages.messages.empty());
@@ -75,20 +75,20 @@ TEST_F(Ptt, ReopeningTheOpenPortClosesItFirst) {
 
 TEST_F(Ptt, ChoosingNoneLeavesAnOpenPortInUse) {
     station().FormActivate();
-    station().SetUp1Click();
-    form.RadioGroup1.SetItemIndex(4);
-    station().BitBtn1Click();
+    station().OpenSetup();
+    form.PttPortGroup.SetItemIndex(4);
+    station().ConfirmSetup();
     EXPECT_EQ(station().PttPort(), "NONE");
     EXPECT_TRUE(form.serial.IsOpen());
-    station().Button1Click();
+    station().ToggleTransmit();
     EXPECT_TRUE(form.serial.Keyed());
-    station().Button1Click();
+    station().ToggleTransmit();
     EXPECT_FALSE(form.serial.Keyed());
 }
 
 TEST_F(Ptt, ShutdownWhileTransmittingUnkeysBeforeClosingTheDevices) {
     station().FormActivate();
-    station().Button1Click();
+    station().ToggleTransmit();
     form.clock.AdvanceMs(1000);
     const int from = static_cast<int>(form.log.events.size());
     station().Shutdown();
@@ -111,8 +111,8 @@ TEST_F(PttMissing, APortThatWillNotOpenWarnsAndTheStationSendsUnkeyed) {
     ASSERT_EQ(form.messages.Count("Cannot open COM Port\nno such port COM7"), 1);
     EXPECT_TRUE(form.messages.messages.back().notice);  // on the notice line, not in a box
     EXPECT_FALSE(station().PttPortOpen());
-    station().Button1Click();
-    station().Button1Click();
+    station().ToggleTransmit();
+    station().ToggleTransmit();
     EXPECT_EQ(At("ptt on"), -1);
     EXPECT_EQ(form.serial.Opens(), 0);
 }
@@ -128,8 +128,8 @@ TEST(PttInUse, APortHeldElsewhereWarns) {
 TEST(PttNone, NoPortNoWarningNoKeying) {
     SimForm form({.configDirectory = "/nonexistent-skyprint-dir"});
     form.station().FormActivate();  // no file: port NONE
-    form.station().Button1Click();
-    form.station().Button1Click();
+    form.station().ToggleTransmit();
+    form.station().ToggleTransmit();
     EXPECT_EQ(form.serial.Opens(), 0);
     for (const SimMessage& m : form.messages.messages)
         EXPECT_NE(m.text.rfind("Cannot open COM Port", 0), 0u) << m.text;
@@ -159,8 +159,8 @@ TEST_F(Ptt, AKeyThatDoesNotDoAsToldWarnsOnceAndNothingIsSentOnIt) {
         const size_t shown = form.messages.messages.size();
         const int from = static_cast<int>(form.log.events.size());
         const int64_t played = form.output->BlocksPlayed();
-        const std::string sent = form.Memo5.Text();
-        station().Button1Click();
+        const std::string sent = form.SentBox.Text();
+        station().ToggleTransmit();
 
         ASSERT_EQ(form.messages.messages.size(), shown + 1);
         EXPECT_NE(form.messages.messages.back().text.find(c.says), std::string::npos)
@@ -169,34 +169,34 @@ TEST_F(Ptt, AKeyThatDoesNotDoAsToldWarnsOnceAndNothingIsSentOnIt) {
         EXPECT_EQ(station().PttKeyStateKnown(), c.known);
         // Back in receive, with what was typed still there for the next try.
         EXPECT_FALSE(station().State().Transmit.TxActive);
-        EXPECT_EQ(form.Button1.Caption(), "Tx ON");
+        EXPECT_EQ(form.TransmitButton.Caption(), "Tx ON");
         // The sign stays lit while the key may still be on.
-        EXPECT_EQ(form.Panel3.Visible(), !c.known);
+        EXPECT_EQ(form.TxSign.Visible(), !c.known);
         // Nothing was played on a key that did not come on.
         EXPECT_FALSE(form.output->IsOpen());
         EXPECT_EQ(At("output open", from), -1);
         EXPECT_GT(At("input open", from), 0);
-        EXPECT_EQ(form.Memo4.Text(), "CQ");
+        EXPECT_EQ(form.SendBox.Text(), "CQ");
         form.clock.AdvanceMs(1000);  // nothing goes out
         EXPECT_EQ(form.output->BlocksPlayed(), played);
-        EXPECT_EQ(form.Memo5.Text(), sent);
+        EXPECT_EQ(form.SentBox.Text(), sent);
 
         // Once the device answers again, Tx ON works as ever.
         form.serial.keyFails = form.serial.releaseFails = false;
-        station().Button1Click();
+        station().ToggleTransmit();
         EXPECT_TRUE(form.serial.Keyed());
         EXPECT_TRUE(station().PttKeyStateKnown());
-        station().Button1Click();
+        station().ToggleTransmit();
         EXPECT_FALSE(form.serial.Keyed());
-        form.Memo4.Clear();
+        form.SendBox.Clear();
     }
 }
 
 TEST_F(Ptt, AReleaseThatFailsIsReportedAtTxOffAndAtTheEnd) {
     station().FormActivate();
-    station().Button1Click();
+    station().ToggleTransmit();
     form.serial.releaseFails = true;
-    station().Button1Click();
+    station().ToggleTransmit();
     ASSERT_EQ(form.messages.Count("The PTT did not release: the sim device does not answer\n"
                                   "The transmitter may still be keyed."),
               1);
@@ -220,9 +220,9 @@ TEST(PttMethods, EachMethodKeysItsOwnDevice) {
     ASSERT_TRUE(station.UsePtt(PttMethod::Rigctld("shack", 4600)));
     EXPECT_FALSE(form.serial.IsOpen());  // the serial port was let go
     EXPECT_EQ(form.rig.OpenName(), "rigctld:shack:4600");
-    station.Button1Click();
+    station.ToggleTransmit();
     EXPECT_TRUE(form.rig.Keyed());
-    station.Button1Click();
+    station.ToggleTransmit();
     EXPECT_FALSE(form.rig.Keyed());
 
     ASSERT_TRUE(station.UsePtt(PttMethod::None()));
@@ -281,12 +281,12 @@ TEST_F(RigPtt, AReleaseInDoubtIsSettledByTheRigsOwnWord) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         form.messages.messages.clear();
-        station().Button1Click();
+        station().ToggleTransmit();
         ASSERT_TRUE(form.rig.Keyed());
         form.rig.releaseAnswerLost = c.answerLost;
         form.rig.releaseFails = c.releaseFails;
         form.rig.readBackFails = c.readBackFails;
-        station().Button1Click();
+        station().ToggleTransmit();
         EXPECT_EQ(form.messages.Count("The PTT did not release: the sim device does not answer\n"
                                       "The transmitter may still be keyed.") +
                       form.messages.Count("The PTT did not release: the answer came too late\n"
@@ -301,9 +301,9 @@ TEST_F(RigPtt, AReleaseInDoubtIsSettledByTheRigsOwnWord) {
 }
 
 TEST_F(RigPtt, AKeyInDoubtComesRightInReceiveWithNoOperatorAction) {
-    station().Button1Click();
+    station().ToggleTransmit();
     form.rig.releaseFails = true;
-    station().Button1Click();
+    station().ToggleTransmit();
     ASSERT_EQ(station().Ptt().KeyState(), std::optional<bool>(true));
     ASSERT_EQ(form.messages.messages.size(), 1u);
 
@@ -326,10 +326,10 @@ TEST_F(RigPtt, TheDeviceIsLookedAfterInReceiveOnly) {
     EXPECT_GE(inReceive, 5);
     EXPECT_LE(inReceive, 15);
 
-    station().Button1Click();
+    station().ToggleTransmit();
     form.clock.AdvanceMs(30000);
     EXPECT_EQ(form.rig.Polls(), inReceive);
-    station().Button1Click();
+    station().ToggleTransmit();
 
     ASSERT_TRUE(station().TestPtt("rigctld", true));
     form.clock.AdvanceMs(30000);

@@ -38,7 +38,7 @@ struct TxTestStation {
     const std::vector<int16_t>& played() const { return form.output->Played(); }
 
     void Start() {
-        station().Button1Click();
+        station().ToggleTransmit();
         openTick = form.clock.Now();
     }
     // To just after the k-th block since the start has played and been refilled.

@@ -95,28 +95,29 @@ std::string ParseDisplayOptions(const Options& options, DisplayOptions& out) {
 void ApplyDisplayOptions(const DisplayOptions& o, Station& station, const DisplayControls& c) {
     if (c.speedGroup->ItemIndex() != o.speed) {
         c.speedGroup->SetItemIndex(o.speed);
-        station.RadioGroup3Click();
+        station.SpeedChosen();
     }
     const float f = static_cast<float>(o.freq);
     if (station.State().TxFrequency != f) station.SetTxFrequency(f);
     if (c.windowGroup->ItemIndex() != o.window) {
         c.windowGroup->SetItemIndex(o.window);
-        station.RadioGroup2Click();
+        station.WindowWidthChosen();
     }
     if (c.sensitivity->Position() != o.sens) {
         c.sensitivity->SetPosition(o.sens);
-        station.TrackBar1Change();
+        station.SensitivityChanged();
     }
     if (c.threshold->Position() != o.threshold) {
         c.threshold->SetPosition(o.threshold);
-        station.TrackBar3Change();
+        station.ThresholdChanged();
     }
     if (station.State().Receive.Enhanced != o.enhanced) station.SetEnhancedRaster(o.enhanced);
 }
 
 void ApplyDisplayOptions(const DisplayOptions& options, SimForm& form) {
-    ApplyDisplayOptions(options, form.station(),
-                        {&form.RadioGroup3, &form.RadioGroup2, &form.TrackBar1, &form.TrackBar3});
+    ApplyDisplayOptions(
+        options, form.station(),
+        {&form.SpeedGroup, &form.WindowWidthGroup, &form.SensitivitySlider, &form.ThresholdSlider});
 }
 
 }  // namespace sky

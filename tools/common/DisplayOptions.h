@@ -38,10 +38,10 @@ std::string ParseDisplayOptions(const Options& options, DisplayOptions& out);
 
 // The controls a station was built over that the settings go through.
 struct DisplayControls {
-    SimRadioGroup* speedGroup = nullptr;   // RadioGroup3
-    SimRadioGroup* windowGroup = nullptr;  // RadioGroup2
-    SimTrackBar* sensitivity = nullptr;    // TrackBar1
-    SimTrackBar* threshold = nullptr;      // TrackBar3
+    SimRadioGroup* speedGroup = nullptr;   // SpeedGroup
+    SimRadioGroup* windowGroup = nullptr;  // WindowWidthGroup
+    SimTrackBar* sensitivity = nullptr;    // SensitivitySlider
+    SimTrackBar* threshold = nullptr;      // ThresholdSlider
 };
 
 // Applies the settings after start-up as the operator would: each control that differs

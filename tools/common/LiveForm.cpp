@@ -27,11 +27,12 @@ bool StderrMessageSink::Warned(const std::string& text) const {
 }
 
 LiveForm::LiveForm(const std::string& configDirectory) {
-    timer1_ = clock.MakeTimer(form::kTimer1.intervalMs, form::kTimer1.enabled);
-    timer2_ = clock.MakeTimer(form::kTimer2.intervalMs, form::kTimer2.enabled);
-    timer3_ = clock.MakeTimer(form::kTimer3.intervalMs, form::kTimer3.enabled);
-    timer4_ = clock.MakeTimer(form::kTimer4.intervalMs, form::kTimer4.enabled);
-    timer5_ = clock.MakeTimer(form::kTimer5.intervalMs, form::kTimer5.enabled);
+    analysisTimer_ = clock.MakeTimer(form::kAnalysisTimer.intervalMs, form::kAnalysisTimer.enabled);
+    refillTimer_ = clock.MakeTimer(form::kRefillTimer.intervalMs, form::kRefillTimer.enabled);
+    captureTimer_ = clock.MakeTimer(form::kCaptureTimer.intervalMs, form::kCaptureTimer.enabled);
+    identLockTimer_ =
+        clock.MakeTimer(form::kIdentLockTimer.intervalMs, form::kIdentLockTimer.enabled);
+    watchdogTimer_ = clock.MakeTimer(form::kWatchdogTimer.intervalMs, form::kWatchdogTimer.enabled);
     StationDevices d;
     d.Input = &input;
     d.Output = &output;
@@ -41,13 +42,15 @@ LiveForm::LiveForm(const std::string& configDirectory) {
     d.Help = &help_;
     d.ConfigDirectory = configDirectory;
     station_ = std::make_unique<Station>(
-        Controls(timer1_.get(), timer2_.get(), timer3_.get(), timer4_.get(), timer5_.get()), d);
+        Controls(analysisTimer_.get(), refillTimer_.get(), captureTimer_.get(),
+                 identLockTimer_.get(), watchdogTimer_.get()),
+        d);
     Station* s = station_.get();
-    timer1_->SetHandler([s] { s->Timer1Timer(); });
-    timer2_->SetHandler([s] { s->Timer2Timer(); });
-    timer3_->SetHandler([s] { s->Timer3Timer(); });
-    timer4_->SetHandler([s] { s->Timer4Timer(); });
-    timer5_->SetHandler([s] { s->Timer5Timer(); });
+    analysisTimer_->SetHandler([s] { s->AnalysisTick(); });
+    refillTimer_->SetHandler([s] { s->RefillTick(); });
+    captureTimer_->SetHandler([s] { s->CaptureTick(); });
+    identLockTimer_->SetHandler([s] { s->IdentLockEnds(); });
+    watchdogTimer_->SetHandler([s] { s->WatchdogExpired(); });
 }
 
 LiveForm::~LiveForm() {

@@ -52,7 +52,8 @@ public:
 
 private:
     NoHelpViewer help_;
-    std::unique_ptr<ClockTimer> timer1_, timer2_, timer3_, timer4_, timer5_;
+    std::unique_ptr<ClockTimer> analysisTimer_, refillTimer_, captureTimer_, identLockTimer_,
+        watchdogTimer_;
     std::unique_ptr<Station> station_;
 };
 

@@ -22,7 +22,7 @@ int RunCwid(int argc, char** argv) {
     SimForm form;
     form.station().SetCallsign(options.Get("call"));
     ApplySpeedAndFrequency(form, 0, sf.freq);
-    form.station().Button3Click();
+    form.station().SendIdent();
     std::vector<int16_t> samples;
     DrainQueue(form.station().Queue(), samples);
     return WriteOutputFile(options.Positional()[0], samples);

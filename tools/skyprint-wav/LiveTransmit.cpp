@@ -34,23 +34,23 @@ int RunLiveTransmit(const TransmitOptions& o) {
         return 1;
     }
     for (char key : o.text) {
-        station.Memo4KeyPress(key);
-        form.Memo4.Type(key);
+        station.SendBoxKeyPress(key);
+        form.SendBox.Type(key);
     }
     if (o.beacon) {
         for (char key : o.beaconText) {
-            station.Memo6KeyPress(key);
-            form.Memo6.Type(key);
+            station.BeaconBoxKeyPress(key);
+            form.BeaconBox.Type(key);
         }
-        station.Button2Click();
+        station.ToggleBeacon();
     }
 
     RealTimeClock::StopOnSignals();
     form.output.SetDeviceName(o.outputDevice);
-    station.Button1Click();
+    station.ToggleTransmit();
     if (!form.output.IsOpen()) return 1;  // the warning is on stderr already
-    if (o.cwid) station.Button3Click();
-    if (o.tune) station.Button9Click();
+    if (o.cwid) station.SendIdent();
+    if (o.tune) station.ToggleTune();
 
     const auto duration = std::chrono::duration<double>(o.seconds);
     const auto end = RealTimeClock::Clock::now() +

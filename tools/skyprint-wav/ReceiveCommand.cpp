@@ -57,8 +57,9 @@ int RunReceive(int argc, char** argv) {
         std::fprintf(stderr, "skyprint-wav receive: cannot open the audio input device\n");
         return 1;
     }
-    ApplyDisplayOptions(display, station,
-                        {&form.RadioGroup3, &form.RadioGroup2, &form.TrackBar1, &form.TrackBar3});
+    ApplyDisplayOptions(
+        display, station,
+        {&form.SpeedGroup, &form.WindowWidthGroup, &form.SensitivitySlider, &form.ThresholdSlider});
 
     RealTimeClock::StopOnSignals();
     std::vector<int16_t> recording;

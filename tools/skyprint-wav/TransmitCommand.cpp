@@ -94,13 +94,13 @@ std::vector<int16_t> PlayOffline(const TransmitOptions& o) {
     ApplySpeedAndFrequency(form, o.speed, o.freq);
     form.TypeSend(o.text);
     if (o.beacon) {
-        form.TypeInto(form.Memo6, o.beaconText);
-        station.Button2Click();
+        form.TypeInto(form.BeaconBox, o.beaconText);
+        station.ToggleBeacon();
     }
-    station.Button1Click();
+    station.ToggleTransmit();
     // Both before the first refill; the ident first, since tuning locks its button.
-    if (o.cwid) station.Button3Click();
-    if (o.tune) station.Button9Click();
+    if (o.cwid) station.SendIdent();
+    if (o.tune) station.ToggleTune();
 
     constexpr int kBlock = OutputPlayback::kBlockSamples;
     const auto blocks = static_cast<size_t>(std::ceil(o.seconds * kSampleRate / kBlock));
@@ -111,10 +111,10 @@ std::vector<int16_t> PlayOffline(const TransmitOptions& o) {
     std::vector<int16_t> played = form.output->Played();
     if (played.size() > wanted) played.resize(wanted);
     if (station.State().Transmit.TxActive) {
-        station.Button1Click();
-    } else if (!form.Label13.Caption().empty()) {
+        station.ToggleTransmit();
+    } else if (!form.NoticeLine.Caption().empty()) {
         // The watchdog ended it: the file is as long as the transmission was.
-        std::fprintf(stderr, "skyprint-wav: %s\n", form.Label13.Caption().c_str());
+        std::fprintf(stderr, "skyprint-wav: %s\n", form.NoticeLine.Caption().c_str());
     }
     return played;
 }

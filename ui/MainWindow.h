@@ -65,10 +65,10 @@ struct FormDependencies {
 constexpr int kClientWidth = 800;
 constexpr int kClientHeight = 552;
 
-class TForm1 : public QMainWindow {
+class MainWindow : public QMainWindow {
 public:
-    explicit TForm1(const FormDependencies& deps, QWidget* parent = nullptr);
-    ~TForm1() override;
+    explicit MainWindow(const FormDependencies& deps, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     Station& station() { return *station_; }
     QWidget* client() const { return client_; }
@@ -76,30 +76,33 @@ public:
     int shutdowns() const { return shutdowns_; }
 
     // Controls, by their names on the form.
-    QtLabel *Label3, *Label5, *Label8, *Label11, *Label12, *Label9, *Label10;
-    QtImageView *Image3, *Image2;
-    QtTrackBar *TrackBar1, *TrackBar3;
-    QtTextBox *Memo1, *Memo2, *Memo3, *Memo4, *Memo5, *Memo6;
-    QtPanel *Panel1, *Panel2, *Panel3, *Panel4;
-    QtLabel *Label4, *Label7, *Label6;  // in Panel2
-    QtLabel *Label1, *Label2;           // in Panel1
-    QtLabel* Label13;                   // notice under the raster
-    QtLabel* Label14;                   // the PTT method, while transmitting
-    StationPanel* Panel5;               // the setup panel's station page
-    QtRadioGroup *RadioGroup1, *RadioGroup2, *RadioGroup3;
-    QtButton *Button1, *Button2, *Button3, *Button9, *BitBtn1, *BitBtn2;
+    QtLabel *LowerEdgeLabel, *UpperEdgeLabel, *SensitivityCaption, *ThresholdCaption,
+        *BeaconBoxCaption, *SentBoxCaption, *SendBoxCaption;
+    QtImageView *WaterfallView, *RasterView;
+    QtTrackBar *SensitivitySlider, *ThresholdSlider;
+    QtTextBox *SensitivityEcho, *ThresholdEcho, *CallsignBox, *SendBox, *SentBox, *BeaconBox;
+    QtPanel *SetupPanel, *HoverReadout, *TxSign, *BeaconSign;
+    QtLabel *HoverCaption, *HoverValue, *HoverUnit;  // in HoverReadout
+    QtLabel *SetupTitle, *CallsignCaption;           // in SetupPanel
+    QtLabel* NoticeLine;                             // notice under the raster
+    QtLabel* PttReadout;                             // the PTT method, while transmitting
+    StationPanel* StationPage;                       // the setup panel's station page
+    QtRadioGroup *PttPortGroup, *WindowWidthGroup, *SpeedGroup;
+    QtButton *TransmitButton, *BeaconButton, *IdentButton, *TuneButton, *SetupOkButton,
+        *SetupCancelButton;
 
-    QMenu *File1, *Help1;
-    QAction *SaveRaster1, *RecordAudio1, *Exit1, *HelpDutch1, *HelpEnglish1, *About2;
+    QMenu *FileMenu, *HelpMenu;
+    QAction *SaveRasterAction, *RecordAudioAction, *ExitAction, *HelpDutchAction,
+        *HelpEnglishAction, *AboutAction;
     QAction* ShowNotices = nullptr;         // File / "Notices": the notice history
     NoticeHistory* NoticeWindow = nullptr;  // opened by it
     QLabel* UtcClock;                       // in the status bar
     QLabel* Waiting;                        // how much of the send box has yet to go out
     QCheckBox* Enhanced;                    // the raster's enhanced reading
     TimeStrip* TimeMarks;                   // left of the pictures
-    std::unique_ptr<QtMenuItem> SetUp1;
+    std::unique_ptr<QtMenuItem> SetupItem;
 
-    std::unique_ptr<Timer> Timer1, Timer2, Timer3, Timer4, Timer5;
+    std::unique_ptr<Timer> AnalysisTimer, RefillTimer, CaptureTimer, IdentLockTimer, WatchdogTimer;
     std::unique_ptr<Timer> ClockTimer;  // the UTC clock, each second
     OperateMenu* Operate = nullptr;     // sked timer, macros, contact log
 
@@ -126,7 +129,7 @@ private:
 
     QWidget* client_ = nullptr;
     ScalingLayout* layout_ = nullptr;
-    std::unique_ptr<Label> upperLabel_;  // Label5 as the station moves it
+    std::unique_ptr<Label> upperLabel_;  // UpperEdgeLabel as the station moves it
     std::unique_ptr<MessageSink> ownMessages_;
     std::unique_ptr<HelpViewer> ownHelp_;
     std::unique_ptr<RasterWriter> ownWriter_;  // before the station, which writes to it
