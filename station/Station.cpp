@@ -674,7 +674,7 @@ void Station::ThresholdChanged() {
 void Station::WindowWidthChosen() {
     // Only the three items set a width; anything else leaves it.
     const int item = c_.WindowWidthGroup->ItemIndex();
-    if (item >= 0 && item <= 2) state_.Receive.HalfWidth = HellRaster::kHalfWidths[item];
+    if (settings::kWindow.Holds(item)) state_.Receive.HalfWidth = HellRaster::kHalfWidths[item];
     KeepSettings();
 }
 

@@ -57,7 +57,7 @@ std::string ParseSpeedOption(const std::string& text, int& item) {
     errno = 0;
     const long x = std::strtol(text.c_str(), &end, 10);
     const bool number = !text.empty() && *end == '\0' && errno == 0;
-    if (number && x >= 0 && x <= 2) {
+    if (number && settings::kSpeed.Holds(x)) {
         item = static_cast<int>(x);
         return "";
     }
