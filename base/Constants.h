@@ -10,9 +10,9 @@ constexpr int kSampleRate = 11025;
 constexpr double kToneAmplitude = 30000.0;
 // The program's own value of 2*pi, kept everywhere so that every phase comes out the same.
 constexpr double kTwoPi = 6.2831852;
-// The transmit watchdog: on by default, at most an hour (0 turns it off).
-constexpr int kWatchdogDefaultMinutes = 10;
-constexpr int kWatchdogMaxMinutes = 60;
+// Samples in a block, the unit both directions move sound in: a capture block is analysed
+// whole, and playback circulates blocks of this size (0.37 s at the sample rate).
+constexpr int kBlockSamples = 4096;
 // Longest callsign (base/Callsign.h has the whole rule).
 constexpr int kCallsignMax = 16;
 // Longest PTT port name: wide enough for a device path such as /dev/ttyUSB0.

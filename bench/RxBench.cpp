@@ -30,7 +30,8 @@ void BM_AnalysisTick(benchmark::State& state) {
     std::vector<int16_t> noise(1 << 15);
     for (int16_t& v : noise) v = static_cast<int16_t>(static_cast<int>(rng() % 4001) - 2000);
     GeneratorSource source([&](int64_t t) {
-        const double tone = 8000.0 * std::sin(2.0 * 3.14159265358979 * 1000.0 * t / 11025.0);
+        const double tone =
+            8000.0 * std::sin(2.0 * 3.14159265358979 * 1000.0 * t / sky::kSampleRate);
         return static_cast<int16_t>(tone + noise[static_cast<size_t>(t) % noise.size()]);
     });
     SimForm form({.configDirectory = "/nonexistent/skyprint-bench"});

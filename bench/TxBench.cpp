@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "base/Constants.h"
 #include "base/SignalTables.h"
 #include "harness/SimForm.h"
 #include "tx/CwIdent.h"
@@ -57,7 +58,8 @@ void BM_WorstCaseRefill(benchmark::State& state) {
         state.ResumeTiming();
         station.Playback().FillOutputBlock();
     }
-    state.counters["block_ms"] = 4096.0 / 11025.0 * 1000.0;
+    state.counters["block_ms"] =
+        static_cast<double>(sky::kBlockSamples) / sky::kSampleRate * 1000.0;
 }
 BENCHMARK(BM_WorstCaseRefill)->Arg('M')->Arg('&')->Unit(benchmark::kMillisecond);
 

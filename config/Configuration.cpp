@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "config/Configuration.h"
 
+#include <algorithm>
+
 #include "base/Callsign.h"
 #include "base/Constants.h"
 #include "base/ProgramInfo.h"
@@ -24,6 +26,18 @@ std::string Kept(const std::string& word) {
 }
 constexpr const char* kPortNames[5] = {"COM1", "COM2", "COM3", "COM4", "NONE"};
 }  // namespace
+
+std::string ComposeConfigText(const std::string& typed, int selStart, int selLength,
+                              const std::string& port) {
+    std::string text = typed.empty() ? "NOCALL " : typed;
+    // A caret the box reported past its text, or a selection past its end, stops at the end.
+    size_t at = typed.empty() ? text.size() : static_cast<size_t>(std::max(selStart, 0));
+    at = std::min(at, text.size());
+    const size_t over =
+        typed.empty() ? 0 : std::min(static_cast<size_t>(std::max(selLength, 0)), text.size() - at);
+    text.replace(at, over, " " + port + " " + port);
+    return text;
+}
 
 Configuration::Configuration(MessageSink& messages, SetupControls controls, std::string directory)
     : messages_(messages), controls_(controls), directory_(std::move(directory)) {}
@@ -98,18 +112,12 @@ bool Configuration::ConfirmSetup() {
     if (!PanelCallsignOk()) return false;
     controls_.SetupPanel->SetEnabled(false);
     controls_.SetupPanel->SetVisible(false);
-    TextBox& memo = *controls_.CallsignBox;
-    if (memo.GetTextLen() == 0) {
-        memo.SetSelTextBuf("NOCALL");
-        memo.SetSelTextBuf(" ");
-    }
-    const std::string port = PanelPort();
-    memo.SetSelTextBuf(" ");
-    memo.SetSelTextBuf(port);
-    memo.SetSelTextBuf(" ");
-    memo.SetSelTextBuf(port);
+    // The box is read, never written: it shows what the operator typed.
+    const TextBox& box = *controls_.CallsignBox;
+    const std::string text =
+        ComposeConfigText(box.Text(), box.SelStart(), box.SelLength(), PanelPort());
 
-    const std::string error = SaveLines(FilePath(), memo.Text());
+    const std::string error = SaveLines(FilePath(), text);
     if (!error.empty()) {
         messages_.Warning("Cannot write " + FilePath() + ": " + error, kProgramTitle);
         return false;

@@ -16,6 +16,13 @@ struct SetupControls {
     TextBox* SendBox;  // focus home
 };
 
+// The text OK writes to SKEDTONE.INI (CR LF line breaks, as SaveLines takes it): what the
+// callsign box holds, `typed`, with " PORT PORT" put in at its caret (over its selection,
+// bytes [selStart, selStart + selLength)), and "NOCALL " before it when the box is empty.
+// That is where the station has always written the port, and files are kept as it wrote them.
+std::string ComposeConfigText(const std::string& typed, int selStart, int selLength,
+                              const std::string& port);
+
 // The station's callsign and PTT port: read from the file at start-up, changed by
 // the setup panel. Opening the port is the station's business.
 class Configuration {

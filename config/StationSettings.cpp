@@ -9,8 +9,8 @@
 #include <cstring>
 #include <sstream>
 
-#include "base/Constants.h"
 #include "config/AtomicFile.h"
+#include "config/SettingsTable.h"
 
 namespace sky {
 
@@ -23,29 +23,35 @@ std::string Trim(const std::string& s) {
     return s.substr(first, last - first + 1);
 }
 
-bool ReadInt(const std::string& text, int lo, int hi, int& out) {
+bool ReadWhole(const std::string& text, const WholeSetting& setting, int& out) {
     if (text.empty()) return false;
     char* end = nullptr;
     errno = 0;
-    const long v = std::strtol(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || v < lo || v > hi) return false;
+    const long long v = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || !setting.Holds(v)) return false;
     out = static_cast<int>(v);
     return true;
 }
 
 // Always with a decimal point, whatever locale the window set: from_chars and to_chars
 // know none.
-bool ReadFrequency(const std::string& text, float& out) {
+bool ReadReal(const std::string& text, const RealSetting& setting, double& out) {
     double v = 0.0;
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, v);
-    if (error != std::errc() || stop != end || !std::isfinite(v) || v <= 0.0 ||
-        v > kSampleRate / 2.0)
-        return false;
+    if (error != std::errc() || stop != end || !setting.Holds(v)) return false;
+    out = v;
+    return true;
+}
+
+bool ReadFrequency(const std::string& text, float& out) {
+    double v = 0.0;
+    if (!ReadReal(text, settings::kFrequency, v)) return false;
     out = static_cast<float>(v);
     return true;
 }
 
+// Only "0" and "1", as written.
 bool ReadFlag(const std::string& text, bool& out) {
     if (text != "0" && text != "1") return false;
     out = text == "1";
@@ -57,16 +63,6 @@ bool ReadName(const std::string& text, std::string& out) {
     for (const char c : text)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
     out = text;
-    return true;
-}
-
-bool ReadMegahertz(const std::string& text, double& out) {
-    double v = 0.0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, v);
-    if (error != std::errc() || stop != end || !std::isfinite(v) || v < 0.0 || v > 1e7)
-        return false;
-    out = v;
     return true;
 }
 
@@ -148,6 +144,23 @@ bool UnescapeSettingText(const std::string& written, std::string& text) {
     return true;
 }
 
+StationSettings DefaultSettings() {
+    namespace k = settings;
+    StationSettings d;
+    d.speedItem = k::kSpeed.start;
+    d.windowItem = k::kWindow.start;
+    d.sensitivity = k::kSensitivity.start;
+    d.threshold = k::kThreshold.start;
+    d.frequency = static_cast<float>(k::kFrequency.start);
+    d.watchdogMinutes = k::kWatchdog.start;
+    d.rasterLog = k::kRasterLog.start != 0;
+    d.enhanced = k::kEnhanced.start != 0;
+    d.logFrequencyMHz = k::kLogFrequency.start;
+    d.skedSeconds = k::kSkedPeriod.start;
+    d.skedFirst = k::kSkedFirst.start != 0;
+    return d;
+}
+
 SettingsRead ParseSettings(const std::string& text, const StationSettings& defaults) {
     SettingsRead read;
     read.settings = defaults;
@@ -167,33 +180,34 @@ SettingsRead ParseSettings(const std::string& text, const StationSettings& defau
         const std::string key = Trim(trimmed.substr(0, eq));
         const std::string value = Trim(trimmed.substr(eq + 1));
         bool ok = true;
-        if (key == "speed")
-            ok = ReadInt(value, 0, 2, s.speedItem);
-        else if (key == "window")
-            ok = ReadInt(value, 0, 2, s.windowItem);
-        else if (key == "sensitivity")
-            ok = ReadInt(value, 1, 100, s.sensitivity);
-        else if (key == "threshold")
-            ok = ReadInt(value, 0, 100, s.threshold);
-        else if (key == "frequency")
+        namespace k = settings;
+        if (key == k::kSpeed.key)
+            ok = ReadWhole(value, k::kSpeed, s.speedItem);
+        else if (key == k::kWindow.key)
+            ok = ReadWhole(value, k::kWindow, s.windowItem);
+        else if (key == k::kSensitivity.key)
+            ok = ReadWhole(value, k::kSensitivity, s.sensitivity);
+        else if (key == k::kThreshold.key)
+            ok = ReadWhole(value, k::kThreshold, s.threshold);
+        else if (key == k::kFrequency.key)
             ok = ReadFrequency(value, s.frequency);
-        else if (key == "watchdog")
-            ok = ReadInt(value, 0, kWatchdogMaxMinutes, s.watchdogMinutes);
-        else if (key == "input-device")
+        else if (key == k::kWatchdog.key)
+            ok = ReadWhole(value, k::kWatchdog, s.watchdogMinutes);
+        else if (key == k::kInputDevice.key)
             ok = ReadName(value, s.inputDevice);
-        else if (key == "output-device")
+        else if (key == k::kOutputDevice.key)
             ok = ReadName(value, s.outputDevice);
-        else if (key == "ptt")
+        else if (key == k::kPtt.key)
             ok = ReadName(value, s.pttMethod);
-        else if (key == "raster-log")
+        else if (key == k::kRasterLog.key)
             ok = ReadFlag(value, s.rasterLog);
-        else if (key == "enhanced")
+        else if (key == k::kEnhanced.key)
             ok = ReadFlag(value, s.enhanced);
-        else if (key == "log-frequency")
-            ok = ReadMegahertz(value, s.logFrequencyMHz);
-        else if (key == "sked-period")
-            ok = ReadInt(value, kSkedSecondsMin, kSkedSecondsMax, s.skedSeconds);
-        else if (key == "sked-first")
+        else if (key == k::kLogFrequency.key)
+            ok = ReadReal(value, k::kLogFrequency, s.logFrequencyMHz);
+        else if (key == k::kSkedPeriod.key)
+            ok = ReadWhole(value, k::kSkedPeriod, s.skedSeconds);
+        else if (key == k::kSkedFirst.key)
             ok = ReadFlag(value, s.skedFirst);
         else if (MacroIndex(key) >= 0)
             ok = UnescapeSettingText(value, s.macros[static_cast<size_t>(MacroIndex(key))]);
@@ -233,25 +247,26 @@ std::string FormatSettings(const StationSettings& s) {
     char frequency[32];
     const auto written = std::to_chars(frequency, frequency + sizeof frequency - 1, s.frequency);
     *written.ptr = '\0';
+    namespace k = settings;
     std::ostringstream out;
     out << "# Skyprint's settings, kept between runs (SKEDTONE.INI holds callsign and port)\n"
-        << "speed=" << s.speedItem << "\n"
-        << "window=" << s.windowItem << "\n"
-        << "sensitivity=" << s.sensitivity << "\n"
-        << "threshold=" << s.threshold << "\n"
-        << "frequency=" << frequency << "\n"
-        << "watchdog=" << s.watchdogMinutes << "\n"
-        << "input-device=" << s.inputDevice << "\n"
-        << "output-device=" << s.outputDevice << "\n"
-        << "ptt=" << s.pttMethod << "\n"
-        << "raster-log=" << (s.rasterLog ? 1 : 0) << "\n"
-        << "enhanced=" << (s.enhanced ? 1 : 0) << "\n";
+        << k::kSpeed.key << "=" << s.speedItem << "\n"
+        << k::kWindow.key << "=" << s.windowItem << "\n"
+        << k::kSensitivity.key << "=" << s.sensitivity << "\n"
+        << k::kThreshold.key << "=" << s.threshold << "\n"
+        << k::kFrequency.key << "=" << frequency << "\n"
+        << k::kWatchdog.key << "=" << s.watchdogMinutes << "\n"
+        << k::kInputDevice.key << "=" << s.inputDevice << "\n"
+        << k::kOutputDevice.key << "=" << s.outputDevice << "\n"
+        << k::kPtt.key << "=" << s.pttMethod << "\n"
+        << k::kRasterLog.key << "=" << (s.rasterLog ? 1 : 0) << "\n"
+        << k::kEnhanced.key << "=" << (s.enhanced ? 1 : 0) << "\n";
     char megahertz[32];
     const auto end = std::to_chars(megahertz, megahertz + sizeof megahertz - 1, s.logFrequencyMHz);
     *end.ptr = '\0';
-    out << "log-frequency=" << megahertz << "\n"
-        << "sked-period=" << s.skedSeconds << "\n"
-        << "sked-first=" << (s.skedFirst ? 1 : 0) << "\n";
+    out << k::kLogFrequency.key << "=" << megahertz << "\n"
+        << k::kSkedPeriod.key << "=" << s.skedSeconds << "\n"
+        << k::kSkedFirst.key << "=" << (s.skedFirst ? 1 : 0) << "\n";
     for (int i = 0; i < kMacroCount; ++i)
         out << "macro" << i + 1 << "=" << EscapeSettingText(s.macros[static_cast<size_t>(i)])
             << "\n";

@@ -18,20 +18,23 @@
 #include <string>
 #include <vector>
 
+#include "config/SettingsTable.h"
+
 namespace sky {
 
 constexpr const char* kSettingsFileName = "SKYPRINT.INI";
 constexpr int kMacroCount = 8;
-constexpr int kSkedSecondsMin = 10;
-constexpr int kSkedSecondsMax = 3600;
+constexpr int kSkedSecondsMin = settings::kSkedPeriod.min;
+constexpr int kSkedSecondsMax = settings::kSkedPeriod.max;
 
-// The defaults are the station's (its form and its watchdog); it passes them in.
+// The ranges and start values are in config/SettingsTable.h; DefaultSettings() has
+// the start values, which the station passes in when it reads the file.
 struct StationSettings {
     int speedItem = 0;        // "Speed" item, 0..2
     int windowItem = 0;       // "Window Width" item, 0..2
     int sensitivity = 0;      // "Waterfall Sens." slider, 1..100
     int threshold = 0;        // "Hell Plot Threshold" slider, 0..100
-    float frequency = 0.0f;   // transmit frequency, Hz, above 0 up to half the sample rate
+    float frequency = 0.0f;   // transmit frequency, Hz, 0 up to half the sample rate
     int watchdogMinutes = 0;  // 0 (no limit) or 1..60
     std::string inputDevice;  // by name; "" = the system default
     std::string outputDevice;
@@ -52,6 +55,8 @@ struct SettingsRead {
     std::vector<std::string> problems;  // one line per bad value, and why a file is unreadable
 };
 
+// Every setting at its start value.
+StationSettings DefaultSettings();
 // Parses a file's text; what is missing or bad stays as in `defaults`.
 SettingsRead ParseSettings(const std::string& text, const StationSettings& defaults);
 SettingsRead ReadSettings(const std::string& path, const StationSettings& defaults);

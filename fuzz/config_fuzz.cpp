@@ -23,6 +23,7 @@
 #include "base/SignalTables.h"
 #include "config/ConfigTokens.h"
 #include "config/Configuration.h"
+#include "config/SettingsTable.h"
 #include "config/StationSettings.h"
 #include "platform/sim/SimControls.h"
 #include "tx/CwIdent.h"
@@ -57,19 +58,6 @@ std::string Dir() {
         }
     } cleanup;
     return dir;
-}
-
-// The station's own defaults, all inside their ranges, so that a file that sets nothing
-// writes back a file that reads without a problem.
-sky::StationSettings Defaults() {
-    sky::StationSettings d;
-    d.speedItem = 0;
-    d.windowItem = 1;
-    d.sensitivity = 50;
-    d.threshold = 50;
-    d.frequency = 1000.0f;
-    d.watchdogMinutes = 10;
-    return d;
 }
 
 void CheckConfiguration(const uint8_t* data, size_t size, const std::string& text) {
@@ -156,17 +144,21 @@ void CheckConfiguration(const uint8_t* data, size_t size, const std::string& tex
 }
 
 void CheckSettings(const std::string& text) {
-    static const sky::StationSettings defaults = Defaults();
+    // The station's own start values, all inside their ranges, so that a file that sets
+    // nothing writes back a file that reads without a problem.
+    static const sky::StationSettings defaults = sky::DefaultSettings();
     const sky::SettingsRead read = sky::ParseSettings(text, defaults);
     CHECK(read.status == sky::SettingsRead::Status::Ok);
     const sky::StationSettings& s = read.settings;
-    CHECK(s.speedItem >= 0 && s.speedItem <= 2);
-    CHECK(s.windowItem >= 0 && s.windowItem <= 2);
-    CHECK(s.sensitivity >= 1 && s.sensitivity <= 100);
-    CHECK(s.threshold >= 0 && s.threshold <= 100);
-    CHECK(s.frequency > 0.0f && s.frequency <= sky::kSampleRate / 2.0f);
-    CHECK(s.watchdogMinutes >= 0 && s.watchdogMinutes <= sky::kWatchdogMaxMinutes);
-    CHECK(s.skedSeconds >= sky::kSkedSecondsMin && s.skedSeconds <= sky::kSkedSecondsMax);
+    namespace k = sky::settings;
+    CHECK(k::kSpeed.Holds(s.speedItem));
+    CHECK(k::kWindow.Holds(s.windowItem));
+    CHECK(k::kSensitivity.Holds(s.sensitivity));
+    CHECK(k::kThreshold.Holds(s.threshold));
+    CHECK(k::kFrequency.Holds(s.frequency));
+    CHECK(k::kWatchdog.Holds(s.watchdogMinutes));
+    CHECK(k::kLogFrequency.Holds(s.logFrequencyMHz));
+    CHECK(k::kSkedPeriod.Holds(s.skedSeconds));
 
     // What is kept is written so that it reads back the same, with nothing to complain of.
     const sky::SettingsRead again = sky::ParseSettings(sky::FormatSettings(s), defaults);

@@ -196,7 +196,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (((flags >> 3) & 3) == 2) names = &edgeNames;
     const bool tone = (flags & 32) == 0;
     settings.PhaseIncrement =
-        tone ? static_cast<float>(2.0 * std::numbers::pi * 1000.0 / 11025.0) : 0.0f;
+        tone ? static_cast<float>(2.0 * std::numbers::pi * 1000.0 / sky::kSampleRate) : 0.0f;
     const uint32_t start =
         (flags & 64) != 0 ? 0xFFFFFFFFu - (Le32(data + 3) & 0x3FFFFF) : Le32(data + 3);
     queue.SetCounters(start, start);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/Constants.h"
 #include "tools/common/RecordingStream.h"
 
 namespace {
@@ -55,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     // Every sample comes from the file's bytes: at least a byte a sample per channel.
     const double frames = static_cast<double>(present) / channels;
-    const double most = frames * 11025.0 / rate + 64;
+    const double most = frames * static_cast<double>(sky::kSampleRate) / rate + 64;
     double got = 0;
     int16_t piece[1000];
     for (size_t n; (n = stream.Read(piece, sizeof piece / sizeof piece[0])) > 0;) {

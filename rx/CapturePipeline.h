@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/Constants.h"
 #include "base/OnceNotice.h"
 #include "platform/Controls.h"
 #include "platform/SoundDevice.h"
@@ -29,7 +30,7 @@ struct CaptureLosses {
 class CapturePipeline : public SoundInput::Client {
 public:
     static constexpr int kBuffers = 8;
-    static constexpr int kBlockSamples = 4096;
+    static constexpr int kBlockSamples = sky::kBlockSamples;
     static constexpr int kLateBacklog = kBuffers / 2;
 
     CapturePipeline(SoundInput& device, MessageSink& messages, Timer& captureTimer);

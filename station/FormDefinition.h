@@ -7,6 +7,7 @@
 
 #include "base/Constants.h"
 #include "base/SpeedProfile.h"
+#include "config/SettingsTable.h"
 #include "rx/HellRaster.h"
 #include "rx/Waterfall.h"
 
@@ -26,19 +27,22 @@ constexpr std::array<const char*, 5> kPttItems = {"COM 1", "COM 2", "COM 3", "CO
 constexpr int kPttStartItem = 4;
 // "Window Width".
 constexpr std::array<const char*, 3> kWindowItems = {"100Hz.", "250Hz.", "500Hz."};
-constexpr int kWindowStartItem = 0;
+constexpr int kWindowStartItem = settings::kWindow.start;
 // "Speed": the items are the speed profiles' captions.
-constexpr Speed kStartSpeed = Speed::Cpm3;
+constexpr Speed kStartSpeed = static_cast<Speed>(settings::kSpeed.start);
 // The transmit frequency of the first start.
-constexpr float kStartFrequency = 1000.0f;
+constexpr float kStartFrequency = static_cast<float>(settings::kFrequency.start);
 
 struct Slider {
     int min;
     int max;
     int position;
 };
-constexpr Slider kSensitivity{1, 100, 20};  // "Waterfall Sens."
-constexpr Slider kThreshold{0, 100, 0};     // "Hell Plot Threshold"
+constexpr Slider SliderOf(const WholeSetting& s) {
+    return {s.min, s.max, s.start};
+}
+constexpr Slider kSensitivity = SliderOf(settings::kSensitivity);  // "Waterfall Sens."
+constexpr Slider kThreshold = SliderOf(settings::kThreshold);      // "Hell Plot Threshold"
 
 // The hover readout's value label starts empty at this left edge.
 constexpr int kHoverValueLeft = 112;
@@ -59,7 +63,7 @@ constexpr TimerStart kCaptureTimer{2, true};     // capture pump
 // CW ident lockout: the station sets its interval each time it locks the button.
 constexpr TimerStart kIdentLockTimer{1000, false};
 // Transmit watchdog: the station sets its interval at each Tx ON.
-constexpr TimerStart kWatchdogTimer{kWatchdogDefaultMinutes * 60000, false};
+constexpr TimerStart kWatchdogTimer{settings::kWatchdog.start * 60000, false};
 
 // The notice line under the raster.
 constexpr int kNoticeLeft = 8;

@@ -6,8 +6,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "base/Constants.h"
-
 namespace sky {
 
 namespace {
@@ -18,6 +16,9 @@ constexpr std::array<const char*, kSpeeds> kSpeedWords = {"3 chars/min", "6 char
                                                           "12 chars/min"};
 constexpr std::array<const char*, 3> kWindowWords = {"100 Hz", "250 Hz", "500 Hz"};
 constexpr std::array<const char*, 2> kDisplayWords = {"standard", "enhanced"};
+// The words name every item the settings allow, and no more.
+static_assert(kSpeedWords.size() == settings::kSpeed.max + 1 && settings::kSpeed.min == 0);
+static_assert(kWindowWords.size() == settings::kWindow.max + 1 && settings::kWindow.min == 0);
 
 const std::string* Find(const StampFields& fields, const char* key) {
     for (const auto& [k, v] : fields)
@@ -62,6 +63,11 @@ void ReadRange(const StampFields& fields, const char* key, int lo, int hi, int& 
         return;
     }
     out = *x;
+}
+
+void ReadSetting(const StampFields& fields, const WholeSetting& setting, int& out,
+                 StampRead& read) {
+    ReadRange(fields, setting.stampKey, setting.min, setting.max, out, read);
 }
 
 // A choice of three: by its item when that is there, else by the words people read.
@@ -181,19 +187,22 @@ StampRead FromFields(const StampFields& fields, const RasterStamp& defaults) {
         float f = 0.0f;
         const char* end = v->data() + v->size();
         const auto [ptr, ec] = std::from_chars(v->data(), end, f);
-        if (v->empty() || ec != std::errc() || ptr != end || !std::isfinite(f) || f < 0.0f ||
-            f > kSampleRate / 2.0f)
-            read.problems.push_back(
-                Quoted(kStampFrequency, *v, "is not a frequency from 0 to 5512.5 Hz"));
-        else
+        const RealSetting& range = settings::kFrequency;
+        if (v->empty() || ec != std::errc() || ptr != end || !range.Holds(f)) {
+            char why[96];
+            std::snprintf(why, sizeof why, "is not a frequency from %g to %g %s", range.min,
+                          range.max, range.unit);
+            read.problems.push_back(Quoted(kStampFrequency, *v, why));
+        } else {
             s.txFrequency = f;
+        }
     } else {
         read.problems.push_back(std::string(kStampFrequency) + ": missing");
     }
 
     ReadChoice(fields, kStampWindowItem, kStampWindow, kWindowWords, s.windowItem, read);
-    ReadRange(fields, kStampSensitivity, 1, 100, s.sensitivity, read);
-    ReadRange(fields, kStampThreshold, 0, 100, s.threshold, read);
+    ReadSetting(fields, settings::kSensitivity, s.sensitivity, read);
+    ReadSetting(fields, settings::kThreshold, s.threshold, read);
     if (const std::string* v = Find(fields, kStampDisplay)) {
         read.hasSettings = true;
         if (const std::optional<int> item = WordsItem(kDisplayWords, *v))

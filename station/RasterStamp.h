@@ -12,6 +12,7 @@
 
 #include "base/ProgramInfo.h"
 #include "base/SpeedProfile.h"
+#include "config/SettingsTable.h"
 #include "config/StationSettings.h"
 
 namespace sky {
@@ -23,13 +24,13 @@ using StampFields = std::vector<std::pair<std::string, std::string>>;
 constexpr const char* kStampStart = "Start UTC";
 constexpr const char* kStampEnd = "End UTC";
 constexpr const char* kStampCallsign = "Callsign";
-constexpr const char* kStampSpeed = "Speed";           // words: "3 chars/min"
-constexpr const char* kStampSpeedItem = "Speed item";  // 0..2, the "Speed" group's item
-constexpr const char* kStampFrequency = "Tx frequency Hz";
-constexpr const char* kStampWindow = "Window";           // words: "100 Hz"
-constexpr const char* kStampWindowItem = "Window item";  // 0..2, the "Window Width" item
-constexpr const char* kStampSensitivity = "Sensitivity";
-constexpr const char* kStampThreshold = "Threshold";
+constexpr const char* kStampSpeed = "Speed";                        // words: "3 chars/min"
+constexpr const char* kStampSpeedItem = settings::kSpeed.stampKey;  // the "Speed" item
+constexpr const char* kStampFrequency = settings::kFrequency.stampKey;
+constexpr const char* kStampWindow = "Window";                        // words: "100 Hz"
+constexpr const char* kStampWindowItem = settings::kWindow.stampKey;  // "Window Width" item
+constexpr const char* kStampSensitivity = settings::kSensitivity.stampKey;
+constexpr const char* kStampThreshold = settings::kThreshold.stampKey;
 constexpr const char* kStampDisplay = "Display";  // "standard" or "enhanced"
 constexpr const char* kStampSoftware = "Software";
 
@@ -37,12 +38,13 @@ struct RasterStamp {
     std::optional<std::chrono::sys_seconds> start;  // none: not known
     std::optional<std::chrono::sys_seconds> end;
     std::string callsign;
-    Speed speed = Speed::Cpm3;
-    float txFrequency = 1000.0f;  // Hz
-    int windowItem = 0;           // 100, 250 or 500 Hz
-    int sensitivity = 20;         // waterfall slider, 1..100
-    int threshold = 0;            // Hell plot threshold slider, 0..100
-    bool enhanced = false;        // the raster printed the enhanced reading
+    // The settings start where the station's do (config/SettingsTable.h).
+    Speed speed = static_cast<Speed>(settings::kSpeed.start);
+    float txFrequency = static_cast<float>(settings::kFrequency.start);  // Hz
+    int windowItem = settings::kWindow.start;                            // 100, 250 or 500 Hz
+    int sensitivity = settings::kSensitivity.start;                      // waterfall slider
+    int threshold = settings::kThreshold.start;      // Hell plot threshold slider
+    bool enhanced = settings::kEnhanced.start != 0;  // the raster printed the enhanced reading
     std::string software = std::string("Skyprint ") + kVersion;
 
     bool operator==(const RasterStamp&) const = default;

@@ -149,13 +149,15 @@ void Station::ApplySpeedSetting() {
     }
 }
 
-void Station::SetTxFrequency(float f) {
+bool Station::SetTxFrequency(float f) {
+    if (!settings::kFrequency.Holds(f)) return false;
     state_.TxFrequency = f;
     state_.Receive.MarkerX = MarkerFor(state_.Receive.SpeedIndex, f);
     cwid_->BuildCwId(f, config_.Callsign(), ramp_);
     state_.Transmit.PhaseIncrement =
         static_cast<float>(static_cast<double>(f) * kTwoPi * (1.0 / kSampleRate));
     KeepSettings();
+    return true;
 }
 
 bool Station::SetCallsign(const std::string& callsign) {
@@ -164,14 +166,18 @@ bool Station::SetCallsign(const std::string& callsign) {
     return true;
 }
 
-void Station::SetSpeed(int itemIndex) {
+bool Station::SetSpeed(int itemIndex) {
+    if (!settings::kSpeed.Holds(itemIndex)) return false;
     c_.SpeedGroup->SetItemIndex(itemIndex);
     SpeedChosen();
+    return true;
 }
 
-void Station::SetWindowWidth(int itemIndex) {
+bool Station::SetWindowWidth(int itemIndex) {
+    if (!settings::kWindow.Holds(itemIndex)) return false;
     c_.WindowWidthGroup->SetItemIndex(itemIndex);
     WindowWidthChosen();
+    return true;
 }
 
 bool Station::UsePtt(const PttMethod& method) {
@@ -255,14 +261,7 @@ std::string Station::SettingsPath() const {
 }
 
 void Station::RestoreSettings() {
-    StationSettings defaults;
-    defaults.speedItem = ItemOf(form::kStartSpeed);
-    defaults.windowItem = form::kWindowStartItem;
-    defaults.sensitivity = form::kSensitivity.position;
-    defaults.threshold = form::kThreshold.position;
-    defaults.frequency = form::kStartFrequency;
-    defaults.watchdogMinutes = kWatchdogDefaultMinutes;
-    SettingsRead read = ReadSettings(SettingsPath(), defaults);
+    SettingsRead read = ReadSettings(SettingsPath(), DefaultSettings());
     const StationSettings& s = read.settings;
     if (!s.pttMethod.empty()) {
         PttMethod method;
@@ -645,7 +644,7 @@ void Station::WatchdogExpired() {
 }
 
 bool Station::SetWatchdogMinutes(int minutes) {
-    if (minutes < 0 || minutes > kWatchdogMaxMinutes) return false;
+    if (!settings::kWatchdog.Holds(minutes)) return false;
     state_.WatchdogMinutes = minutes;
     KeepSettings();
     return true;
@@ -675,7 +674,7 @@ void Station::ThresholdChanged() {
 void Station::WindowWidthChosen() {
     // Only the three items set a width; anything else leaves it.
     const int item = c_.WindowWidthGroup->ItemIndex();
-    if (item >= 0 && item <= 2) state_.Receive.HalfWidth = HellRaster::kHalfWidths[item];
+    if (settings::kWindow.Holds(item)) state_.Receive.HalfWidth = HellRaster::kHalfWidths[item];
     KeepSettings();
 }
 
@@ -800,7 +799,9 @@ std::string Station::LogContact(Contact contact) {
     const std::string error = AppendContact(ContactLogPath(), contact, clock_->Now());
     if (!error.empty()) return error;
     heard_.Clear();
-    logFrequencyMHz_ = contact.frequencyMHz;
+    // Kept only when the settings file can hold it.
+    if (settings::kLogFrequency.Holds(contact.frequencyMHz))
+        logFrequencyMHz_ = contact.frequencyMHz;
     KeepSettings();
     return "";
 }

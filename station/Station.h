@@ -105,8 +105,9 @@ public:
     // False when the PTT did not key: the station is back in receive (the warning said so).
     bool StartTransmit();
     void StopTransmit(bool clearSendBox = true);
-    // Tunes to f: the markers, the Hell tone and the CW ident all follow.
-    void SetTxFrequency(float f);
+    // Tunes to f: the markers, the Hell tone and the CW ident all follow. False (and the
+    // frequency unchanged) outside the setting's range, 0 Hz to half the sample rate.
+    bool SetTxFrequency(float f);
 
     void ToggleTransmit();  // transmit toggle
     void ToggleBeacon();    // beacon toggle
@@ -177,12 +178,14 @@ public:
     // Each keeps everything that depends on it consistent.
     // "" for none; false, and nothing changed, when it is not a callsign. The ident follows.
     bool SetCallsign(const std::string& callsign);
-    void SetSpeed(int itemIndex);        // a choice in the "Speed" group
-    void SetWindowWidth(int itemIndex);  // a choice in the "Window Width" group
+    // A choice in the "Speed" / "Window Width" group; false, and nothing chosen, for an
+    // item the group does not have.
+    bool SetSpeed(int itemIndex);
+    bool SetWindowWidth(int itemIndex);
     // The raster prints the enhanced reading (weak signals without a slider) or, off,
     // the window's peak under the sliders. Takes effect from the next frame.
     void SetEnhancedRaster(bool on);
-    // Longest continuous transmission: 1..kWatchdogMaxMinutes, or 0 for no limit. False
+    // Longest continuous transmission: 1..settings::kWatchdog.max, or 0 for no limit. False
     // (and the limit unchanged) for anything else. Counts from the next Tx ON.
     bool SetWatchdogMinutes(int minutes);
     // Keys by this method from now on instead of the configured one; false (after the

@@ -4,6 +4,7 @@
 // it; the receive and transmit pipelines read their parts, and everyone else reads it
 // through Station::State().
 #include "base/Constants.h"
+#include "config/SettingsTable.h"
 #include "rx/ReceiveSettings.h"
 #include "tx/TransmitSettings.h"
 
@@ -15,7 +16,7 @@ struct StationState {
     float TxFrequency = 0.0f;
     bool AudioInputRunning = false;
     bool FirstActivation = true;
-    int WatchdogMinutes = kWatchdogDefaultMinutes;  // 0: no limit
+    int WatchdogMinutes = settings::kWatchdog.start;  // 0: no limit
 };
 
 }  // namespace sky

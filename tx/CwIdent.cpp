@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "base/Constants.h"
+
 namespace sky {
 
 // Codes 44 (',') to 90 ('Z'); bit count-1 is sent first, 1 = dash.
@@ -62,12 +64,12 @@ namespace {
 constexpr float kDot = 0.067f;
 constexpr float kDash = 0.2f;
 constexpr float kSpace = 0.4f;
-constexpr float kRate = 11025.0f;
+constexpr float kRate = static_cast<float>(kSampleRate);
 const int kDotSamples = static_cast<int>(kDot * kRate);      // 738
 const int kDashSamples = static_cast<int>(kDash * kRate);    // 2205
 const int kSpaceSamples = static_cast<int>(kSpace * kRate);  // 4410
 // CwIdBlocks x 4096 samples are read per send, so the ident must end by here.
-constexpr int kLimit = 31 * 4096 - 1;
+constexpr int kLimit = 31 * kBlockSamples - 1;
 
 const MorseSign* SignFor(char c) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -117,11 +119,11 @@ void CwIdent::BuildCwId(float frequency, const std::string& callsign, const Ramp
         p += kDashSamples;  // the gap after the sign
     }
     rendered_ = p;
-    blocks_ = p / 4096 + 1;
+    blocks_ = p / kBlockSamples + 1;
 }
 
 void CwIdent::QueueInto(TxQueue& queue) const {
-    const int n = blocks_ * 4096;
+    const int n = blocks_ * kBlockSamples;
     for (int i = 0; i < n; ++i) queue.Append(buffer_[static_cast<std::size_t>(i)]);
 }
 

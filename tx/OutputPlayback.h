@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/Constants.h"
 #include "base/OnceNotice.h"
 #include "platform/Controls.h"
 #include "platform/SoundDevice.h"
@@ -17,7 +18,7 @@ namespace sky {
 
 class OutputPlayback : public SoundOutput::Client {
 public:
-    static constexpr int kBlockSamples = 4096;
+    static constexpr int kBlockSamples = sky::kBlockSamples;
     static constexpr uint32_t kTopUpLevel = 24576;
 
     OutputPlayback(const TransmitSettings& settings, TxQueue& queue, SoundOutput& device,

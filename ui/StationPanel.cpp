@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "base/Constants.h"
+#include "config/SettingsTable.h"
 #include "platform/qt/QtText.h"
 
 namespace sky {
@@ -123,7 +124,7 @@ StationPanel::StationPanel(QWidget* parent, const QRect& geometry, SoundDeviceLi
     auto* lower = NewForm(nullptr);
     column->addLayout(lower);
     watchdog = new QSpinBox(this);
-    watchdog->setRange(0, kWatchdogMaxMinutes);
+    watchdog->setRange(settings::kWatchdog.min, settings::kWatchdog.max);
     watchdog->setSpecialValueText(QStringLiteral("off"));
     watchdog->setSuffix(QStringLiteral(" min"));
     watchdog->setToolTip(QStringLiteral("The longest one transmission may last"));

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/Constants.h"
+
 namespace sky {
 
 namespace {
@@ -82,7 +84,7 @@ void SimSoundOutput::Write(int index, const int16_t* data, int samples) {
         return;
     }
     ++writes_;
-    if (samples != 4096) ++partial_;
+    if (samples != kBlockSamples) ++partial_;
     queue_.push_back({index, data, samples, {}});
     if (handBackOnWrite) queue_.back().copy.assign(data, data + samples);
     if (dry_) ++underruns_;

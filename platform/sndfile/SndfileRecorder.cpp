@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/Constants.h"
+
 namespace sky {
 
 namespace {
@@ -46,7 +48,7 @@ bool SndfileRecorder::Start(const std::string& path, const std::string& date,
         return false;
     }
     SF_INFO info{};
-    info.samplerate = 11025;
+    info.samplerate = kSampleRate;
     info.channels = 1;
     info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
     SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
@@ -101,7 +103,7 @@ void SndfileRecorder::Stop() {
 
 void SndfileRecorder::Close() {
     active_ = false;
-    const double seconds = static_cast<double>(written_) / 11025.0;
+    const double seconds = static_cast<double>(written_) / kSampleRate;
     if (!broken_.empty() && written_ > 0) {
         // A write that failed may have left part of a block: the file ends with the last
         // whole one, and its header says so.

@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "base/Constants.h"
 #include "platform/AudioRecorder.h"
 
 struct sf_private_tag;  // libsndfile's SNDFILE, kept out of the includers
@@ -34,7 +35,7 @@ public:
     std::string TakeFailure() override;
 
 private:
-    static constexpr int kSlotSamples = 4096;
+    static constexpr int kSlotSamples = kBlockSamples;
     static constexpr int kSlots = 32;  // 12 s of sound at 11025 Hz
     struct Slot {
         std::array<int16_t, kSlotSamples> samples;

@@ -17,6 +17,7 @@
 #include "base/Constants.h"
 #include "base/ProgramInfo.h"
 #include "config/ConfigTokens.h"
+#include "config/Configuration.h"
 #include "harness/SimForm.h"
 #include "support/ConfigDir.h"
 
@@ -450,6 +451,42 @@ TEST(SetupPanel, OkWithACallsignThatIsNotOneSaysWhyKeepsThePanelOpenAndWritesNot
         EXPECT_EQ(s.station().Callsign(), "PA0XYZ");
         EXPECT_EQ(s.form.messages.messages.size(), 1u);
     }
+}
+
+// The line OK writes, as text: the same bytes the station has always written, the port put
+// in at the caret and over a selection.
+TEST(SetupPanel, TheLineIsComposedFromTheBoxsTextAndCaret) {
+    const struct {
+        const char* typed;
+        int selStart, selLength;
+        const char* line;
+    } cases[] = {
+        {"", 0, 0, "NOCALL  COM2 COM2"},
+        {"PA0XYZ", 6, 0, "PA0XYZ COM2 COM2"},
+        {"NOCALL", 2, 0, "NO COM2 COM2CALL"},
+        {"PA0XYZ junk", 6, 5, "PA0XYZ COM2 COM2"},
+        {"PA0X\r\n", 6, 0, "PA0X\r\n COM2 COM2"},
+        {"PA0XYZ", 40, 9, "PA0XYZ COM2 COM2"},  // a caret past the text stops at its end
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.typed)));
+        EXPECT_EQ(ComposeConfigText(c.typed, c.selStart, c.selLength, "COM2"), c.line);
+    }
+}
+
+TEST(SetupPanel, OkReadsTheCallsignBoxWithoutWritingIntoIt) {
+    ConfigDir dir("PA0QQ COM2 COM2\r\n");
+    Started s(dir.path());
+    s.station().OpenSetup();
+    s.form.CallsignBox.Clear();
+    s.form.TypeInto(s.form.CallsignBox, "PA0XYZ junk");
+    s.form.CallsignBox.SetSelStart(6);
+    s.form.CallsignBox.SetSelLength(5);
+    s.form.PttPortGroup.SetItemIndex(0);
+    s.station().ConfirmSetup();
+    EXPECT_EQ(dir.Read(), "PA0XYZ COM1 COM1\r\n");
+    EXPECT_EQ(s.form.CallsignBox.Text(), "PA0XYZ junk");
+    EXPECT_EQ(s.station().Callsign(), "PA0XYZ");
 }
 
 TEST(SetupPanel, CancelWritesNothingAndKeepsTheSettings) {

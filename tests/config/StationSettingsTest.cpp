@@ -78,7 +78,7 @@ TEST(StationSettings, EachBadValueKeepsItsDefaultAndIsNamedTheRestStillCounts) {
         {"speed=3", true},         {"speed=-1", true},          {"speed=two", true},
         {"speed=", true},          {"window=9", true},          {"sensitivity=0", true},
         {"sensitivity=101", true}, {"threshold=100", false},    {"threshold=1e2", true},
-        {"frequency=0", true},     {"frequency=-5", true},      {"frequency=5512.6", true},
+        {"frequency=0", false},    {"frequency=-5", true},      {"frequency=5512.6", true},
         {"frequency=nan", true},   {"frequency=inf", true},     {"frequency=5512.5", false},
         {"watchdog=61", true},     {"watchdog=0", false},       {"speed=99999999999999", true},
         {"raster-log=0", false},   {"raster-log=yes", true},    {"enhanced=1", false},

@@ -2,8 +2,10 @@
 // The window's choices kept in SKYPRINT.INI and restored at the next start.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "config/StationSettings.h"
@@ -103,6 +105,61 @@ TEST_F(Kept, OnlyTheWindowKeepsSettings) {
     form.SetSpeed(2);
     form.station().WaterfallClick(100);
     EXPECT_FALSE(SettingsFileExists());
+}
+
+// The 12 chars/min waterfall starts at 0 Hz: a click on its first column tunes there, and
+// the next start must take the kept frequency back rather than warn and forget it.
+TEST_F(Kept, ATuneToZeroHertzComesBackAtTheNextStartWithoutAWarning) {
+    {
+        SimForm form(Options());
+        form.station().FormActivate();
+        form.SetSpeed(2);
+        form.station().WaterfallClick(0);
+        ASSERT_EQ(form.station().State().TxFrequency, 0.0f);
+    }
+    SimForm form(Options());
+    form.station().FormActivate();
+    EXPECT_TRUE(form.messages.messages.empty());
+    EXPECT_EQ(form.station().State().TxFrequency, 0.0f);
+    EXPECT_EQ(form.station().State().Receive.MarkerX, MarkerFor(Speed::Cpm12, 0.0f));
+}
+
+TEST_F(Kept, SettersRefuseWhatTheFileCouldNotHoldAndKeepTheOldValue) {
+    SimForm form(Options());
+    Station& s = form.station();
+    s.FormActivate();
+    const struct {
+        const char* name;
+        std::function<bool()> set;
+        bool taken;
+    } cases[] = {
+        {"a frequency below 0 Hz", [&] { return s.SetTxFrequency(-0.001f); }, false},
+        {"a frequency past half the rate", [&] { return s.SetTxFrequency(5512.51f); }, false},
+        {"no frequency at all", [&] { return s.SetTxFrequency(std::nanf("")); }, false},
+        {"a speed item too many", [&] { return s.SetSpeed(3); }, false},
+        {"a speed item below the first", [&] { return s.SetSpeed(-1); }, false},
+        {"a window item too many", [&] { return s.SetWindowWidth(3); }, false},
+        {"a watchdog past an hour", [&] { return s.SetWatchdogMinutes(61); }, false},
+        {"a negative watchdog", [&] { return s.SetWatchdogMinutes(-1); }, false},
+        {"the highest frequency", [&] { return s.SetTxFrequency(5512.5f); }, true},
+        {"the last speed", [&] { return s.SetSpeed(2); }, true},
+        {"the last window", [&] { return s.SetWindowWidth(2); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const StationSettings before = s.Settings();
+        EXPECT_EQ(c.set(), c.taken);
+        if (!c.taken) {
+            EXPECT_EQ(s.Settings(), before);
+            EXPECT_EQ(form.SpeedGroup.ItemIndex(), before.speedItem);
+            EXPECT_EQ(form.WindowWidthGroup.ItemIndex(), before.windowItem);
+        } else {
+            EXPECT_NE(s.Settings(), before);
+        }
+        // Whatever was taken reads back from the file as it stands.
+        EXPECT_TRUE(ReadSettings(SettingsFile(), DefaultSettings()).problems.empty());
+    }
+    EXPECT_TRUE(form.messages.messages.empty());
 }
 
 TEST_F(Kept, BadValuesWarnOnceAndTheRestStillCounts) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -93,6 +94,22 @@ TEST_F(TxCommands, EncodeWritesEachCharacterAsTheSynthesizerRendersIt) {
         Reference ref(std::stoi(c.speed), std::stof(c.freq));
         EXPECT_EQ(got.data, ref.Render(c.text)) << c.text;
     }
+}
+
+// 0 Hz is the frequency floor: the tone there is silence, and nothing below is taken.
+TEST_F(TxCommands, AZeroHertzToneIsSilenceAndNothingBelowIsTaken) {
+    const Result r = Run({"encode", "--speed", "2", "--freq", "0", "--text", "E", "zero.wav"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const Samples got = ReadWav(Path("zero.wav"));
+    ASSERT_TRUE(got.ok);
+    ASSERT_FALSE(got.data.empty());
+    EXPECT_EQ(std::count(got.data.begin(), got.data.end(), 0), std::ssize(got.data));
+
+    const Result below =
+        Run({"encode", "--speed", "2", "--freq", "-0.001", "--text", "E", "below.wav"});
+    EXPECT_EQ(below.code, 2);
+    EXPECT_NE(below.err.find("--freq"), std::string::npos) << below.err;
+    EXPECT_FALSE(fs::exists(Path("below.wav")));
 }
 
 TEST_F(TxCommands, CwidWritesTheBlocksTheButtonQueues) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/common/AudioFiles.h"
 
+#include "base/Constants.h"
 #include "tools/common/RecordingStream.h"
 
 #include <sndfile.h>
@@ -17,7 +18,7 @@ std::string WriteWav(const std::string& path, const std::vector<int16_t>& sample
                      const std::string& date) {
     const std::string temp = path + ".partial";
     SF_INFO info{};
-    info.samplerate = 11025;
+    info.samplerate = kSampleRate;
     info.channels = 1;
     info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
     SNDFILE* f = sf_open(temp.c_str(), SFM_WRITE, &info);

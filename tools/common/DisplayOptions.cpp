@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "harness/SimForm.h"
@@ -12,21 +13,38 @@ namespace sky {
 
 namespace {
 
-// Highest tone the 11025 Hz output can carry.
-constexpr double kMaxFrequency = 5512.5;
-
-bool WholeNumber(const Options& o, const char* name, int lo, int hi, int& out, std::string& error) {
+bool WholeNumber(const Options& o, const WholeSetting& setting, int& out, std::string& error) {
+    const char* name = setting.option;
     if (!o.Has(name)) return true;
     const std::string v = o.Get(name);
     char* end = nullptr;
     errno = 0;
-    const long x = std::strtol(v.c_str(), &end, 10);
-    if (v.empty() || *end != '\0' || errno != 0 || x < lo || x > hi) {
-        error = std::string("--") + name + " must be a whole number from " + std::to_string(lo) +
-                " to " + std::to_string(hi) + " (got '" + v + "')";
+    const long long x = std::strtoll(v.c_str(), &end, 10);
+    if (v.empty() || *end != '\0' || errno != 0 || !setting.Holds(x)) {
+        error = std::string("--") + name + " must be a whole number from " +
+                std::to_string(setting.min) + " to " + std::to_string(setting.max) + " (got '" + v +
+                "')";
         return false;
     }
     out = static_cast<int>(x);
+    return true;
+}
+
+bool RealNumber(const Options& o, const RealSetting& setting, double& out, std::string& error) {
+    const char* name = setting.option;
+    if (!o.Has(name)) return true;
+    const std::string v = o.Get(name);
+    char* end = nullptr;
+    errno = 0;
+    const double x = std::strtod(v.c_str(), &end);
+    if (v.empty() || *end != '\0' || errno != 0 || !setting.Holds(x)) {
+        char range[96];
+        std::snprintf(range, sizeof range, " from %g to %g", setting.min, setting.max);
+        error = std::string("--") + name + " must be a frequency in " + setting.unit + range +
+                " (got '" + v + "')";
+        return false;
+    }
+    out = x;
     return true;
 }
 
@@ -39,7 +57,7 @@ std::string ParseSpeedOption(const std::string& text, int& item) {
     errno = 0;
     const long x = std::strtol(text.c_str(), &end, 10);
     const bool number = !text.empty() && *end == '\0' && errno == 0;
-    if (number && x >= 0 && x <= 2) {
+    if (number && settings::kSpeed.Holds(x)) {
         item = static_cast<int>(x);
         return "";
     }
@@ -55,7 +73,9 @@ std::string ParseSpeedOption(const std::string& text, int& item) {
 }
 
 std::set<std::string> DisplayOptionNames() {
-    return {"speed", "freq", "window", "sens", "threshold"};
+    namespace k = settings;
+    return {k::kSpeed.option, k::kFrequency.option, k::kWindow.option, k::kSensitivity.option,
+            k::kThreshold.option};
 }
 
 std::set<std::string> DisplayFlagNames() {
@@ -75,20 +95,11 @@ std::string ParseDisplayOptions(const Options& options, DisplayOptions& out) {
         if (!error.empty()) return error;
         out.speed = item;
     }
-    if (!WholeNumber(options, "window", 0, 2, out.window, error) ||
-        !WholeNumber(options, "sens", 1, 100, out.sens, error) ||
-        !WholeNumber(options, "threshold", 0, 100, out.threshold, error))
+    if (!WholeNumber(options, settings::kWindow, out.window, error) ||
+        !WholeNumber(options, settings::kSensitivity, out.sens, error) ||
+        !WholeNumber(options, settings::kThreshold, out.threshold, error) ||
+        !RealNumber(options, settings::kFrequency, out.freq, error))
         return error;
-    if (options.Has("freq")) {
-        const std::string v = options.Get("freq");
-        char* end = nullptr;
-        errno = 0;
-        const double f = std::strtod(v.c_str(), &end);
-        if (v.empty() || *end != '\0' || errno != 0 || !std::isfinite(f) || f < 0.0 ||
-            f > kMaxFrequency)
-            return "--freq must be a frequency in Hz from 0 to 5512.5 (got '" + v + "')";
-        out.freq = f;
-    }
     return "";
 }
 

@@ -13,13 +13,14 @@ namespace sky {
 class SimForm;
 class Station;
 
+// Each starts where the station's setting does (config/SettingsTable.h).
 struct DisplayOptions {
-    int speed = 0;          // item of the speed group, 0..2 (see ParseSpeedOption)
-    double freq = 1000;     // --freq Hz, the transmit (and Hell window) frequency
-    int window = 0;         // --window 0..2, item of the window-width group
-    int sens = 20;          // --sens 1..100, waterfall sensitivity slider
-    int threshold = 0;      // --threshold 0..100, Hell plot threshold slider
-    bool enhanced = false;  // --enhanced / --standard: the raster's way of reading the window
+    int speed = settings::kSpeed.start;          // item of the speed group (see ParseSpeedOption)
+    double freq = settings::kFrequency.start;    // --freq Hz, the transmit (and Hell window) one
+    int window = settings::kWindow.start;        // --window, item of the window-width group
+    int sens = settings::kSensitivity.start;     // --sens, waterfall sensitivity slider
+    int threshold = settings::kThreshold.start;  // --threshold, Hell plot threshold slider
+    bool enhanced = settings::kEnhanced.start != 0;  // --enhanced / --standard
 };
 
 // --speed as operators give it: 3, 6 or 12 characters a minute, or the speed group's

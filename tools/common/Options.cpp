@@ -3,9 +3,37 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace sky {
+
+namespace {
+
+std::string Help(const char* option, const char* help, const char* numbers) {
+    char name[32];
+    std::snprintf(name, sizeof name, "  --%-10s", option);
+    const std::string head = std::string(name) + help;
+    const std::string tail = std::string(" (") + numbers + ")";
+    if (head.size() + tail.size() <= 79) return head + tail + "\n";
+    return head + "\n" + std::string(13, ' ') + tail + "\n";
+}
+
+}  // namespace
+
+std::string HelpLine(const WholeSetting& s) {
+    char numbers[96];
+    std::snprintf(numbers, sizeof numbers, "%d to %d%s%s, default %d", s.min, s.max,
+                  *s.unit ? " " : "", s.unit, s.start);
+    return Help(s.option, s.help, numbers);
+}
+
+std::string HelpLine(const RealSetting& s) {
+    char numbers[96];
+    std::snprintf(numbers, sizeof numbers, "%g to %g%s%s, default %g", s.min, s.max,
+                  *s.unit ? " " : "", s.unit, s.start);
+    return Help(s.option, s.help, numbers);
+}
 
 Options::Options(int argc, char** argv, int first, const std::set<std::string>& valued,
                  const std::set<std::string>& flags) {
@@ -61,6 +89,23 @@ std::optional<double> Options::Number(const std::string& name, double fallback, 
         error_ = "--" + name + " must be a number from " + std::to_string(lo) + " to " +
                  std::to_string(hi);
         return std::nullopt;
+    }
+    return x;
+}
+
+std::optional<long> Options::Int(const WholeSetting& setting, long fallback) {
+    return Int(setting.option, fallback, setting.min, setting.max);
+}
+
+std::optional<double> Options::Number(const RealSetting& setting, double fallback) {
+    const auto x = Number(setting.option, fallback, setting.min, setting.max);
+    if (!x) {
+        // The range as people write it: "0 to 5512.5 Hz", not six decimals.
+        char range[96];
+        std::snprintf(range, sizeof range, " from %g to %g %s", setting.min, setting.max,
+                      setting.unit);
+        error_ = "--" + std::string(setting.option) + " must be a number" + range + " (got '" +
+                 Get(setting.option) + "')";
     }
     return x;
 }

@@ -7,7 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "config/SettingsTable.h"
+
 namespace sky {
+
+// A setting's option in a command's help: "  --sens      <help> (1 to 100, default 20)",
+// its name in a column 12 wide and the rest on a second line when the line grows long.
+std::string HelpLine(const WholeSetting& setting);
+std::string HelpLine(const RealSetting& setting);
 
 class Options {
 public:
@@ -21,6 +28,9 @@ public:
     // Whole numbers / numbers in [lo, hi]; sets error() when malformed or outside.
     std::optional<long> Int(const std::string& name, long fallback, long lo, long hi);
     std::optional<double> Number(const std::string& name, double fallback, double lo, double hi);
+    // A setting's own option, checked against the setting's range; absent, `fallback`.
+    std::optional<long> Int(const WholeSetting& setting, long fallback);
+    std::optional<double> Number(const RealSetting& setting, double fallback);
     const std::vector<std::string>& Positional() const { return positional_; }
 
 private:

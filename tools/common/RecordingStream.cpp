@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/Constants.h"
+
 namespace sky {
 
 namespace {
@@ -16,7 +18,7 @@ namespace {
 // Frames read from the file at a time: what bounds the memory a recording takes.
 constexpr sf_count_t kPiece = 4096;
 constexpr int kMaxChannels = 256;
-constexpr int kRate = 11025;
+constexpr int kRate = kSampleRate;
 // Converted samples a piece gives at most: the widest ratio, and a margin for what the
 // converter holds back and lets go at the end.
 constexpr size_t kConvertedPiece = kPiece * (kRate / kLowestRecordingRate + 1) + 256;

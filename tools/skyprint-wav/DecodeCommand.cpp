@@ -46,11 +46,13 @@ void DecodeUsage() {
         "  --settings-from  the speed, frequency, window, sensitivity, threshold and\n"
         "              display a raster saved by skyprint-wav was received with; options\n"
         "              given as well win over the file\n"
-        "  --speed     3, 6 or 12 characters a minute (0, 1, 2 name the same; default 3)\n"
-        "  --freq      tone frequency in Hz the Hell window sits on (default 1000)\n"
-        "  --window    0, 1 or 2: 100, 250 or 500 Hz Hell window (default 0)\n"
-        "  --sens      waterfall sensitivity 1..100 (default 20)\n"
-        "  --threshold Hell plot threshold 0..100, speed 0 only (default 0)\n"
+        "  --speed     3, 6 or 12 characters a minute (0, 1, 2 name the same; default 3)\n",
+        stdout);
+    namespace k = settings;
+    for (const std::string& line : {HelpLine(k::kFrequency), HelpLine(k::kWindow),
+                                    HelpLine(k::kSensitivity), HelpLine(k::kThreshold)})
+        std::fputs(line.c_str(), stdout);
+    std::fputs(
         "  --enhanced  the raster prints the enhanced reading: weak signals at any input\n"
         "              level without the sliders (they then act on the waterfall only);\n"
         "              the tone is followed within the window as Doppler moves it\n"
@@ -140,7 +142,8 @@ public:
         const int percent = std::min(100, static_cast<int>(100.0 * done / blocks_));
         if (percent == last_) return;
         last_ = percent;
-        std::fprintf(stderr, "\r%s: %3d%% of %.1f s", kName, percent, blocks_ * 4096.0 / 11025.0);
+        std::fprintf(stderr, "\r%s: %3d%% of %.1f s", kName, percent,
+                     blocks_ * static_cast<double>(kBlockSamples) / kSampleRate);
         std::fflush(stderr);
     }
     ~Progress() {

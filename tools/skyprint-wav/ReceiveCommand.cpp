@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "base/Constants.h"
 #include "platform/qt/PngFile.h"
 #include "station/RasterStamp.h"
 #include "tools/common/AudioFiles.h"
@@ -102,7 +103,7 @@ int RunReceive(int argc, char** argv) {
         return 1;
     }
     std::fprintf(stderr, "received %u blocks (%.1f s)\n", copied,
-                 copied * CapturePipeline::kBlockSamples / 11025.0);
+                 copied * CapturePipeline::kBlockSamples / static_cast<double>(kSampleRate));
     // Every block is accounted for: what went missing is said, never left out.
     std::fprintf(stderr,
                  "lost %llu samples, %llu overflows, %u dropped, %u late blocks, %u written over "

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "base/Constants.h"
 #include "platform/sim/SimDevices.h"
 #include "tools/common/RecordingStream.h"
 
@@ -22,7 +23,7 @@ private:
     void Ahead();
 
     RecordingStream& stream_;
-    std::array<int16_t, 4096> piece_{};
+    std::array<int16_t, kBlockSamples> piece_{};
     size_t pos_ = 0;
     size_t length_ = 0;
     bool ended_ = false;

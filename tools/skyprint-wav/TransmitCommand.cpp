@@ -53,8 +53,7 @@ int ParseTransmitOptions(int argc, char** argv, bool& live, TransmitOptions& out
     if (*seconds <= 0.0) return TxUsageError("--seconds must be more than 0", kUsage);
     // Live, the station's own watchdog guards the transmitter; offline a run is as long as
     // asked unless a watchdog is given.
-    const auto watchdog =
-        options.Int("watchdog", live ? kWatchdogDefaultMinutes : 0, 0, kWatchdogMaxMinutes);
+    const auto watchdog = options.Int(settings::kWatchdog, live ? settings::kWatchdog.start : 0);
     if (!watchdog) return TxUsageError(options.error(), kUsage);
     if (options.Has("ptt") && !live) return TxUsageError("--ptt needs --live", kUsage);
     PttMethod ptt;

@@ -36,8 +36,7 @@ bool ReadSpeedAndFrequency(Options& options, bool needSpeed, SpeedAndFrequency& 
         why = ParseSpeedOption(options.Get("speed"), speed);
         if (!why.empty()) return false;
     }
-    // Up to the Nyquist frequency of the 11025 Hz output.
-    const auto freq = options.Number("freq", 1000.0, 0.0, 5512.5);
+    const auto freq = options.Number(settings::kFrequency, settings::kFrequency.start);
     if (!freq) {
         why = options.error();
         return false;

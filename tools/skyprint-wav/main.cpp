@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/ProgramInfo.h"
+#include "config/SettingsTable.h"
 #include "tools/skyprint-wav/Commands.h"
 
 namespace {
@@ -33,10 +34,11 @@ void Usage(std::FILE* to) {
         "       skyprint-wav COMMAND --help\n"
         "\n"
         "  --speed S  3, 6 or 12 characters a minute; 0, 1 and 2 name the same speeds\n"
-        "  --freq F   tone frequency in Hz, 0 to 5512.5\n"
+        "  --freq F   tone frequency in Hz, %g to %g\n"
         "  channel    a recording through a simulated aircraft-scatter path: Doppler\n"
         "             shift and sweep, Rayleigh flutter, noise at an SNR in 2500 Hz\n"
-        "             (skyprint-wav channel --help tells the model)\n");
+        "             (skyprint-wav channel --help tells the model)\n",
+        sky::settings::kFrequency.min, sky::settings::kFrequency.max);
 }
 
 bool IsHelp(const char* arg) {
