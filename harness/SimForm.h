@@ -43,8 +43,8 @@ public:
 
     Station& station() { return *station_; }
     // The form's timers (FormTimers.h), owned by the form.
-    SimTimer *AnalysisTimer, *RefillTimer, *CaptureTimer, *IdentLockTimer, *WatchdogTimer,
-        *SkedTimer;
+    SimTimer *AnalysisTimer = nullptr, *RefillTimer = nullptr, *CaptureTimer = nullptr,
+             *IdentLockTimer = nullptr, *WatchdogTimer = nullptr, *SkedTimer = nullptr;
 
     // The operator's actions, routed as the window routes them.
     void TypeInto(SimTextBox& box, const std::string& keys);  // through the key handlers
