@@ -19,6 +19,7 @@
 
 #include "support/HellSignal.h"
 #include "tests/gui/FormRig.h"
+#include "tests/gui/LayoutRelations.h"
 #include "ui/ScalingLayout.h"
 
 namespace sky::test {
@@ -193,8 +194,7 @@ TEST_F(ScaledWindowTest, ResizingZoomsThePicturesAndTheControlsFollow) {
     // The upper edge's label stays over the same waterfall column.
     EXPECT_EQ(f().UpperEdgeLabel->x() - waterfall->x(), (upperEdgeAtOne - waterfallAtOne.x()) * 2);
     EXPECT_EQ(f().UpperEdgeLabel->y(), 0);
-    for (QWidget* w : f().client()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        EXPECT_TRUE(f().client()->rect().contains(w->geometry())) << w->metaObject()->className();
+    ExpectLaidOutWithoutOverlap(f().client(), {f().SetupPanel, f().StationPage});
     // The strip's marks go with the rows: a raster line is 56 rows, twice as high now.
     EXPECT_EQ(f().TimeMarks->LineTop(0), f().RasterView->geometry().bottom() + 1 - 112);
 
