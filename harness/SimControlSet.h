@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The form's controls as in-memory objects, in their start-up state, and the bundle the
-// station is built over. Used with sim devices in virtual time (SimForm) and with real
-// devices on the real clock (the command-line tool's live commands).
+// The form's controls as in-memory objects, in their start-up state, named as FormControls
+// names them (BuildFormControls takes them from here). Used with sim devices in virtual time
+// (SimForm) and with real devices on the real clock (the command-line tool's live commands).
 #include <string>
 #include <vector>
 
 #include "platform/sim/SimControls.h"
 #include "station/FormDefinition.h"
-#include "station/Station.h"
 
 namespace sky {
 
@@ -35,10 +34,6 @@ struct SimControlSet {
     SimMenuItem SetupItem;
     SimImage RasterView{form::kRasterWidth, form::kRasterHeight},
         WaterfallView{form::kWaterfallWidth, form::kWaterfallHeight};
-
-    // The controls with the four timers given.
-    FormControls Controls(Timer* analysisTimer, Timer* refillTimer, Timer* captureTimer,
-                          Timer* identLockTimer, Timer* watchdogTimer);
 
 private:
     static std::vector<std::string> SpeedCaptions();

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "harness/SimForm.h"
 
-#include "station/FormDefinition.h"
+#include "harness/SimTimerMaker.h"
+#include "station/FormBuilder.h"
 
 namespace sky {
 
@@ -19,19 +20,14 @@ SimForm::SimForm(const SimFormOptions& options) : clock(ClockFor(options, ownClo
     output = std::make_unique<SimSoundOutput>(clock, &log);
     input->available = options.inputAvailable;
     output->available = options.outputAvailable;
-    AnalysisTimer = std::make_unique<SimTimer>(clock, form::kAnalysisTimer.intervalMs,
-                                               form::kAnalysisTimer.enabled);
-    RefillTimer = std::make_unique<SimTimer>(clock, form::kRefillTimer.intervalMs,
-                                             form::kRefillTimer.enabled);
-    CaptureTimer = std::make_unique<SimTimer>(clock, form::kCaptureTimer.intervalMs,
-                                              form::kCaptureTimer.enabled);
-    IdentLockTimer = std::make_unique<SimTimer>(clock, form::kIdentLockTimer.intervalMs,
-                                                form::kIdentLockTimer.enabled);
-    WatchdogTimer = std::make_unique<SimTimer>(clock, form::kWatchdogTimer.intervalMs,
-                                               form::kWatchdogTimer.enabled);
-
-    const FormControls c = Controls(AnalysisTimer.get(), RefillTimer.get(), CaptureTimer.get(),
-                                    IdentLockTimer.get(), WatchdogTimer.get());
+    SimTimerMaker maker(clock);
+    timers_ = std::make_unique<FormTimers>(maker);
+    AnalysisTimer = maker.Made(FormTimer::Analysis);
+    RefillTimer = maker.Made(FormTimer::Refill);
+    CaptureTimer = maker.Made(FormTimer::Capture);
+    IdentLockTimer = maker.Made(FormTimer::IdentLock);
+    WatchdogTimer = maker.Made(FormTimer::Watchdog);
+    SkedTimer = maker.Made(FormTimer::Sked);
 
     StationDevices d;
     d.Input = input.get();
@@ -44,19 +40,15 @@ SimForm::SimForm(const SimFormOptions& options) : clock(ClockFor(options, ownClo
     d.RememberSettings = options.rememberSettings;
     d.Clock = options.wallClock;
 
-    station_ = std::make_unique<Station>(c, d);
-    Station* s = station_.get();
-    AnalysisTimer->SetHandler([s] { s->AnalysisTick(); });
-    RefillTimer->SetHandler([s] { s->RefillTick(); });
-    CaptureTimer->SetHandler([s] { s->CaptureTick(); });
-    IdentLockTimer->SetHandler([s] { s->IdentLockEnds(); });
-    WatchdogTimer->SetHandler([s] { s->WatchdogExpired(); });
+    station_ = std::make_unique<Station>(BuildFormControls(*this, *timers_), d);
+    timers_->Bind(station_.get());
 }
 
 SimForm::~SimForm() {
     // The station closes its devices while timers and devices still exist, then goes
     // first, before anything it points to.
     station_->Shutdown();
+    timers_->Bind(nullptr);
     station_.reset();
 }
 

@@ -9,6 +9,7 @@
 #include "platform/sim/SimControls.h"
 #include "platform/sim/SimDevices.h"
 #include "platform/sim/VirtualClock.h"
+#include "station/FormTimers.h"
 #include "station/Station.h"
 
 namespace sky {
@@ -32,8 +33,6 @@ public:
 
     VirtualClock& clock;
     SimEventLog log;
-    std::unique_ptr<SimTimer> AnalysisTimer, RefillTimer, CaptureTimer, IdentLockTimer,
-        WatchdogTimer;
 
     std::unique_ptr<SimSoundInput> input;
     std::unique_ptr<SimSoundOutput> output;
@@ -43,6 +42,9 @@ public:
     SimHelpViewer help;
 
     Station& station() { return *station_; }
+    // The form's timers (FormTimers.h), owned by the form.
+    SimTimer *AnalysisTimer = nullptr, *RefillTimer = nullptr, *CaptureTimer = nullptr,
+             *IdentLockTimer = nullptr, *WatchdogTimer = nullptr, *SkedTimer = nullptr;
 
     // The operator's actions, routed as the window routes them.
     void TypeInto(SimTextBox& box, const std::string& keys);  // through the key handlers
@@ -53,6 +55,7 @@ public:
     void SetThreshold(int position);
 
 private:
+    std::unique_ptr<FormTimers> timers_;  // before the station, which holds them
     std::unique_ptr<Station> station_;
 };
 

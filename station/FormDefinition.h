@@ -64,6 +64,8 @@ constexpr TimerStart kCaptureTimer{2, true};     // capture pump
 constexpr TimerStart kIdentLockTimer{1000, false};
 // Transmit watchdog: the station sets its interval at each Tx ON.
 constexpr TimerStart kWatchdogTimer{settings::kWatchdog.start * 60000, false};
+// Sked period switches: off until a sked starts, which sets its interval to each switch.
+constexpr TimerStart kSkedTimer{1000, false};
 
 // The notice line under the raster.
 constexpr int kNoticeLeft = 8;

@@ -727,7 +727,7 @@ void Station::OpenDutchHelp() {
 }
 
 bool Station::StartSked(const SkedPlan& plan) {
-    if (!ValidSkedPlan(plan) || skedTimer_ == nullptr || !activated_ || shutDown_) return false;
+    if (!ValidSkedPlan(plan) || c_.SkedTimer == nullptr || !activated_ || shutDown_) return false;
     sked_ = plan;
     skedPlan_ = plan;
     KeepSettings();
@@ -749,7 +749,7 @@ void Station::StopSked() {
 void Station::EndSked() {
     if (!sked_) return;
     sked_.reset();
-    skedTimer_->SetEnabled(false);
+    c_.SkedTimer->SetEnabled(false);
     if (skedBeacon_ && c_.BeaconButton->Caption() == form::kBeaconOff) ToggleBeacon();
     skedBeacon_ = false;
 }
@@ -773,8 +773,8 @@ void Station::SkedTimerTimer() {
             notices_.Post("The sked could not transmit in this period; it goes on with the next");
         phase = SkedPhaseAt(*sked_, clock_->Now());
     }
-    skedTimer_->SetEnabled(true);
-    skedTimer_->SetInterval(static_cast<int>(phase.toSwitch.count()));
+    c_.SkedTimer->SetEnabled(true);
+    c_.SkedTimer->SetInterval(static_cast<int>(phase.toSwitch.count()));
 }
 
 void Station::SetMacroTexts(const std::array<std::string, kMacroCount>& texts) {
@@ -818,7 +818,7 @@ void Station::Shutdown() {
     c_.IdentLockTimer->SetEnabled(false);
     c_.WatchdogTimer->SetEnabled(false);
     sked_.reset();
-    if (skedTimer_ != nullptr) skedTimer_->SetEnabled(false);
+    if (c_.SkedTimer != nullptr) c_.SkedTimer->SetEnabled(false);
     // What was received last is kept however the program ends: saved before the sound
     // devices close, which a dead device may make slow.
     if (activated_ && rasterLogOn_) SaveRasterPicture(clock_->Now());

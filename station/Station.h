@@ -40,40 +40,42 @@
 
 namespace sky {
 
-// The form's controls the station works with. All must be set.
+// The form's controls the station works with, by role (see FormBuilder.h). All must be set,
+// but a form without a sked timer refuses to start a sked.
 struct FormControls {
-    Button* TransmitButton = nullptr;        // "Tx ON" / "Tx OFF"
-    Button* BeaconButton = nullptr;          // "Beacon ON" / "Beacon OFF"
-    Button* IdentButton = nullptr;           // "CW I/D"
-    Button* TuneButton = nullptr;            // "Tune Up" / "Tune Up Cancel"
-    Panel* SetupPanel = nullptr;             // setup panel
-    Panel* HoverReadout = nullptr;           // hover readout
-    Panel* TxSign = nullptr;                 // "TX ON"
-    Panel* BeaconSign = nullptr;             // "Beacon ON"
-    Label* LowerEdgeLabel = nullptr;         // lower-edge frequency
-    Label* UpperEdgeLabel = nullptr;         // upper-edge frequency
-    Label* HoverValue = nullptr;             // hover readout value
-    Label* NoticeLine = nullptr;             // the notice line under the raster
-    Label* PttReadout = nullptr;             // the PTT method, while transmitting
-    TextBox* SensitivityEcho = nullptr;      // sensitivity echo
-    TextBox* ThresholdEcho = nullptr;        // threshold echo
-    TextBox* CallsignBox = nullptr;          // callsign in the setup panel
-    TextBox* SendBox = nullptr;              // send box
-    TextBox* SentBox = nullptr;              // sent box
-    TextBox* BeaconBox = nullptr;            // beacon box
-    RadioGroup* PttPortGroup = nullptr;      // PTT port
-    RadioGroup* WindowWidthGroup = nullptr;  // window width
-    RadioGroup* SpeedGroup = nullptr;        // speed
-    TrackBar* SensitivitySlider = nullptr;   // sensitivity
-    TrackBar* ThresholdSlider = nullptr;     // threshold
+    Button* TransmitButton = nullptr;  // "Tx ON" / "Tx OFF"
+    Button* BeaconButton = nullptr;    // "Beacon ON" / "Beacon OFF"
+    Button* IdentButton = nullptr;     // "CW I/D"
+    Button* TuneButton = nullptr;      // "Tune Up" / "Tune Up Cancel"
+    Panel* SetupPanel = nullptr;
+    Panel* HoverReadout = nullptr;
+    Panel* TxSign = nullptr;      // "TX ON"
+    Panel* BeaconSign = nullptr;  // "Beacon ON"
+    Label* LowerEdgeLabel = nullptr;
+    Label* UpperEdgeLabel = nullptr;
+    Label* HoverValue = nullptr;
+    Label* NoticeLine = nullptr;  // under the raster
+    Label* PttReadout = nullptr;  // shown while transmitting
+    TextBox* SensitivityEcho = nullptr;
+    TextBox* ThresholdEcho = nullptr;
+    TextBox* CallsignBox = nullptr;  // in the setup panel
+    TextBox* SendBox = nullptr;
+    TextBox* SentBox = nullptr;
+    TextBox* BeaconBox = nullptr;
+    RadioGroup* PttPortGroup = nullptr;  // "PTT Function" in the setup panel
+    RadioGroup* WindowWidthGroup = nullptr;
+    RadioGroup* SpeedGroup = nullptr;
+    TrackBar* SensitivitySlider = nullptr;
+    TrackBar* ThresholdSlider = nullptr;
     MenuItem* SetupItem = nullptr;
-    ImageView* RasterView = nullptr;     // raster
-    ImageView* WaterfallView = nullptr;  // waterfall
-    Timer* AnalysisTimer = nullptr;      // analysis, 100 ms
-    Timer* RefillTimer = nullptr;        // output refill, 10 ms
-    Timer* CaptureTimer = nullptr;       // capture pump, 2 ms
-    Timer* IdentLockTimer = nullptr;     // CW ident lockout
-    Timer* WatchdogTimer = nullptr;      // transmit watchdog
+    ImageView* RasterView = nullptr;
+    ImageView* WaterfallView = nullptr;
+    Timer* AnalysisTimer = nullptr;   // 100 ms
+    Timer* RefillTimer = nullptr;     // 10 ms
+    Timer* CaptureTimer = nullptr;    // 2 ms
+    Timer* IdentLockTimer = nullptr;  // locks "CW I/D" while the ident goes out
+    Timer* WatchdogTimer = nullptr;   // ends a transmission that runs too long
+    Timer* SkedTimer = nullptr;       // switches the sked's periods
 };
 
 struct StationDevices {
@@ -214,7 +216,7 @@ public:
     // would; a period's end unkeys even in the middle of a character. The beacon is put on
     // while it runs when the beacon box holds text, so the send box goes out, else the
     // beacon text. The operator's Tx OFF ends it. False for a plan out of range or when
-    // no timer was attached.
+    // the form has no sked timer.
     bool StartSked(const SkedPlan& plan);
     // Ends the sked; a transmission under way stops as Tx OFF stops it.
     void StopSked();
@@ -224,8 +226,7 @@ public:
     const SkedPlan& LastSkedPlan() const { return skedPlan_; }
     // Where the running sked stands now; none when it is off.
     std::optional<SkedPhase> SkedNow() const;
-    // The timer the sked switches by (its handler calls SkedTimerTimer).
-    void AttachSkedTimer(Timer* timer) { skedTimer_ = timer; }
+    // The sked timer's tick: switches to the period now due.
     void SkedTimerTimer();
 
     // The operator's eight texts (F1-F8), kept in the settings.
@@ -361,7 +362,6 @@ private:
     bool settingsWriteWarned_ = false;
     std::optional<SkedPlan> sked_;
     SkedPlan skedPlan_;
-    Timer* skedTimer_ = nullptr;
     bool skedSwitching_ = false;  // the sked, not the operator, presses Tx ON / Tx OFF
     bool skedBeacon_ = false;     // the sked put the beacon on
     SendMacros sendMacros_;

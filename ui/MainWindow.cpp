@@ -29,6 +29,7 @@
 #include "platform/qt/QtTimer.h"
 #include "platform/qt/QtWakeTimer.h"
 #include "platform/sndfile/SndfileRecorder.h"
+#include "station/FormBuilder.h"
 #include "station/FormDefinition.h"
 #include "station/Station.h"
 #include "ui/FormBackground.h"
@@ -59,6 +60,21 @@ QStringList SpeedItems() {
     for (const SpeedProfile& p : kSpeedProfiles) list << FromBytes(p.caption);
     return list;
 }
+
+// The window's way of making the form's timers, as a function.
+class FunctionTimerMaker : public TimerMaker {
+public:
+    using Function =
+        std::function<std::unique_ptr<Timer>(FormTimer, form::TimerStart, std::function<void()>)>;
+    explicit FunctionTimerMaker(Function make) : make_(std::move(make)) {}
+    std::unique_ptr<Timer> Make(FormTimer role, form::TimerStart start,
+                                std::function<void()> tick) override {
+        return make_(role, start, std::move(tick));
+    }
+
+private:
+    Function make_;
+};
 
 QtButton* NewButton(QWidget* parent, const QString& caption, const QRect& geometry) {
     auto* button = new QtButton(caption, parent);
@@ -111,6 +127,7 @@ MainWindow::MainWindow(const FormDependencies& deps, QWidget* parent) : QMainWin
 
 MainWindow::~MainWindow() {
     ShutdownOnce();
+    timers_->Bind(nullptr);
     station_.reset();
 }
 
@@ -289,91 +306,57 @@ void MainWindow::BuildTimers(const TimerFactory& makeTimer, SoundInput* input,
         make = [](int ms, bool enabled, std::function<void()> handler) {
             return std::make_unique<QtTimer>(ms, enabled, std::move(handler));
         };
-    // The handlers look the station up when they fire: it is built after its timers.
-    AnalysisTimer = make(form::kAnalysisTimer.intervalMs, form::kAnalysisTimer.enabled,
-                         [this, ticks = 0]() mutable {
-                             if (!station_) return;
-                             const uint32_t before = station_->BlocksProcessed();
-                             station_->AnalysisTick();
-                             // The marks move with the pictures, which move only with a new block;
-                             // a slower repaint catches whatever else may have changed them.
-                             if (station_->BlocksProcessed() != before || ++ticks % 10 == 0)
-                                 TimeMarks->update();
-                             // A recording the station ended (a failed write, a speed setting) is
-                             // said here, or the status bar would go on saying it records.
-                             if (RecordAudioAction != nullptr && RecordAudioAction->isChecked() &&
-                                 !station_->Recording()) {
-                                 RecordAudioAction->setChecked(false);
-                                 ShowRecordingEnd();
-                             }
-                         });
-    const auto refill = [this] {
-        if (station_) station_->RefillTick();
-    };
-    const auto pump = [this] {
-        if (station_) station_->CaptureTick();
-    };
-    // The refill wakes as the output takes each block and the pump as each captured block
-    // comes in, rather than 100 and 500 times a second.
-    if (makeTimer) {
-        RefillTimer = make(form::kRefillTimer.intervalMs, form::kRefillTimer.enabled, refill);
-        CaptureTimer = make(form::kCaptureTimer.intervalMs, form::kCaptureTimer.enabled, pump);
-    } else {
-        RefillTimer = std::make_unique<QtWakeTimer>(form::kRefillTimer.intervalMs,
-                                                    form::kRefillTimer.enabled, refill, output);
-        CaptureTimer = std::make_unique<QtWakeTimer>(form::kCaptureTimer.intervalMs,
-                                                     form::kCaptureTimer.enabled, pump, input);
-    }
-    IdentLockTimer = make(form::kIdentLockTimer.intervalMs, form::kIdentLockTimer.enabled, [this] {
-        if (station_) station_->IdentLockEnds();
+    FunctionTimerMaker maker([&](FormTimer role, form::TimerStart start,
+                                 std::function<void()> tick) -> std::unique_ptr<Timer> {
+        if (role == FormTimer::Analysis) tick = AroundAnalysis(std::move(tick));
+        if (makeTimer) return make(start.intervalMs, start.enabled, std::move(tick));
+        // The refill wakes as the output takes each block and the pump as each captured
+        // block comes in, rather than 100 and 500 times a second.
+        if (role == FormTimer::Refill)
+            return std::make_unique<QtWakeTimer>(start.intervalMs, start.enabled, std::move(tick),
+                                                 output);
+        if (role == FormTimer::Capture)
+            return std::make_unique<QtWakeTimer>(start.intervalMs, start.enabled, std::move(tick),
+                                                 input);
+        return make(start.intervalMs, start.enabled, std::move(tick));
     });
-    WatchdogTimer = make(form::kWatchdogTimer.intervalMs, form::kWatchdogTimer.enabled, [this] {
-        if (station_) station_->WatchdogExpired();
-    });
+    timers_ = std::make_unique<FormTimers>(maker);
+    AnalysisTimer = &(*timers_)[FormTimer::Analysis];
+    RefillTimer = &(*timers_)[FormTimer::Refill];
+    CaptureTimer = &(*timers_)[FormTimer::Capture];
+    IdentLockTimer = &(*timers_)[FormTimer::IdentLock];
+    WatchdogTimer = &(*timers_)[FormTimer::Watchdog];
+    SkedTimer = &(*timers_)[FormTimer::Sked];
     ClockTimer = make(1000, true, [this] {
         if (station_) ShowTime();
         if (NoticeWindow != nullptr && NoticeWindow->isVisible()) NoticeWindow->Refresh();
     });
 }
 
+std::function<void()> MainWindow::AroundAnalysis(std::function<void()> tick) {
+    return [this, tick = std::move(tick), ticks = 0]() mutable {
+        if (!station_) return;
+        const uint32_t before = station_->BlocksProcessed();
+        tick();
+        // The marks move with the pictures, which move only with a new block; a slower
+        // repaint catches whatever else may have changed them.
+        if (station_->BlocksProcessed() != before || ++ticks % 10 == 0) TimeMarks->update();
+        // A recording the station ended (a failed write, a speed setting) is said here, or
+        // the status bar would go on saying it records.
+        if (RecordAudioAction != nullptr && RecordAudioAction->isChecked() &&
+            !station_->Recording()) {
+            RecordAudioAction->setChecked(false);
+            ShowRecordingEnd();
+        }
+    };
+}
+
 void MainWindow::BuildStation(const FormDependencies& deps) {
     if (deps.input == nullptr || deps.output == nullptr || deps.serial == nullptr)
         throw std::invalid_argument(
             "the window needs a sound input, a sound output and a serial port");
-    FormControls c;
-    c.TransmitButton = TransmitButton;
-    c.BeaconButton = BeaconButton;
-    c.IdentButton = IdentButton;
-    c.TuneButton = TuneButton;
-    c.SetupPanel = SetupPanel;
-    c.HoverReadout = HoverReadout;
-    c.TxSign = TxSign;
-    c.BeaconSign = BeaconSign;
-    c.UpperEdgeLabel = upperLabel_.get();
-    c.HoverValue = HoverValue;
-    c.LowerEdgeLabel = LowerEdgeLabel;
-    c.NoticeLine = NoticeLine;
-    c.PttReadout = PttReadout;
-    c.SensitivityEcho = SensitivityEcho;
-    c.ThresholdEcho = ThresholdEcho;
-    c.CallsignBox = CallsignBox;
-    c.SendBox = SendBox;
-    c.SentBox = SentBox;
-    c.BeaconBox = BeaconBox;
-    c.PttPortGroup = PttPortGroup;
-    c.WindowWidthGroup = WindowWidthGroup;
-    c.SpeedGroup = SpeedGroup;
-    c.SensitivitySlider = SensitivitySlider;
-    c.ThresholdSlider = ThresholdSlider;
-    c.SetupItem = SetupItem.get();
-    c.RasterView = RasterView;
-    c.WaterfallView = WaterfallView;
-    c.AnalysisTimer = AnalysisTimer.get();
-    c.RefillTimer = RefillTimer.get();
-    c.CaptureTimer = CaptureTimer.get();
-    c.IdentLockTimer = IdentLockTimer.get();
-    c.WatchdogTimer = WatchdogTimer.get();
-
+    FormControls c = BuildFormControls(*this, *timers_);
+    c.UpperEdgeLabel = upperLabel_.get();  // moved as the pictures zoom
     StationDevices d;
     d.Input = deps.input;
     d.Output = deps.output;
@@ -403,6 +386,7 @@ void MainWindow::BuildStation(const FormDependencies& deps) {
         d.Recorder = ownRecorder_.get();
     }
     station_ = std::make_unique<Station>(c, d);
+    timers_->Bind(station_.get());
     WaterfallView->SetBitmap(&station_->WaterfallImage());
     RasterView->SetBitmap(&station_->RasterImage());
     NoticeWindow = new NoticeHistory(station_->Notices(), this);

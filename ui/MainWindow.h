@@ -31,6 +31,7 @@ class QMenu;
 
 namespace sky {
 
+class FormTimers;
 class ScalingLayout;
 class NoticeHistory;
 class OperateMenu;
@@ -102,7 +103,9 @@ public:
     TimeStrip* TimeMarks;                   // left of the pictures
     std::unique_ptr<QtMenuItem> SetupItem;
 
-    std::unique_ptr<Timer> AnalysisTimer, RefillTimer, CaptureTimer, IdentLockTimer, WatchdogTimer;
+    // The form's timers (station/FormTimers.h), owned by the window.
+    Timer *AnalysisTimer = nullptr, *RefillTimer = nullptr, *CaptureTimer = nullptr,
+          *IdentLockTimer = nullptr, *WatchdogTimer = nullptr, *SkedTimer = nullptr;
     std::unique_ptr<Timer> ClockTimer;  // the UTC clock, each second
     OperateMenu* Operate = nullptr;     // sked timer, macros, contact log
 
@@ -117,6 +120,9 @@ private:
     void BuildLayout();
     void BuildMenus();
     void BuildTimers(const TimerFactory& makeTimer, SoundInput* input, SoundOutput* output);
+    // The analysis tick with what the window does around it: the time marks and the end of
+    // a recording follow.
+    std::function<void()> AroundAnalysis(std::function<void()> tick);
     void BuildStation(const FormDependencies& deps);
     void WireEvents();
     void SetTabOrder();
@@ -134,6 +140,7 @@ private:
     std::unique_ptr<HelpViewer> ownHelp_;
     std::unique_ptr<RasterWriter> ownWriter_;  // before the station, which writes to it
     std::unique_ptr<AudioRecorder> ownRecorder_;
+    std::unique_ptr<FormTimers> timers_;  // before the station, which holds them
     std::function<void()> onClosing_;
     bool activationQueued_ = false;
     int shutdowns_ = 0;

@@ -21,14 +21,11 @@ namespace sky {
 OperateMenu::OperateMenu(QMainWindow* window, QAction* before, Station& station,
                          const MakeTimer& makeTimer)
     : QObject(window), window_(window), station_(station) {
-    Station* s = &station;
     MakeTimer make = makeTimer;
     if (!make)
         make = [](int ms, bool enabled, std::function<void()> handler) {
             return std::make_unique<QtTimer>(ms, enabled, std::move(handler));
         };
-    switchTimer_ = make(1000, false, [s] { s->SkedTimerTimer(); });
-    station.AttachSkedTimer(switchTimer_.get());
     showTimer_ = make(250, true, [this] { ShowSked(); });
 
     menu = new QMenu(QStringLiteral("Operate"), window);
@@ -42,7 +39,7 @@ OperateMenu::OperateMenu(QMainWindow* window, QAction* before, Station& station,
         a->setShortcut(QKeySequence(Qt::Key_F1 + i));
         // F-keys reach the window from the send box and every other control.
         a->setShortcutContext(Qt::WindowShortcut);
-        connect(a, &QAction::triggered, this, [s, i] { s->InsertMacro(i); });
+        connect(a, &QAction::triggered, this, [this, i] { station_.InsertMacro(i); });
         sendText[static_cast<size_t>(i)] = a;
     }
     connect(menu, &QMenu::aboutToShow, this, [this] { NameTexts(); });

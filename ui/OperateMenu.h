@@ -49,8 +49,7 @@ private:
 
     QMainWindow* window_;
     Station& station_;
-    std::unique_ptr<Timer> switchTimer_;  // the sked's period switches
-    std::unique_ptr<Timer> showTimer_;    // the countdown, four times a second
+    std::unique_ptr<Timer> showTimer_;  // the countdown, four times a second
 };
 
 }  // namespace sky

@@ -13,10 +13,13 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 
+#include "base/ProgramInfo.h"
 #include "station/Station.h"
 #include "support/NoticeText.h"
 #include "tests/gui/FormRig.h"
+#include "tests/gui/LayoutRelations.h"
 #include "ui/NoticeHistory.h"
 
 namespace sky::test {
@@ -37,71 +40,137 @@ protected:
     FormRig rig;
 };
 
-TEST_F(MainWindowTest, LaysOutEveryControlWhereTheFormPutsIt) {
-    EXPECT_EQ(f().windowTitle(), "Skyprint for Aircraft Scatter V1.3");
+TEST_F(MainWindowTest, TheTitleCarriesTheBuildsVersion) {
+    EXPECT_EQ(f().windowTitle(), QStringLiteral("Skyprint for Aircraft Scatter ") + kVersion);
+}
+
+// At the window's own size, its smallest: every control inside the client area, none over
+// another, the setup panels over the raster.
+TEST_F(MainWindowTest, AtItsSmallestEveryControlFitsAndNoneCoversAnother) {
     EXPECT_EQ(f().client()->size(), QSize(kClientWidth, kClientHeight));
-    struct Place {
-        const char* name;
-        QWidget* widget;
-        QRect rect;
-    };
-    const Place places[] = {
-        {"WaterfallView", f().WaterfallView, {0, 16, 600, 81}},
-        {"RasterView", f().RasterView, {8, 104, 521, 433}},
-        {"SensitivitySlider", f().SensitivitySlider, {616, 24, 121, 27}},
-        {"SensitivityEcho", f().SensitivityEcho, {752, 24, 33, 25}},
-        {"ThresholdSlider", f().ThresholdSlider, {616, 72, 121, 29}},
-        {"ThresholdEcho", f().ThresholdEcho, {752, 72, 32, 25}},
-        {"HoverReadout", f().HoverReadout, {536, 104, 185, 13}},
-        {"SpeedGroup", f().SpeedGroup, {528, 120, 129, 65}},
-        {"TxSign", f().TxSign, {664, 128, 49, 57}},
-        {"BeaconSign", f().BeaconSign, {720, 128, 65, 57}},
-        {"WindowWidthGroup", f().WindowWidthGroup, {528, 192, 129, 57}},
-        {"BeaconButton", f().BeaconButton, {536, 264, 97, 25}},
-        {"BeaconBox", f().BeaconBox, {528, 312, 257, 33}},
-        {"SentBox", f().SentBox, {528, 368, 257, 33}},
-        {"SendBox", f().SendBox, {528, 424, 257, 81}},
-        {"TransmitButton", f().TransmitButton, {528, 512, 75, 25}},
-        {"IdentButton", f().IdentButton, {600, 512, 75, 25}},
-        {"TuneButton", f().TuneButton, {672, 512, 89, 25}},
-        {"SetupPanel", f().SetupPanel, {248, 120, 169, 217}},
-        {"CallsignBox", f().CallsignBox, {32, 56, 81, 17}},
-        {"PttPortGroup", f().PttPortGroup, {40, 88, 73, 89}},
-        {"SetupOkButton", f().SetupOkButton, {16, 184, 65, 25}},
-        {"SetupCancelButton", f().SetupCancelButton, {96, 184, 65, 25}},
-    };
-    for (const Place& p : places) EXPECT_EQ(p.widget->geometry(), p.rect) << p.name;
-    // Labels keep their place and grow to their caption.
-    struct Text {
-        QtLabel* label;
-        const char* caption;
-        QPoint at;
-    };
-    const Text labels[] = {
-        {f().LowerEdgeLabel, "700 Hz", {0, 0}},
-        {f().UpperEdgeLabel, "1506 Hz", {568, 0}},
-        {f().SensitivityCaption, "Waterfall Sens.", {616, 8}},
-        {f().ThresholdCaption, "Hell Plot Threshold", {616, 56}},
-        {f().HoverCaption, "Mouse Pointed Freq. =", {0, 0}},
-        {f().HoverValue, "", {112, 0}},
-        {f().HoverUnit, "Hz", {168, 0}},
-        {f().BeaconBoxCaption, "Data for Beaconing", {528, 296}},
-        {f().SentBoxCaption, "Sent Data", {528, 352}},
-        {f().SendBoxCaption, "Data to send", {528, 408}},
-        {f().SetupTitle, "SETUP OPTIONS", {16, 8}},
-        {f().CallsignCaption, "Enter Callsign", {16, 32}},
-    };
-    for (const Text& t : labels) {
-        EXPECT_EQ(t.label->Caption(), t.caption);
-        EXPECT_EQ(t.label->pos(), t.at) << t.caption;
+    // The signs and the setup panels are hidden now; the signs' place is checked too.
+    ExpectLaidOutWithoutOverlap(f().client(), {f().SetupPanel, f().StationPage});
+    ExpectLaidOutWithoutOverlap(f().HoverReadout);
+    ExpectLaidOutWithoutOverlap(f().SetupPanel);
+
+    f().SetupItem->action()->trigger();
+    ASSERT_TRUE(f().SetupPanel->isVisible());
+    ASSERT_TRUE(f().StationPage->isVisible());
+    const QRect raster = f().RasterView->geometry();
+    EXPECT_TRUE(raster.contains(f().SetupPanel->geometry()));
+    EXPECT_TRUE(raster.contains(f().StationPage->geometry()));
+    EXPECT_FALSE(f().SetupPanel->geometry().intersects(f().StationPage->geometry()));
+}
+
+TEST_F(MainWindowTest, EachControlStandsByItsNeighbours) {
+    const Named waterfall{"WaterfallView", f().WaterfallView};
+    const Named raster{"RasterView", f().RasterView};
+    const Named lowerEdge{"LowerEdgeLabel", f().LowerEdgeLabel};
+    const Named upperEdge{"UpperEdgeLabel", f().UpperEdgeLabel};
+    const Named sensitivityCaption{"SensitivityCaption", f().SensitivityCaption};
+    const Named sensitivity{"SensitivitySlider", f().SensitivitySlider};
+    const Named sensitivityEcho{"SensitivityEcho", f().SensitivityEcho};
+    const Named thresholdCaption{"ThresholdCaption", f().ThresholdCaption};
+    const Named threshold{"ThresholdSlider", f().ThresholdSlider};
+    const Named thresholdEcho{"ThresholdEcho", f().ThresholdEcho};
+    const Named hover{"HoverReadout", f().HoverReadout};
+    const Named speed{"SpeedGroup", f().SpeedGroup};
+    const Named txSign{"TxSign", f().TxSign};
+    const Named beaconSign{"BeaconSign", f().BeaconSign};
+    const Named width{"WindowWidthGroup", f().WindowWidthGroup};
+    const Named enhanced{"Enhanced", f().Enhanced};
+    const Named beaconButton{"BeaconButton", f().BeaconButton};
+    const Named beaconCaption{"BeaconBoxCaption", f().BeaconBoxCaption};
+    const Named beaconBox{"BeaconBox", f().BeaconBox};
+    const Named sentCaption{"SentBoxCaption", f().SentBoxCaption};
+    const Named sentBox{"SentBox", f().SentBox};
+    const Named sendCaption{"SendBoxCaption", f().SendBoxCaption};
+    const Named sendBox{"SendBox", f().SendBox};
+    const Named waiting{"Waiting", f().Waiting};
+    const Named transmit{"TransmitButton", f().TransmitButton};
+    const Named ident{"IdentButton", f().IdentButton};
+    const Named tune{"TuneButton", f().TuneButton};
+    const Named notice{"NoticeLine", f().NoticeLine};
+    const Named ptt{"PttReadout", f().PttReadout};
+
+    // The pictures: the edge frequencies over the waterfall's two ends, the raster under it.
+    ExpectStacked({lowerEdge, waterfall, raster, notice});
+    ExpectStacked({upperEdge, waterfall});
+    EXPECT_EQ(Box(lowerEdge).x(), Box(waterfall).x());
+    EXPECT_TRUE(LeftOf(lowerEdge, upperEdge));
+    EXPECT_LE(Box(upperEdge).x(), Box(waterfall).right());
+    EXPECT_GT(Box(upperEdge).x() + Box(upperEdge).width(), Box(waterfall).right());
+    EXPECT_LE(Box(upperEdge).x() + Box(upperEdge).width(), Box(sensitivityCaption).x());
+    // The notice line runs under the raster, within its columns.
+    EXPECT_GE(Box(notice).x(), Box(raster).x());
+    EXPECT_LE(Box(notice).right(), Box(raster).right());
+
+    // Beside the waterfall's end: each slider under its caption, its echo beside it.
+    ExpectStacked({sensitivityCaption, sensitivity, thresholdCaption, threshold, hover});
+    for (const Named& n : {sensitivityCaption, sensitivity, thresholdCaption, threshold})
+        EXPECT_TRUE(LeftOf(waterfall, n)) << n.name;
+    for (const auto& [slider, echo] :
+         {std::pair{sensitivity, sensitivityEcho}, std::pair{threshold, thresholdEcho}}) {
+        EXPECT_TRUE(LeftOf(slider, echo)) << echo.name;
+        EXPECT_TRUE(SameRow(slider, echo)) << echo.name;
     }
-    // The readout's caption ends before its value.
+
+    // The column beside the raster, top to bottom: the readout, the speed, the window
+    // width, the beacon, and the three boxes each under its caption, beacon, sent, send;
+    // then the buttons in a row, and the PTT readout on the notice's row.
+    ExpectStacked({hover, speed, width, beaconButton, beaconCaption, beaconBox, sentCaption,
+                   sentBox, sendCaption, sendBox, transmit, ptt});
+    for (const Named& n : {hover, speed, width, beaconButton, beaconBox, sentBox, sendBox, transmit,
+                           ident, tune, ptt})
+        EXPECT_TRUE(LeftOf(raster, n)) << n.name;
+    for (const auto& [caption, box] :
+         {std::pair{beaconCaption, beaconBox}, std::pair{sentCaption, sentBox},
+          std::pair{sendCaption, sendBox}}) {
+        EXPECT_EQ(Box(caption).x(), Box(box).x()) << caption.name;
+        EXPECT_EQ(Box(box).x(), Box(sendBox).x()) << box.name;
+        EXPECT_EQ(Box(box).width(), Box(sendBox).width()) << box.name;
+    }
+    ExpectInRow({sendCaption, waiting});
+    ExpectInRow({transmit, ident, tune});
+    EXPECT_LE(Box(tune).right(), Box(sendBox).right());
+    EXPECT_EQ(Box(ptt).y(), Box(notice).y());
+    EXPECT_TRUE(LeftOf(notice, ptt));
+    // The signs beside the speed, the enhanced reading beside the window width.
+    ExpectInRow({speed, txSign, beaconSign});
+    EXPECT_TRUE(LeftOf(width, enhanced));
+    EXPECT_TRUE(SameRow(width, enhanced));
+
+    // The readout's caption ends before its value, the value before its unit.
     EXPECT_LE(f().HoverCaption->x() +
                   f().HoverCaption->fontMetrics().horizontalAdvance(f().HoverCaption->text()),
               f().HoverValue->x());
-    // Every control lies inside the client area.
-    for (QWidget* w : f().client()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        EXPECT_TRUE(f().client()->rect().contains(w->geometry())) << w->metaObject()->className();
+    EXPECT_TRUE(LeftOf({"HoverValue", f().HoverValue}, {"HoverUnit", f().HoverUnit}));
+    // In the setup panel: title, callsign, ports, then OK and Cancel in a row.
+    ExpectStacked({{"SetupTitle", f().SetupTitle},
+                   {"CallsignCaption", f().CallsignCaption},
+                   {"CallsignBox", f().CallsignBox},
+                   {"PttPortGroup", f().PttPortGroup},
+                   {"SetupOkButton", f().SetupOkButton}});
+    ExpectInRow(
+        {{"SetupOkButton", f().SetupOkButton}, {"SetupCancelButton", f().SetupCancelButton}});
+}
+
+TEST_F(MainWindowTest, LabelsShowTheirCaptions) {
+    const std::pair<QtLabel*, const char*> labels[] = {
+        {f().LowerEdgeLabel, "700 Hz"},
+        {f().UpperEdgeLabel, "1506 Hz"},
+        {f().SensitivityCaption, "Waterfall Sens."},
+        {f().ThresholdCaption, "Hell Plot Threshold"},
+        {f().HoverCaption, "Mouse Pointed Freq. ="},
+        {f().HoverValue, ""},
+        {f().HoverUnit, "Hz"},
+        {f().BeaconBoxCaption, "Data for Beaconing"},
+        {f().SentBoxCaption, "Sent Data"},
+        {f().SendBoxCaption, "Data to send"},
+        {f().SetupTitle, "SETUP OPTIONS"},
+        {f().CallsignCaption, "Enter Callsign"},
+    };
+    for (const auto& [label, caption] : labels) EXPECT_EQ(label->Caption(), caption);
 }
 
 TEST_F(MainWindowTest, StartsInReceiveWithTheFormsInitialContent) {

@@ -13,10 +13,13 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "support/HellSignal.h"
 #include "tests/gui/FormRig.h"
+#include "tests/gui/LayoutRelations.h"
 #include "ui/ScalingLayout.h"
 
 namespace sky::test {
@@ -139,36 +142,59 @@ TEST_F(ScaledWindowTest, ResizingZoomsThePicturesAndTheControlsFollow) {
     rig.Start();
     Fill(rig.station().Raster().Image(), 3);
     Fill(rig.station().WaterfallDisplay().Image(), 4);
+    QtImageView* waterfall = f().WaterfallView;
+    QtImageView* raster = f().RasterView;
+    // Where each control stands from the picture it goes with.
+    const auto waterfallEnd = [&] { return QPoint(waterfall->x() + waterfall->width(), 0); };
+    const auto rasterTopRight = [&] { return QPoint(raster->x() + raster->width(), raster->y()); };
+    const auto rasterTopLeft = [&] { return raster->pos(); };
+    const auto rasterBottom = [&] { return QPoint(0, raster->y() + raster->height()); };
+    const auto corner = [] { return QPoint(0, 0); };
+    struct Follow {
+        const char* name;
+        QWidget* widget;
+        std::function<QPoint()> anchor;
+        QPoint offset{};
+    };
+    std::vector<Follow> follows = {
+        {"LowerEdgeLabel", f().LowerEdgeLabel, corner},
+        {"SensitivitySlider", f().SensitivitySlider, waterfallEnd},  // beside the waterfall's end
+        {"ThresholdEcho", f().ThresholdEcho, waterfallEnd},
+        {"HoverReadout", f().HoverReadout, rasterTopRight},  // beside the raster, from its top
+        {"SpeedGroup", f().SpeedGroup, rasterTopRight},
+        {"SendBox", f().SendBox, rasterTopRight},
+        {"TuneButton", f().TuneButton, rasterTopRight},
+        {"PttReadout", f().PttReadout, rasterTopRight},
+        {"NoticeLine", f().NoticeLine, rasterBottom},   // under the raster
+        {"SetupPanel", f().SetupPanel, rasterTopLeft},  // over the raster
+        {"StationPage", f().StationPage, rasterTopLeft},
+    };
+    for (Follow& w : follows) w.offset = w.widget->pos() - w.anchor();
+    std::vector<std::pair<QWidget*, QRect>> atOwnSize;
+    for (QWidget* w : f().client()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        atOwnSize.emplace_back(w, w->geometry());
+    const QRect waterfallAtOne = waterfall->geometry();
+    const QRect rasterAtOne = raster->geometry();
+    const int upperEdgeAtOne = f().UpperEdgeLabel->x();
+
     ResizeClient({1400, 1066});  // room for zoom 2 both ways
-    EXPECT_EQ(f().WaterfallView->geometry(), QRect(0, 16, 1200, 162));
-    EXPECT_EQ(f().RasterView->geometry(), QRect(8, 185, 1042, 866));
+    // The pictures double from the same top left corners, the raster as far under the
+    // waterfall as before.
+    EXPECT_EQ(waterfall->geometry(), QRect(waterfallAtOne.topLeft(), waterfallAtOne.size() * 2));
+    EXPECT_EQ(raster->size(), rasterAtOne.size() * 2);
+    EXPECT_EQ(raster->x(), rasterAtOne.x());
+    EXPECT_EQ(raster->y() - waterfall->geometry().bottom(),
+              rasterAtOne.y() - waterfallAtOne.bottom());
     EXPECT_EQ(f().RasterView->Width(), 521);
     EXPECT_EQ(WrongPixels(f().RasterView->grab().toImage(), rig.station().RasterImage(), 2, 2), 0);
     EXPECT_EQ(
         WrongPixels(f().WaterfallView->grab().toImage(), rig.station().WaterfallImage(), 2, 2), 0);
 
-    struct Place {
-        const char* name;
-        QWidget* widget;
-        QPoint at;
-    };
-    const Place places[] = {
-        {"LowerEdgeLabel", f().LowerEdgeLabel, {0, 0}},
-        {"UpperEdgeLabel", f().UpperEdgeLabel, {1136, 0}},         // over the same waterfall column
-        {"SensitivitySlider", f().SensitivitySlider, {1216, 24}},  // beside the waterfall's end
-        {"ThresholdEcho", f().ThresholdEcho, {1352, 72}},
-        {"HoverReadout", f().HoverReadout, {1057, 185}},  // beside the raster, from its top
-        {"SpeedGroup", f().SpeedGroup, {1049, 201}},
-        {"SendBox", f().SendBox, {1049, 505}},
-        {"TuneButton", f().TuneButton, {1193, 593}},
-        {"PttReadout", f().PttReadout, {1049, 619}},
-        {"NoticeLine", f().NoticeLine, {8, 1052}},   // under the raster
-        {"SetupPanel", f().SetupPanel, {248, 201}},  // over the raster
-        {"StationPage", f().StationPage, {8, 201}},
-    };
-    for (const Place& p : places) EXPECT_EQ(p.widget->pos(), p.at) << p.name;
-    for (QWidget* w : f().client()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        EXPECT_TRUE(f().client()->rect().contains(w->geometry())) << w->metaObject()->className();
+    for (const Follow& w : follows) EXPECT_EQ(w.widget->pos() - w.anchor(), w.offset) << w.name;
+    // The upper edge's label stays over the same waterfall column.
+    EXPECT_EQ(f().UpperEdgeLabel->x() - waterfall->x(), (upperEdgeAtOne - waterfallAtOne.x()) * 2);
+    EXPECT_EQ(f().UpperEdgeLabel->y(), 0);
+    ExpectLaidOutWithoutOverlap(f().client(), {f().SetupPanel, f().StationPage});
     // The strip's marks go with the rows: a raster line is 56 rows, twice as high now.
     EXPECT_EQ(f().TimeMarks->LineTop(0), f().RasterView->geometry().bottom() + 1 - 112);
 
@@ -186,11 +212,8 @@ TEST_F(ScaledWindowTest, ResizingZoomsThePicturesAndTheControlsFollow) {
     // Back to the form's own size: all back in place.
     f().SpeedGroup->item(0)->click();
     ResizeClient({kClientWidth, kClientHeight});
-    EXPECT_EQ(f().WaterfallView->geometry(), QRect(0, 16, 600, 81));
-    EXPECT_EQ(f().RasterView->geometry(), QRect(8, 104, 521, 433));
-    EXPECT_EQ(f().UpperEdgeLabel->pos(), QPoint(568, 0));
-    EXPECT_EQ(f().TuneButton->pos(), QPoint(672, 512));
-    EXPECT_EQ(f().NoticeLine->pos(), QPoint(8, 538));
+    for (const auto& [w, place] : atOwnSize)
+        EXPECT_EQ(w->geometry(), place) << w->metaObject()->className();
     EXPECT_EQ(f().TimeMarks->LineTop(0), f().RasterView->geometry().bottom() + 1 - 56);
     EXPECT_EQ(f().minimumSize(), f().size());  // no smaller than its own size
 }

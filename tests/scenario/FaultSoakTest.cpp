@@ -49,9 +49,6 @@ public:
           form_({.configDirectory = dir_.path(), .sharedClock = &clock_, .wallClock = &wall_}) {
         form_.output->record = false;
         form_.input->source = &source_;
-        skedTimer_ = std::make_unique<SimTimer>(clock_, 1000, false);
-        skedTimer_->SetHandler([this] { station().SkedTimerTimer(); });
-        station().AttachSkedTimer(skedTimer_.get());
         station().FormActivate();
     }
 
@@ -217,7 +214,6 @@ private:
     GeneratorSource source_;
     VirtualClock clock_;
     SimWallClock wall_;
-    std::unique_ptr<SimTimer> skedTimer_;  // outlives the station, which holds it
     SimForm form_;
     size_t messagesSeen_ = 0;
     size_t eventsSeen_ = 0;

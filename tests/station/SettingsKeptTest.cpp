@@ -68,14 +68,8 @@ TEST_F(Kept, EveryChoiceComesBackAtTheNextStart) {
 
 TEST_F(Kept, TheLastSkedsPlanComesBackAtTheNextStart) {
     {
-        VirtualClock clock;
-        SimTimer skedTimer(clock, 1000, false);  // outlives the station that uses it
-        SimFormOptions options = Options();
-        options.sharedClock = &clock;
-        SimForm form(options);
+        SimForm form(Options());
         Station& s = form.station();
-        skedTimer.SetHandler([&s] { s.SkedTimerTimer(); });
-        s.AttachSkedTimer(&skedTimer);
         s.FormActivate();
         EXPECT_EQ(s.LastSkedPlan(), (SkedPlan{60, true}));  // until a sked is started
         ASSERT_TRUE(s.StartSked({45, false}));

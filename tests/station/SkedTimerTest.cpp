@@ -9,7 +9,9 @@
 #include <memory>
 
 #include "harness/SimForm.h"
+#include "harness/SimTimerMaker.h"
 #include "platform/sim/SimWallClock.h"
+#include "station/FormBuilder.h"
 #include "support/ConfigDir.h"
 
 namespace sky {
@@ -21,11 +23,7 @@ using namespace std::chrono_literals;
 const UtcTime kStart = std::chrono::sys_days{std::chrono::year{2026} / 12 / 16} + 4h + 15min + 20s;
 
 struct SkedStation {
-    SkedStation() {
-        skedTimer.SetHandler([this] { station().SkedTimerTimer(); });
-        station().AttachSkedTimer(&skedTimer);
-        station().FormActivate();
-    }
+    SkedStation() { station().FormActivate(); }
     Station& station() { return form.station(); }
     bool Transmitting() const { return form.TransmitButton.Caption() == "Tx OFF"; }
     // Virtual time to the given UTC instant.
@@ -37,11 +35,49 @@ struct SkedStation {
     VirtualClock clock;
     SimWallClock wall{clock, kStart};
     test::ConfigDir dir{"PA0XYZ COM1 COM1\r\n"};
-    SimTimer skedTimer{clock, 1000, false};  // before the form: it goes after the form's end
     SimForm form{{.configDirectory = dir.path(), .sharedClock = &clock, .wallClock = &wall}};
 };
 
+// A station over a form that offers no sked timer.
+struct NoSkedForm {
+    NoSkedForm() : timers(maker) {
+        FormControls c = BuildFormControls(controls, timers);
+        c.SkedTimer = nullptr;
+        StationDevices d;
+        d.Input = &input;
+        d.Output = &output;
+        d.Serial = &serial;
+        d.Messages = &messages;
+        d.Help = &help;
+        d.ConfigDirectory = dir.path();
+        station = std::make_unique<Station>(c, d);
+        timers.Bind(station.get());
+        station->FormActivate();
+    }
+    ~NoSkedForm() {
+        station->Shutdown();
+        timers.Bind(nullptr);
+    }
+
+    VirtualClock clock;
+    test::ConfigDir dir{"PA0XYZ COM1 COM1\r\n"};
+    SimSoundInput input{clock};
+    SimSoundOutput output{clock};
+    SimSerialPort serial;
+    SimMessageSink messages;
+    SimHelpViewer help;
+    SimControlSet controls;
+    SimTimerMaker maker{clock};
+    FormTimers timers;
+    std::unique_ptr<Station> station;
+};
+
 struct Sked : ::testing::Test {
+    Station& StationWithoutSkedTimer() {
+        noSked = std::make_unique<NoSkedForm>();
+        return *noSked->station;
+    }
+    std::unique_ptr<NoSkedForm> noSked;
     Sked() : s(std::make_unique<SkedStation>()) {}
     Station& station() { return s->station(); }
     SimForm& form() { return s->form; }
@@ -172,7 +208,7 @@ TEST_F(Sked, TurningItOffStopsATransmissionAtOnceAndLeavesTheOperatorsBeacon) {
     EXPECT_FALSE(s->Transmitting());
     EXPECT_FALSE(form().serial.Keyed());
     EXPECT_FALSE(form().output->IsOpen());
-    EXPECT_FALSE(s->skedTimer.Enabled());
+    EXPECT_FALSE(form().SkedTimer->Enabled());
     EXPECT_EQ(form().BeaconButton.Caption(), "Beacon OFF");
     s->RunTo(kStart + 3min);
     EXPECT_FALSE(form().serial.Keyed());
@@ -213,9 +249,7 @@ TEST_F(Sked, APeriodThatCannotKeySaysSoAndTheNextPeriodKeysWhenTheRigIsBack) {
 TEST_F(Sked, RefusesPeriodsOutOfRangeAndWithoutATimer) {
     for (int seconds : {0, 9, 3601}) EXPECT_FALSE(station().StartSked({seconds, true})) << seconds;
     EXPECT_FALSE(station().SkedRunning());
-    SkedStation other;
-    other.station().AttachSkedTimer(nullptr);
-    EXPECT_FALSE(other.station().StartSked({60, true}));
+    EXPECT_FALSE(StationWithoutSkedTimer().StartSked({60, true}));
     EXPECT_TRUE(station().StartSked({10, true}));
     EXPECT_TRUE(station().StartSked({3600, true}));
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/common/LiveForm.h"
 
-#include "station/FormDefinition.h"
+#include "station/FormBuilder.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -26,13 +26,24 @@ bool StderrMessageSink::Warned(const std::string& text) const {
     return std::find(warnings.begin(), warnings.end(), text) != warnings.end();
 }
 
+namespace {
+// The form's timers on the real clock, fired by the thread that runs it.
+class ClockTimerMaker : public TimerMaker {
+public:
+    explicit ClockTimerMaker(RealTimeClock& clock) : clock_(clock) {}
+    std::unique_ptr<Timer> Make(FormTimer, form::TimerStart start,
+                                std::function<void()> tick) override {
+        return clock_.MakeTimer(start.intervalMs, start.enabled, std::move(tick));
+    }
+
+private:
+    RealTimeClock& clock_;
+};
+}  // namespace
+
 LiveForm::LiveForm(const std::string& configDirectory) {
-    analysisTimer_ = clock.MakeTimer(form::kAnalysisTimer.intervalMs, form::kAnalysisTimer.enabled);
-    refillTimer_ = clock.MakeTimer(form::kRefillTimer.intervalMs, form::kRefillTimer.enabled);
-    captureTimer_ = clock.MakeTimer(form::kCaptureTimer.intervalMs, form::kCaptureTimer.enabled);
-    identLockTimer_ =
-        clock.MakeTimer(form::kIdentLockTimer.intervalMs, form::kIdentLockTimer.enabled);
-    watchdogTimer_ = clock.MakeTimer(form::kWatchdogTimer.intervalMs, form::kWatchdogTimer.enabled);
+    ClockTimerMaker maker(clock);
+    timers_ = std::make_unique<FormTimers>(maker);
     StationDevices d;
     d.Input = &input;
     d.Output = &output;
@@ -41,21 +52,14 @@ LiveForm::LiveForm(const std::string& configDirectory) {
     d.Messages = &messages;
     d.Help = &help_;
     d.ConfigDirectory = configDirectory;
-    station_ = std::make_unique<Station>(
-        Controls(analysisTimer_.get(), refillTimer_.get(), captureTimer_.get(),
-                 identLockTimer_.get(), watchdogTimer_.get()),
-        d);
-    Station* s = station_.get();
-    analysisTimer_->SetHandler([s] { s->AnalysisTick(); });
-    refillTimer_->SetHandler([s] { s->RefillTick(); });
-    captureTimer_->SetHandler([s] { s->CaptureTick(); });
-    identLockTimer_->SetHandler([s] { s->IdentLockEnds(); });
-    watchdogTimer_->SetHandler([s] { s->WatchdogExpired(); });
+    station_ = std::make_unique<Station>(BuildFormControls(*this, *timers_), d);
+    timers_->Bind(station_.get());
 }
 
 LiveForm::~LiveForm() {
     // Unkey and close while everything the station points to still exists.
     station_->Shutdown();
+    timers_->Bind(nullptr);
     station_.reset();
 }
 

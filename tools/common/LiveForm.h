@@ -14,6 +14,7 @@
 #include "platform/posix/PosixSerialPtt.h"
 #include "platform/posix/RealTimeClock.h"
 #include "platform/sim/SimControls.h"
+#include "station/FormTimers.h"
 #include "station/Station.h"
 
 namespace sky {
@@ -52,8 +53,7 @@ public:
 
 private:
     NoHelpViewer help_;
-    std::unique_ptr<ClockTimer> analysisTimer_, refillTimer_, captureTimer_, identLockTimer_,
-        watchdogTimer_;
+    std::unique_ptr<FormTimers> timers_;  // before the station, which holds them
     std::unique_ptr<Station> station_;
 };
 
