@@ -263,7 +263,7 @@ TEST_F(GuiLiveSoundServerRigctld, ARigctldGoneByTxOnWarnsOnceAndTheStationStaysI
     // while the key may be on.
     EXPECT_EQ(f.TransmitButton->Caption(), "Tx ON");
     EXPECT_TRUE(f.TxSign->Visible());
-    EXPECT_FALSE(window->station().State().Transmit.TxActive);
+    EXPECT_FALSE(window->station().TransmitState().TxActive);
     EXPECT_FALSE(window->output.IsOpen());
     EXPECT_TRUE(f.SetupItem->action()->isEnabled());
     EXPECT_EQ(f.SendBox->Text(), "CQ");

@@ -132,7 +132,7 @@ private:
             case 8:
             case 9:
                 st.ToggleTransmit();
-                if (st.State().Transmit.TxActive) ++counts_.txPeriods;
+                if (st.TransmitState().TxActive) ++counts_.txPeriods;
                 break;
             case 10:
                 st.WaterfallClick(static_cast<int>(Uniform(-5, 605)));

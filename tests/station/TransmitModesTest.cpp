@@ -23,7 +23,7 @@ struct Modes : ::testing::Test {
     std::vector<int16_t> Rendered(char c) {
         auto q = std::make_unique<TxQueue>();
         SendHellChar(static_cast<uint8_t>(c), ProfileFor(Speed::Cpm12),
-                     state().Transmit.PhaseIncrement, station().Ramp(), *q);
+                     station().TransmitState().PhaseIncrement, station().Ramp(), *q);
         std::vector<int16_t> out;
         while (q->Level() > 0) out.push_back(q->Take());
         return out;
@@ -35,7 +35,7 @@ TEST_F(Modes, TransmitToggleSwitchesControlsTimersAndDevices) {
     station().ToggleTransmit();
     EXPECT_EQ(form.TransmitButton.Caption(), "Tx OFF");
     EXPECT_TRUE(form.TxSign.Visible());
-    EXPECT_TRUE(state().Transmit.TxActive);
+    EXPECT_TRUE(station().TransmitState().TxActive);
     EXPECT_TRUE(form.IdentButton.Enabled());
     EXPECT_TRUE(form.TuneButton.Enabled());
     EXPECT_FALSE(form.SetupItem.Enabled());
@@ -50,7 +50,7 @@ TEST_F(Modes, TransmitToggleSwitchesControlsTimersAndDevices) {
     station().ToggleTransmit();
     EXPECT_EQ(form.TransmitButton.Caption(), "Tx ON");
     EXPECT_FALSE(form.TxSign.Visible());
-    EXPECT_FALSE(state().Transmit.TxActive);
+    EXPECT_FALSE(station().TransmitState().TxActive);
     EXPECT_FALSE(form.IdentButton.Enabled());
     EXPECT_FALSE(form.TuneButton.Enabled());
     EXPECT_TRUE(form.SetupItem.Enabled());
@@ -67,7 +67,7 @@ TEST_F(Modes, TuningSurvivesTransmitOffAndStartsTheNextTransmission) {
     station().ToggleTune();
     PlayBlocks(5);
     station().ToggleTransmit();
-    EXPECT_TRUE(state().Transmit.TuneActive);
+    EXPECT_TRUE(station().TransmitState().TuneActive);
     EXPECT_EQ(form.TuneButton.Caption(), "Tune Up Cancel");
     EXPECT_FALSE(form.TuneButton.Enabled());
 
@@ -78,7 +78,7 @@ TEST_F(Modes, TuningSurvivesTransmitOffAndStartsTheNextTransmission) {
     PlayBlocks(3);
     const std::vector<int16_t>& played = form.output->Played();
     ASSERT_EQ(played.size(), before + 3 * kBlock);
-    const double step = state().Transmit.PhaseIncrement;
+    const double step = station().TransmitState().PhaseIncrement;
     for (int i = 0; i < kBlock; ++i) {
         const auto tone = static_cast<int16_t>(std::sin((phase + i) * step) * 30000.0);
         ASSERT_EQ(played[before + 2 * kBlock + i], tone) << i;
@@ -92,16 +92,16 @@ TEST_F(Modes, ASpeedSettingStopsTuningAndTheCaptionSaysSo) {
     ASSERT_GT(station().Playback().TunePhase(), 0.0);
     station().ToggleTransmit();
     form.SetSpeed(1);
-    EXPECT_FALSE(state().Transmit.TuneActive);
+    EXPECT_FALSE(station().TransmitState().TuneActive);
     EXPECT_EQ(form.TuneButton.Caption(), "Tune Up");
 
     // The next Tx ON plays no tone, and one click starts tuning again.
     station().ToggleTransmit();
-    EXPECT_FALSE(state().Transmit.TuneActive);
+    EXPECT_FALSE(station().TransmitState().TuneActive);
     EXPECT_TRUE(form.IdentButton.Enabled());
     station().ToggleTune();
     EXPECT_EQ(form.TuneButton.Caption(), "Tune Up Cancel");
-    EXPECT_TRUE(state().Transmit.TuneActive);
+    EXPECT_TRUE(station().TransmitState().TuneActive);
     EXPECT_EQ(station().Playback().TunePhase(), 0.0);
     EXPECT_FALSE(form.IdentButton.Enabled());
 }
@@ -130,15 +130,15 @@ TEST_F(Modes, BeaconToggleWorksInReceiveAndSurvivesTransmit) {
     station().ToggleBeacon();
     EXPECT_EQ(form.BeaconButton.Caption(), "Beacon OFF");
     EXPECT_TRUE(form.BeaconSign.Visible());
-    EXPECT_TRUE(state().Transmit.BeaconActive);
+    EXPECT_TRUE(station().TransmitState().BeaconActive);
     EXPECT_TRUE(form.SendBox.HasFocus());
     station().ToggleTransmit();
     station().ToggleTransmit();
-    EXPECT_TRUE(state().Transmit.BeaconActive);
+    EXPECT_TRUE(station().TransmitState().BeaconActive);
     station().ToggleBeacon();
     EXPECT_EQ(form.BeaconButton.Caption(), "Beacon ON");
     EXPECT_FALSE(form.BeaconSign.Visible());
-    EXPECT_FALSE(state().Transmit.BeaconActive);
+    EXPECT_FALSE(station().TransmitState().BeaconActive);
 }
 
 // A block marked done but not refilled when transmit went off must not steer the

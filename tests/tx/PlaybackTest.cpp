@@ -74,7 +74,7 @@ TEST(Playback, TuningHoldsTheQueueAndItsAudioFollowsAfterwards) {
     EXPECT_EQ(t.queue().WriteCount(), write);
 
     // The tone starts at phase 0 in the first refill after the click and runs on unbroken.
-    const double step = t.state().Transmit.PhaseIncrement;
+    const double step = t.station().TransmitState().PhaseIncrement;
     for (int i = 0; i < 8 * kBlock; ++i) {
         const auto tone = static_cast<int16_t>(std::sin(i * step) * 30000.0);
         ASSERT_EQ(t.played()[static_cast<size_t>(4 * kBlock + i)], tone) << i;
@@ -94,7 +94,7 @@ TEST(Playback, TheTuningToneCountsOnPastTwoToThe24) {
     t.station().Playback().SetTunePhase(start);
     t.RunToBlock(4);
     EXPECT_EQ(t.station().Playback().TunePhase(), start + 4 * kBlock);
-    const double step = t.state().Transmit.PhaseIncrement;
+    const double step = t.station().TransmitState().PhaseIncrement;
     for (int i = 0; i < 2 * kBlock; ++i) {
         const auto tone = static_cast<int16_t>(std::sin((start + i) * step) * 30000.0);
         ASSERT_EQ(t.played()[static_cast<size_t>(2 * kBlock + i)], tone) << i;
@@ -148,7 +148,7 @@ TEST(Playback, WithoutAnOutputDeviceTheKeyGoesOffAgainAndNothingIsRefilled) {
     EXPECT_EQ(t.form.messages.messages[0].text, "Cannot Open Audio Output Device");
     EXPECT_TRUE(t.form.messages.messages[0].notice);
     // No transmission on dead air: back in receive, the key off, what was typed kept.
-    EXPECT_FALSE(t.station().State().Transmit.TxActive);
+    EXPECT_FALSE(t.station().TransmitState().TxActive);
     EXPECT_EQ(t.form.TransmitButton.Caption(), "Tx ON");
     EXPECT_FALSE(t.form.IdentButton.Enabled());
     EXPECT_FALSE(t.form.serial.Keyed());

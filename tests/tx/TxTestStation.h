@@ -49,7 +49,7 @@ struct TxTestStation {
     std::vector<int16_t> Rendered(char ch) {
         auto q = std::make_unique<TxQueue>();
         SendHellChar(static_cast<uint8_t>(ch), ProfileFor(state().Receive.SpeedIndex),
-                     state().Transmit.PhaseIncrement, station().Ramp(), *q);
+                     station().TransmitState().PhaseIncrement, station().Ramp(), *q);
         return Drain(*q);
     }
     // One top-up on an emptied queue; returns what it appended.
