@@ -241,16 +241,14 @@ public:
     const std::string& Callsign() const { return config_.Callsign(); }
     const std::string& PttPort() const { return config_.PttPort(); }
     // The method that keys now (NONE when none is open).
-    const PttMethod& PttInUse() const { return Ptt().Method(); }
-    bool PttPortOpen() const { return Ptt().PttPortOpen(); }
+    const PttMethod& PttInUse() const { return tx_.Ptt().Keyer().Method(); }
+    bool PttPortOpen() const { return tx_.Ptt().Keyer().PttPortOpen(); }
     // Why the last PTT open or keying failed.
-    const std::string& PttError() const { return Ptt().Error(); }
+    const std::string& PttError() const { return tx_.Ptt().Keyer().Error(); }
     // False while the PTT may be keyed against the station's will (the warning said so).
-    bool PttKeyStateKnown() const { return Ptt().KeyStateKnown(); }
-    // The keyer itself: its confirmed key state (KeyState) for the TX sign, and ReadBack.
-    PttKeyer& Ptt() { return tx_.Ptt().Keyer(); }
-    const PttKeyer& Ptt() const { return tx_.Ptt().Keyer(); }
-    // The transmit side: its toggles' states, the queue, the output and the PTT choice.
+    bool PttKeyStateKnown() const { return tx_.Ptt().Keyer().KeyStateKnown(); }
+    // The transmit side: its toggles' states, the queue, the output and the PTT choice
+    // with its keyer (the confirmed key state for the TX sign, and ReadBack).
     Transmitter& Tx() { return tx_; }
     const Transmitter& Tx() const { return tx_; }
     const TransmitSettings& TransmitState() const { return tx_.Settings(); }
@@ -263,6 +261,8 @@ public:
     uint32_t BlocksProcessed() const { return analyser_.BlocksProcessed(); }
     // Gaps the output let out, and what the input lost, since the station started.
     uint64_t Underruns() const { return tx_.Underruns(); }
+    // Transmissions a dead output has ended since the start.
+    uint32_t OutputDeaths() const { return tx_.OutputDeaths(); }
     CaptureLosses InputLosses() const;
     // Captured block k since the last speed setting (valid while k is among the last 8).
     const int16_t* CapturedBlock(uint32_t k) const { return capture_.Slot(k); }
@@ -275,16 +275,11 @@ public:
     }
 
     // The pipelines themselves, for tests and benchmarks that drive one by hand.
-    TxQueue& Queue() { return tx_.Queue(); }
     CapturePipeline& Capture() { return capture_; }
     SpectrumAnalyser& Analyser() { return analyser_; }
     Waterfall& WaterfallDisplay() { return waterfall_; }
     HellRaster& Raster() { return raster_; }
-    OutputPlayback& Playback() { return tx_.Playback(); }
-    // Transmissions a dead output has ended since the start.
-    uint32_t OutputDeaths() const { return tx_.OutputDeaths(); }
     Spectrum& SpectrumData() { return spectrum_; }
-    Clipboard& FeederClipboard() { return tx_.FeederClipboard(); }
 
 private:
     // Says what went wrong with the recording; an ended recording is cut short.

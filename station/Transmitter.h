@@ -17,8 +17,8 @@
 #include "platform/PttDevice.h"
 #include "platform/SoundDevice.h"
 #include "platform/WallClock.h"
+#include "station/ChosenPtt.h"
 #include "station/NoticeBoard.h"
-#include "station/PttChoice.h"
 #include "tx/CwIdent.h"
 #include "tx/OutputPlayback.h"
 #include "tx/TextExpander.h"
@@ -129,8 +129,8 @@ public:
     const RampTable& Ramp() const { return ramp_; }
     const CwIdent& CwId() const { return *cwid_; }
 
-    PttChoice& Ptt() { return ptt_; }
-    const PttChoice& Ptt() const { return ptt_; }
+    ChosenPtt& Ptt() { return ptt_; }
+    const ChosenPtt& Ptt() const { return ptt_; }
     TxQueue& Queue() { return *queue_; }
     OutputPlayback& Playback() { return playback_; }
     Clipboard& FeederClipboard() { return clipboard_; }
@@ -156,7 +156,7 @@ private:
     std::unique_ptr<CwIdent> cwid_;
     TextFeeder feeder_;
     OutputPlayback playback_;
-    PttChoice ptt_;
+    ChosenPtt ptt_;
     bool txOn_ = false;
     int watchdogMinutes_ = kWatchdogDefaultMinutes;  // 0: no limit
     std::string outputDevice_;

@@ -71,7 +71,7 @@ TEST_F(Modes, TuningSurvivesTransmitOffAndStartsTheNextTransmission) {
     EXPECT_EQ(form.TuneButton.Caption(), "Tune Up Cancel");
     EXPECT_FALSE(form.TuneButton.Enabled());
 
-    const double phase = station().Playback().TunePhase();
+    const double phase = station().Tx().Playback().TunePhase();
     EXPECT_GT(phase, 0.0);
     const size_t before = form.output->Played().size();
     station().ToggleTransmit();
@@ -89,7 +89,7 @@ TEST_F(Modes, ASpeedSettingStopsTuningAndTheCaptionSaysSo) {
     station().ToggleTransmit();
     station().ToggleTune();
     PlayBlocks(3);
-    ASSERT_GT(station().Playback().TunePhase(), 0.0);
+    ASSERT_GT(station().Tx().Playback().TunePhase(), 0.0);
     station().ToggleTransmit();
     form.SetSpeed(1);
     EXPECT_FALSE(station().TransmitState().TuneActive);
@@ -102,7 +102,7 @@ TEST_F(Modes, ASpeedSettingStopsTuningAndTheCaptionSaysSo) {
     station().ToggleTune();
     EXPECT_EQ(form.TuneButton.Caption(), "Tune Up Cancel");
     EXPECT_TRUE(station().TransmitState().TuneActive);
-    EXPECT_EQ(station().Playback().TunePhase(), 0.0);
+    EXPECT_EQ(station().Tx().Playback().TunePhase(), 0.0);
     EXPECT_FALSE(form.IdentButton.Enabled());
 }
 
@@ -113,9 +113,9 @@ TEST_F(Modes, TextTypedWhileReceivingGoesFirstAndLeftoversAreDropped) {
     PlayBlocks(1);  // the first refill is silent; its top-up takes the first letter
     EXPECT_EQ(form.SentBox.Text(), "A");
     EXPECT_EQ(form.SendBox.Text(), "B");
-    ASSERT_EQ(station().Queue().ReadCount(), 0u);
+    ASSERT_EQ(station().Tx().Queue().ReadCount(), 0u);
     std::vector<int16_t> queued;
-    while (station().Queue().Level() > 0) queued.push_back(station().Queue().Take());
+    while (station().Tx().Queue().Level() > 0) queued.push_back(station().Tx().Queue().Take());
     EXPECT_EQ(queued, Rendered('A'));
 
     station().ToggleTransmit();
@@ -146,15 +146,15 @@ TEST_F(Modes, BeaconToggleWorksInReceiveAndSurvivesTransmit) {
 TEST_F(Modes, StartingClearsALeftoverBlockMark) {
     station().ToggleTransmit();
     form.clock.AdvanceSamples(2 * kBlock);  // block 1 has just finished, not yet refilled
-    ASSERT_TRUE(station().Playback().BlockDone(1));
-    ASSERT_EQ(station().Playback().CurrentOutputBlock(), 1);
+    ASSERT_TRUE(station().Tx().Playback().BlockDone(1));
+    ASSERT_EQ(station().Tx().Playback().CurrentOutputBlock(), 1);
     station().ToggleTransmit();
-    EXPECT_TRUE(station().Playback().BlockDone(1));
+    EXPECT_TRUE(station().Tx().Playback().BlockDone(1));
 
     station().ToggleTransmit();
-    EXPECT_FALSE(station().Playback().BlockDone(0));
-    EXPECT_FALSE(station().Playback().BlockDone(1));
-    EXPECT_EQ(station().Playback().CurrentOutputBlock(), 0);
+    EXPECT_FALSE(station().Tx().Playback().BlockDone(0));
+    EXPECT_FALSE(station().Tx().Playback().BlockDone(1));
+    EXPECT_EQ(station().Tx().Playback().CurrentOutputBlock(), 0);
     for (int step = 0; step < 300; ++step) {
         form.clock.AdvanceMs(10);
         const std::vector<int> held = form.output->Held();

@@ -65,8 +65,8 @@ struct Reference {
         std::vector<int16_t> out;
         for (char c : text) {
             SendHellChar(static_cast<uint8_t>(c), ProfileFor(s.State().Receive.SpeedIndex),
-                         s.TransmitState().PhaseIncrement, s.Ramp(), s.Queue());
-            while (s.Queue().Level() > 0) out.push_back(s.Queue().Take());
+                         s.TransmitState().PhaseIncrement, s.Ramp(), s.Tx().Queue());
+            while (s.Tx().Queue().Level() > 0) out.push_back(s.Tx().Queue().Take());
         }
         return out;
     }

@@ -293,10 +293,10 @@ TEST_F(RigPtt, AReleaseInDoubtIsSettledByTheRigsOwnWord) {
                                           "The transmitter may still be keyed."),
                   c.warned ? 1 : 0);
         EXPECT_EQ(station().PttKeyStateKnown(), c.state.has_value());
-        EXPECT_EQ(station().Ptt().KeyState(), c.state);
+        EXPECT_EQ(station().Tx().Ptt().Keyer().KeyState(), c.state);
         EXPECT_FALSE(station().TransmitState().TxActive);
         form.rig.releaseAnswerLost = form.rig.releaseFails = form.rig.readBackFails = false;
-        ASSERT_TRUE(station().Ptt().SetPtt(false));
+        ASSERT_TRUE(station().Tx().Ptt().Keyer().SetPtt(false));
     }
 }
 
@@ -304,7 +304,7 @@ TEST_F(RigPtt, AKeyInDoubtComesRightInReceiveWithNoOperatorAction) {
     station().ToggleTransmit();
     form.rig.releaseFails = true;
     station().ToggleTransmit();
-    ASSERT_EQ(station().Ptt().KeyState(), std::optional<bool>(true));
+    ASSERT_EQ(station().Tx().Ptt().Keyer().KeyState(), std::optional<bool>(true));
     ASSERT_EQ(form.messages.messages.size(), 1u);
 
     form.clock.AdvanceMs(10000);  // still refusing: tried again quietly, still keyed
@@ -314,7 +314,7 @@ TEST_F(RigPtt, AKeyInDoubtComesRightInReceiveWithNoOperatorAction) {
     form.rig.releaseFails = false;  // the rig answers again
     form.clock.AdvanceMs(4000);
     EXPECT_FALSE(form.rig.Keyed());
-    EXPECT_EQ(station().Ptt().KeyState(), std::optional<bool>(false));
+    EXPECT_EQ(station().Tx().Ptt().Keyer().KeyState(), std::optional<bool>(false));
     EXPECT_EQ(form.messages.messages.size(), 1u);
 }
 

@@ -34,7 +34,7 @@ struct TxTestStation {
     }
     Station& station() { return form.station(); }
     const StationState& state() { return station().State(); }
-    TxQueue& queue() { return station().Queue(); }
+    TxQueue& queue() { return station().Tx().Queue(); }
     const std::vector<int16_t>& played() const { return form.output->Played(); }
 
     void Start() {
@@ -55,7 +55,7 @@ struct TxTestStation {
     // One top-up on an emptied queue; returns what it appended.
     std::vector<int16_t> TopUp() {
         queue().Reset();
-        station().Playback().FillOutputBlock();
+        station().Tx().Playback().FillOutputBlock();
         return Drain(queue());
     }
 

@@ -1,22 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "station/PttChoice.h"
+#include "station/ChosenPtt.h"
 
 #include "base/ProgramInfo.h"
 
 namespace sky {
 
-PttChoice::PttChoice(PttDevice& serial, PttDevice* rig, MessageSink& notices, MessageSink& warnings,
+ChosenPtt::ChosenPtt(PttDevice& serial, PttDevice* rig, MessageSink& notices, MessageSink& warnings,
                      const Configuration& config)
     : keyer_(serial, rig, notices), warnings_(warnings), config_(config) {}
 
-bool PttChoice::Restore(const std::string& written, std::string& why) {
+bool ChosenPtt::Restore(const std::string& written, std::string& why) {
     PttMethod method;
     if (!ParsePttMethod(written, method, why)) return false;
     written_ = written;
     return true;
 }
 
-bool PttChoice::OpenChosen() {
+bool ChosenPtt::OpenChosen() {
     // The chosen method is checked when it is read or set: it parses.
     PttMethod method;
     std::string why;
@@ -25,7 +25,7 @@ bool PttChoice::OpenChosen() {
     return keyer_.Reopen(config_.PttPort());
 }
 
-bool PttChoice::Choose(const std::string& written) {
+bool ChosenPtt::Choose(const std::string& written) {
     PttMethod method;
     std::string why;
     if (!written.empty() && !ParsePttMethod(written, method, why)) {
@@ -43,7 +43,7 @@ bool PttChoice::Choose(const std::string& written) {
     return false;
 }
 
-bool PttChoice::ConfirmSetup(const std::string& written) {
+bool ChosenPtt::ConfirmSetup(const std::string& written) {
     const bool tested = underTest_;
     underTest_ = false;
     // A port that Test PTT opened is closed, though.
@@ -52,13 +52,13 @@ bool PttChoice::ConfirmSetup(const std::string& written) {
     return keepOpenPort || Choose(written);
 }
 
-void PttChoice::CancelSetup() {
+void ChosenPtt::CancelSetup() {
     if (!underTest_) return;
     underTest_ = false;
     OpenChosen();
 }
 
-bool PttChoice::Test(const std::string& written, bool on) {
+bool ChosenPtt::Test(const std::string& written, bool on) {
     testKeyHeld_ = false;
     if (!on) return keyer_.SetPtt(false);
     const std::string text = written.empty() ? config_.PanelPort() : written;

@@ -14,11 +14,11 @@
 
 namespace sky {
 
-class PttChoice {
+class ChosenPtt {
 public:
     // Keying faults go to `notices`; a method that is not one is said in a box to `warnings`.
     // The port is read from `config` as it stands at each open.
-    PttChoice(PttDevice& serial, PttDevice* rig, MessageSink& notices, MessageSink& warnings,
+    ChosenPtt(PttDevice& serial, PttDevice* rig, MessageSink& notices, MessageSink& warnings,
               const Configuration& config);
 
     // The chosen method as written, "" for SKEDTONE.INI's port.
