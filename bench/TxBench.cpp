@@ -52,11 +52,11 @@ void BM_WorstCaseRefill(benchmark::State& state) {
     Station& station = form.station();
     for (auto _ : state) {
         state.PauseTiming();
-        station.Queue().Reset();
+        station.Tx().Queue().Reset();
         form.SendBox.SetText(text);
         form.SentBox.Clear();
         state.ResumeTiming();
-        station.Playback().FillOutputBlock();
+        station.Tx().Playback().FillOutputBlock();
     }
     state.counters["block_ms"] =
         static_cast<double>(sky::kBlockSamples) / sky::kSampleRate * 1000.0;

@@ -13,7 +13,7 @@
 
 namespace sky::form {
 
-// Buttons; the station tells a toggle's state by its caption.
+// Buttons; a toggle's caption shows the state the transmitter holds.
 constexpr const char* kTxOn = "Tx ON";
 constexpr const char* kTxOff = "Tx OFF";
 constexpr const char* kBeaconOn = "Beacon ON";

@@ -15,9 +15,6 @@ namespace sky {
 
 namespace {
 
-// How often the PTT is looked after in receive: a daemon restarted is found again well
-// before an operator's next Tx ON.
-constexpr auto kPttPollEvery = std::chrono::seconds(3);
 void ShowNumber(TextBox& box, int value) {
     box.Clear();
     box.SetSelTextBuf(std::to_string(value));
@@ -46,27 +43,28 @@ Station::Station(const FormControls& controls, const StationDevices& devices)
       d_(devices),
       clock_(devices.Clock != nullptr ? devices.Clock : &systemClock_),
       notices_(*clock_, *controls.NoticeLine, *devices.Messages),
-      queue_(std::make_unique<TxQueue>()),
-      cwid_(std::make_unique<CwIdent>()),
       capture_(*devices.Input, notices_, *controls.CaptureTimer),
       waterfall_(state_.Receive, spectrum_, grays_),
       raster_(state_.Receive, spectrum_, grays_),
       analyser_(state_.Receive, capture_, spectrum_, waterfall_, raster_, *controls.AnalysisTimer),
-      feeder_(state_.Transmit, *controls.SendBox, *controls.SentBox, *controls.BeaconBox,
-              clipboard_, *queue_, ramp_),
-      playback_(state_.Transmit, *queue_, *devices.Output, notices_, *controls.RefillTimer,
-                feeder_),
-      ptt_(*devices.Serial, devices.Rig, notices_),
       config_(*devices.Messages,
               SetupControls{controls.SetupPanel, controls.CallsignBox, controls.PttPortGroup,
                             controls.SendBox},
               devices.ConfigDirectory),
+      tx_(TransmitterControls{controls.TransmitButton, controls.BeaconButton, controls.IdentButton,
+                              controls.TuneButton, controls.TxSign, controls.BeaconSign,
+                              controls.PttReadout, controls.SendBox, controls.SentBox,
+                              controls.BeaconBox, controls.SetupItem, controls.SpeedGroup,
+                              controls.AnalysisTimer, controls.CaptureTimer, controls.RefillTimer,
+                              controls.IdentLockTimer, controls.WatchdogTimer},
+          TransmitterDevices{devices.Output, devices.Serial, devices.Rig, devices.Messages, clock_,
+                             &config_},
+          notices_, *this),
       rasterLog_(devices.Raster, notices_, devices.ConfigDirectory),
       sendMacros_(*clock_, config_.Callsign()) {
-    feeder_.SetExpander(&sendMacros_);
-    // The tables are pure functions of nothing; filling them here means no path,
-    // the offline tool included, can ever read them empty.
-    FillRampTable(ramp_);
+    tx_.SetExpander(&sendMacros_);
+    // The table is a pure function of nothing; filling it here means no path, the offline
+    // tool included, can ever read it empty.
     FillGrayMap(grays_);
 }
 
@@ -80,9 +78,8 @@ void Station::FormActivate() {
     restoring_ = true;  // the start-up's own settings are not news to keep
     if (d_.RememberSettings) RestoreSettings();
     if (shutDown_) return;
-    OpenChosenPtt();
+    tx_.Ptt().OpenChosen();
     if (shutDown_) return;
-    FillRampTable(ramp_);
     FillGrayMap(grays_);
     state_.AudioInputRunning = false;
     ApplySpeedSetting();
@@ -91,7 +88,7 @@ void Station::FormActivate() {
     KeepSettings();
     capture_.OpenAudioInput(kSampleRate);
     state_.AudioInputRunning = true;
-    state_.Transmit.BeaconActive = false;
+    tx_.SetBeacon(false);
     waterfall_.InitWaterfallGeometry(c_.WaterfallView->Width(), c_.WaterfallView->Height());
     raster_.InitRasterGeometry(c_.RasterView->Width(), c_.RasterView->Height());
     raster_.RestartBand();
@@ -104,7 +101,7 @@ void Station::ApplySpeedSetting() {
     const int item = c_.SpeedGroup->ItemIndex();
     const Speed speed = SpeedFromItem(item);
     state_.Receive.SpeedIndex = speed;
-    state_.Transmit.SpeedIndex = speed;
+    tx_.SetSpeed(speed);
     const SpeedProfile& profile = ProfileFor(speed);
     c_.LowerEdgeLabel->SetCaption(profile.lowerLabel);
     c_.UpperEdgeLabel->SetCaption(profile.upperLabel);
@@ -114,7 +111,6 @@ void Station::ApplySpeedSetting() {
     capture_.ClearCompletedQueue();
     capture_.ResetBlocksCaptured();
     analyser_.ResetBlocksProcessed();
-    state_.Transmit.TxActive = false;
     analyser_.BuildHannTable(profile.fftSize);
 
     const int sens = c_.SensitivitySlider->Position();
@@ -133,14 +129,8 @@ void Station::ApplySpeedSetting() {
 
     // A recording's blocks are analysed one way: a new speed ends it.
     StopRecording();
-    // Tuning stops here: the button must not go on offering to cancel it.
-    state_.Transmit.TuneActive = false;
-    c_.TuneButton->SetCaption(form::kTuneUp);
-    playback_.ResetBlocks();
+    tx_.ReadyAfterSpeed();
     capture_.ClearCaptureStarted();
-    c_.TransmitButton->SetEnabled(true);
-    c_.IdentButton->SetEnabled(false);
-    c_.TuneButton->SetEnabled(false);
     c_.SendBox->SetFocus();
 
     if (state_.AudioInputRunning) {
@@ -153,16 +143,14 @@ bool Station::SetTxFrequency(float f) {
     if (!settings::kFrequency.Holds(f)) return false;
     state_.TxFrequency = f;
     state_.Receive.MarkerX = MarkerFor(state_.Receive.SpeedIndex, f);
-    cwid_->BuildCwId(f, config_.Callsign(), ramp_);
-    state_.Transmit.PhaseIncrement =
-        static_cast<float>(static_cast<double>(f) * kTwoPi * (1.0 / kSampleRate));
+    tx_.SetFrequency(f, config_.Callsign());
     KeepSettings();
     return true;
 }
 
 bool Station::SetCallsign(const std::string& callsign) {
     if (!config_.SetCallsign(callsign)) return false;
-    cwid_->BuildCwId(state_.TxFrequency, config_.Callsign(), ramp_);
+    tx_.SetCallsign(state_.TxFrequency, config_.Callsign());
     return true;
 }
 
@@ -180,50 +168,26 @@ bool Station::SetWindowWidth(int itemIndex) {
     return true;
 }
 
-bool Station::UsePtt(const PttMethod& method) {
-    return ptt_.Reopen(method);
-}
-
-bool Station::UsePttPort(const std::string& port) {
-    return ptt_.Reopen(port);
-}
-
-bool Station::OpenChosenPtt() {
-    // The settings file's method is checked when it is read or set: it parses.
-    PttMethod method;
-    std::string why;
-    if (!pttMethod_.empty() && ParsePttMethod(pttMethod_, method, why)) return ptt_.Reopen(method);
-    if (config_.PttPort() == "NONE") return ptt_.Reopen(PttMethod::None());
-    return ptt_.Reopen(config_.PttPort());
-}
-
 SetupChoice Station::CurrentSetup() const {
-    return {inputDevice_, outputDevice_, pttMethod_, state_.WatchdogMinutes, rasterLogOn_};
+    return {inputDevice_, tx_.OutputDevice(), tx_.Ptt().Method(), tx_.WatchdogMinutes(),
+            rasterLogOn_};
 }
 
 bool Station::SetupOk(const SetupChoice& choice) {
     // A failed write or read-back leaves everything as it was (the warning said why).
     if (!config_.ConfirmSetup()) return false;
-    const bool tested = pttUnderTest_;
-    pttUnderTest_ = false;
     SetSoundDevices(choice.inputDevice, choice.outputDevice);
     SetWatchdogMinutes(choice.watchdogMinutes);
     SetRasterLog(choice.rasterLog);
-    bool keyed = true;
-    // The panel's NONE has always left a port opened before in use, and still does; a
-    // port that Test PTT opened is closed, though.
-    const bool keepOpenPort =
-        choice.pttMethod.empty() && pttMethod_.empty() && !tested && config_.PttPort() == "NONE";
-    if (!keepOpenPort) keyed = SetPttMethod(choice.pttMethod);
+    const bool keyed = tx_.Ptt().ConfirmSetup(choice.pttMethod);
+    KeepSettings();
     c_.SendBox->SetFocus();
     return keyed;
 }
 
 void Station::CancelSetup() {
     config_.CancelSetup();
-    if (!pttUnderTest_) return;
-    pttUnderTest_ = false;
-    OpenChosenPtt();
+    tx_.Ptt().CancelSetup();
 }
 
 CaptureLosses Station::InputLosses() const {
@@ -241,10 +205,10 @@ StationSettings Station::Settings() const {
     s.sensitivity = c_.SensitivitySlider->Position();
     s.threshold = c_.ThresholdSlider->Position();
     s.frequency = state_.TxFrequency;
-    s.watchdogMinutes = state_.WatchdogMinutes;
+    s.watchdogMinutes = tx_.WatchdogMinutes();
     s.inputDevice = inputDevice_;
-    s.outputDevice = outputDevice_;
-    s.pttMethod = pttMethod_;
+    s.outputDevice = tx_.OutputDevice();
+    s.pttMethod = tx_.Ptt().Method();
     s.rasterLog = rasterLogOn_;
     s.enhanced = state_.Receive.Enhanced;
     s.macros = macros_;
@@ -263,16 +227,10 @@ std::string Station::SettingsPath() const {
 void Station::RestoreSettings() {
     SettingsRead read = ReadSettings(SettingsPath(), DefaultSettings());
     const StationSettings& s = read.settings;
-    if (!s.pttMethod.empty()) {
-        PttMethod method;
-        std::string why;
-        if (ParsePttMethod(s.pttMethod, method, why))
-            pttMethod_ = s.pttMethod;
-        else
-            read.problems.push_back("ptt=" + s.pttMethod + ": " + why);
-    }
+    if (std::string why; !s.pttMethod.empty() && !tx_.Ptt().Restore(s.pttMethod, why))
+        read.problems.push_back("ptt=" + s.pttMethod + ": " + why);
     kept_ = s;
-    kept_.pttMethod = pttMethod_;
+    kept_.pttMethod = tx_.Ptt().Method();
     if (read.status == SettingsRead::Status::Missing) return;  // a first start: the form's own
     if (!read.problems.empty()) {
         std::string text = "Some settings in " + SettingsPath() +
@@ -286,16 +244,15 @@ void Station::RestoreSettings() {
     c_.ThresholdSlider->SetPosition(s.threshold);
     state_.TxFrequency = s.frequency;
     state_.FirstActivation = false;  // the kept frequency, not the first start's
-    state_.WatchdogMinutes = s.watchdogMinutes;
+    tx_.SetWatchdogMinutes(s.watchdogMinutes);
     rasterLogOn_ = s.rasterLog;
     state_.Receive.Enhanced = s.enhanced;
     macros_ = s.macros;
     logFrequencyMHz_ = s.logFrequencyMHz;
     skedPlan_ = {s.skedSeconds, s.skedFirst};
     inputDevice_ = s.inputDevice;
-    outputDevice_ = s.outputDevice;
     d_.Input->SetDeviceName(inputDevice_);
-    d_.Output->SetDeviceName(outputDevice_);
+    tx_.SetOutputDevice(s.outputDevice);
 }
 
 void Station::KeepSettings() {
@@ -315,206 +272,56 @@ void Station::KeepSettings() {
 
 void Station::SetSoundDevices(const std::string& input, const std::string& output) {
     inputDevice_ = input;
-    outputDevice_ = output;
     d_.Input->SetDeviceName(input);
-    d_.Output->SetDeviceName(output);
+    tx_.SetOutputDevice(output);
     KeepSettings();
 }
 
 bool Station::SetPttMethod(const std::string& written) {
-    PttMethod method;
-    std::string why;
-    if (!written.empty() && !ParsePttMethod(written, method, why)) {
-        d_.Messages->Warning("Not a PTT method: " + written + "\n" + why, kProgramTitle);
-        return false;
-    }
-    const std::string before = pttMethod_;
-    pttMethod_ = written.empty() ? "" : FormatPttMethod(method);
-    if (!OpenChosenPtt()) {
-        // The one before keys again, and stays the one kept.
-        if (pttMethod_ != before) {
-            pttMethod_ = before;
-            OpenChosenPtt();
-        }
-        return false;
-    }
+    if (!tx_.Ptt().Choose(written)) return false;
     KeepSettings();
     return true;
 }
 
 bool Station::TestPtt(const std::string& written, bool on) {
-    if (state_.Transmit.TxActive) return false;
-    testKeyHeld_ = false;
-    if (!on) return ptt_.SetPtt(false);
-    const std::string text = written.empty() ? config_.PanelPort() : written;
-    PttMethod method;
-    std::string why;
-    if (!ParsePttMethod(text, method, why)) {
-        d_.Messages->Warning("Not a PTT method: " + text + "\n" + why, kProgramTitle);
-        return false;
-    }
-    if (!(method == ptt_.Method()) || !ptt_.PttPortOpen()) {
-        pttUnderTest_ = true;
-        if (!ptt_.Reopen(method)) return false;
-    }
-    testKeyHeld_ = ptt_.SetPtt(true);
-    return testKeyHeld_;
-}
-
-void Station::PollPtt() {
-    const UtcTime now = clock_->Now();
-    // A clock set back starts the count afresh.
-    if (now >= lastPttPoll_ && now - lastPttPoll_ < kPttPollEvery) return;
-    lastPttPoll_ = now;
-    // Test PTT holds the key on purpose.
-    if (state_.Transmit.TxActive || testKeyHeld_) return;
-    const bool doubted = !ptt_.KeyStateKnown();
-    // A key in doubt is released again, and the rig asked back, each time.
-    ptt_.Poll();
-    if (doubted && ptt_.KeyState() == false)
-        notices_.Post("The PTT released after all: the key is off");
-    ShowKeyState();
+    return tx_.TestPtt(written, on);
 }
 
 bool Station::StartTransmit() {
-    state_.Transmit.TxActive = true;
-    notices_.ClearLine();
-    underrunsAtTxOn_ = underrunsShown_ = playback_.Underruns();
-    c_.SendBox->SetFocus();
-    c_.AnalysisTimer->SetEnabled(false);
-    c_.CaptureTimer->SetEnabled(false);
-    c_.IdentButton->SetEnabled(true);
-    c_.TuneButton->SetEnabled(true);
-    c_.SetupItem->SetEnabled(false);
-    c_.SpeedGroup->SetEnabled(false);
-    capture_.CloseAudioInput();
-    queue_->Reset();
-    // A flag left over from the last transmission must not send the first refill
-    // into a block the device still holds.
-    playback_.ResetBlocks();
-    // Keyed before any sound, so that nothing plays on a key that is not confirmed on; a
-    // key that did not come on has been released, and nothing is sent on an unknown key.
-    if (!ptt_.SetPtt(true)) {
-        ReturnToReceive(false);
-        ptt_.WarnFailure();
-        return false;
-    }
-    // The output opens with the first block whole; with no output there is nothing to
-    // send, and the key goes off again at once (the notice said why).
-    playback_.OpenAudioOutput(kSampleRate);
-    if (!playback_.IsOpen()) {
-        state_.Transmit.TxActive = false;
-        const bool released = ptt_.SetPtt(false);
-        ReturnToReceive(false);
-        if (!released) ptt_.WarnFailure();
-        return false;
-    }
-    c_.RefillTimer->SetEnabled(true);
-    c_.PttReadout->SetCaption("PTT: " + FormatPttMethod(ptt_.Method()));
-    // Each Tx ON starts a fresh watchdog period, from the moment the key is on.
-    if (state_.WatchdogMinutes > 0) {
-        c_.WatchdogTimer->SetInterval(state_.WatchdogMinutes * 60000);
-        c_.WatchdogTimer->SetEnabled(true);
-    }
-    return true;
+    return tx_.StartTransmit();
 }
 
 void Station::StopTransmit(bool clearSendBox) {
-    state_.Transmit.TxActive = false;
-    // Unkeyed before any device is touched or anything is said.
-    const bool released = ptt_.SetPtt(false);
-    ReturnToReceive(clearSendBox);
-    if (!released) ptt_.WarnFailure();
+    tx_.StopTransmit(clearSendBox);
 }
 
-void Station::ReturnToReceive(bool clearSendBox) {
-    state_.Transmit.TxActive = false;
-    c_.WatchdogTimer->SetEnabled(false);
-    c_.PttReadout->SetCaption("");
-    c_.SendBox->SetFocus();
-    playback_.CloseAudioOutput();
-    c_.RefillTimer->SetEnabled(false);
-    c_.IdentButton->SetEnabled(false);
-    c_.TuneButton->SetEnabled(false);
-    c_.SetupItem->SetEnabled(true);
-    c_.AnalysisTimer->SetEnabled(true);
-    c_.CaptureTimer->SetEnabled(true);
-    if (clearSendBox) c_.SendBox->Clear();
-    c_.SpeedGroup->SetEnabled(true);
+void Station::CloseInput() {
+    capture_.CloseAudioInput();
+}
+
+void Station::ReopenInput() {
     capture_.ClearCompletedQueue();
     capture_.OpenAudioInput(kSampleRate);
 }
 
 void Station::ToggleTransmit() {
-    if (c_.TransmitButton->Caption() == form::kTxOn) {
-        c_.TransmitButton->SetCaption(form::kTxOff);
-        if (!StartTransmit()) {
-            c_.TransmitButton->SetCaption(form::kTxOn);
-            ShowKeyState();
-            return;
-        }
-        c_.TxSign->SetVisible(true);
-    } else {
-        // The operator's Tx OFF (or the watchdog's) ends a sked too: nothing keys again.
-        if (!skedSwitching_) EndSked();
-        c_.TransmitButton->SetCaption(form::kTxOn);
-        // Text still waiting when a sked period ends goes out in the next one.
-        StopTransmit(!skedSwitching_);
-        ShowKeyState();
-    }
+    tx_.ToggleTransmit();
 }
 
 void Station::ToggleTune() {
-    const std::string caption = c_.TuneButton->Caption();
-    if (caption == form::kTuneUp) {
-        c_.TuneButton->SetCaption(form::kTuneUpCancel);
-        playback_.RestartTune();
-        state_.Transmit.TuneActive = true;
-        c_.IdentButton->SetEnabled(false);
-    } else if (caption == form::kTuneUpCancel) {
-        c_.TuneButton->SetCaption(form::kTuneUp);
-        state_.Transmit.TuneActive = false;
-        c_.IdentButton->SetEnabled(true);
-    }
-    c_.SendBox->SetFocus();
+    tx_.ToggleTune();
 }
 
 void Station::ToggleBeacon() {
-    if (c_.BeaconButton->Caption() == form::kBeaconOn) {
-        c_.BeaconButton->SetCaption(form::kBeaconOff);
-        state_.Transmit.BeaconActive = true;
-        c_.BeaconSign->SetVisible(true);
-    } else {
-        c_.BeaconButton->SetCaption(form::kBeaconOn);
-        state_.Transmit.BeaconActive = false;
-        c_.BeaconSign->SetVisible(false);
-    }
-    c_.SendBox->SetFocus();
+    tx_.ToggleBeacon();
 }
 
 void Station::SendIdent() {
-    c_.IdentButton->SetEnabled(false);
-    cwid_->QueueInto(*queue_);
-    c_.IdentLockTimer->SetInterval((cwid_->CwIdBlocks() + 2) * 500);
-    c_.IdentLockTimer->SetEnabled(true);
-    c_.SendBox->SetFocus();
+    tx_.SendIdent();
 }
 
 void Station::RefillTick() {
-    if (WatchOutput()) return;
-    playback_.RefillTick();
-    const uint64_t underruns = playback_.Underruns();
-    if (underruns == underrunsShown_ || !state_.Transmit.TxActive) return;
-    underrunsShown_ = underruns;
-    notices_.Post("Sound output ran dry " + Times(underruns - underrunsAtTxOn_, "time") +
-                      " in this transmission: gaps of silence went on the air",
-                  NoticeBoard::Topic::Underruns);
-}
-
-void Station::ShowKeyState() {
-    // A key that may still be on, or that the rig says is on, keeps the sign lit: it
-    // shows what may be on the air.
-    c_.TxSign->SetVisible(state_.Transmit.TxActive || ptt_.KeyState().value_or(true));
+    tx_.RefillTick();
 }
 
 void Station::AnalysisTick() {
@@ -548,7 +355,7 @@ void Station::AnalysisTick() {
     }
     rasterLog_.CheckFailures();
     CheckRecording();
-    PollPtt();
+    tx_.PollPtt();
 }
 
 void Station::CheckRecording() {
@@ -634,25 +441,17 @@ void Station::SetRasterLog(bool on) {
 }
 
 void Station::WatchdogExpired() {
-    c_.WatchdogTimer->SetEnabled(false);
-    if (!state_.Transmit.TxActive) return;
-    // Beacon first, so nothing reloads the send box on the way out.
-    if (c_.BeaconButton->Caption() == form::kBeaconOff) ToggleBeacon();
-    if (c_.TransmitButton->Caption() == form::kTxOff) ToggleTransmit();
-    notices_.Post(WatchdogNotice(state_.WatchdogMinutes,
-                                 std::chrono::system_clock::to_time_t(clock_->Now())));
+    tx_.WatchdogExpired();
 }
 
 bool Station::SetWatchdogMinutes(int minutes) {
-    if (!settings::kWatchdog.Holds(minutes)) return false;
-    state_.WatchdogMinutes = minutes;
+    if (!tx_.SetWatchdogMinutes(minutes)) return false;
     KeepSettings();
     return true;
 }
 
 void Station::IdentLockEnds() {
-    c_.IdentButton->SetEnabled(true);
-    c_.IdentLockTimer->SetEnabled(false);
+    tx_.IdentLockEnds();
 }
 
 void Station::SensitivityChanged() {
@@ -731,8 +530,8 @@ bool Station::StartSked(const SkedPlan& plan) {
     sked_ = plan;
     skedPlan_ = plan;
     KeepSettings();
-    if (c_.BeaconButton->Caption() == form::kBeaconOn && c_.BeaconBox->GetTextLen() > 0) {
-        ToggleBeacon();
+    if (!tx_.BeaconOn() && c_.BeaconBox->GetTextLen() > 0) {
+        tx_.ToggleBeacon();
         skedBeacon_ = true;
     }
     // In step at once: a start within the station's own period transmits now.
@@ -743,14 +542,14 @@ bool Station::StartSked(const SkedPlan& plan) {
 void Station::StopSked() {
     if (!sked_) return;
     EndSked();
-    if (c_.TransmitButton->Caption() == form::kTxOff) ToggleTransmit();
+    if (tx_.TransmitOn()) tx_.TxOff(true);
 }
 
 void Station::EndSked() {
     if (!sked_) return;
     sked_.reset();
     c_.SkedTimer->SetEnabled(false);
-    if (skedBeacon_ && c_.BeaconButton->Caption() == form::kBeaconOff) ToggleBeacon();
+    if (skedBeacon_ && tx_.BeaconOn()) tx_.ToggleBeacon();
     skedBeacon_ = false;
 }
 
@@ -763,13 +562,17 @@ void Station::SkedTimerTimer() {
     // A warning of a Tx ON runs the event loop: the timer may fire again meanwhile.
     if (!sked_ || skedSwitching_ || shutDown_) return;
     SkedPhase phase = SkedPhaseAt(*sked_, clock_->Now());
-    if (phase.transmit != (c_.TransmitButton->Caption() == form::kTxOff)) {
+    if (phase.transmit != tx_.TransmitOn()) {
         skedSwitching_ = true;
-        ToggleTransmit();
+        // Text still waiting when a period ends goes out in the next one.
+        if (phase.transmit)
+            tx_.TxOn();
+        else
+            tx_.TxOff(false);
         skedSwitching_ = false;
         if (!sked_) return;
         // A Tx ON that could not key has said why; the sked tries again next period.
-        if (phase.transmit && c_.TransmitButton->Caption() != form::kTxOff)
+        if (phase.transmit && !tx_.TransmitOn())
             notices_.Post("The sked could not transmit in this period; it goes on with the next");
         phase = SkedPhaseAt(*sked_, clock_->Now());
     }
@@ -810,8 +613,7 @@ void Station::Shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
     // Unkey before anything else: a stuck transmitter is the worst way to end.
-    state_.Transmit.TxActive = false;
-    ptt_.Release();
+    tx_.Unkey();
     c_.AnalysisTimer->SetEnabled(false);
     c_.RefillTimer->SetEnabled(false);
     c_.CaptureTimer->SetEnabled(false);
@@ -822,7 +624,7 @@ void Station::Shutdown() {
     // What was received last is kept however the program ends: saved before the sound
     // devices close, which a dead device may make slow.
     if (activated_ && rasterLogOn_) SaveRasterPicture(clock_->Now());
-    playback_.CloseAudioOutput();
+    tx_.CloseOutput();
     capture_.CloseAudioInput();
     // A recording is closed whole; a failure in closing it is said, without a wait.
     StopRecording();

@@ -32,11 +32,7 @@
 #include "station/SkedTimer.h"
 #include "station/StationState.h"
 #include "station/TimeMarks.h"
-#include "tx/CwIdent.h"
-#include "tx/OutputPlayback.h"
-#include "tx/PttKeyer.h"
-#include "tx/TextFeeder.h"
-#include "tx/TxQueue.h"
+#include "station/Transmitter.h"
 
 namespace sky {
 
@@ -94,7 +90,7 @@ struct StationDevices {
     bool RememberSettings = false;
 };
 
-class Station {
+class Station : private Transmitter::Host {
 public:
     Station(const FormControls& controls, const StationDevices& devices);
     Station(const Station&) = delete;
@@ -192,9 +188,7 @@ public:
     bool SetWatchdogMinutes(int minutes);
     // Keys by this method from now on instead of the configured one; false (after the
     // warning, with PttError() saying why) when it cannot be opened. NONE: no keying.
-    bool UsePtt(const PttMethod& method);
-    // The same for a port name as the configuration holds it.
-    bool UsePttPort(const std::string& port);
+    bool UsePtt(const PttMethod& method) { return tx_.Ptt().Use(method); }
 
     // The setup panel's further choices, kept in the settings file.
     // Sound devices by name ("" = the system default), taken at their next open.
@@ -251,15 +245,18 @@ public:
     const std::string& Callsign() const { return config_.Callsign(); }
     const std::string& PttPort() const { return config_.PttPort(); }
     // The method that keys now (NONE when none is open).
-    const PttMethod& PttInUse() const { return ptt_.Method(); }
-    bool PttPortOpen() const { return ptt_.PttPortOpen(); }
+    const PttMethod& PttInUse() const { return tx_.Ptt().Keyer().Method(); }
+    bool PttPortOpen() const { return tx_.Ptt().Keyer().PttPortOpen(); }
     // Why the last PTT open or keying failed.
-    const std::string& PttError() const { return ptt_.Error(); }
+    const std::string& PttError() const { return tx_.Ptt().Keyer().Error(); }
     // False while the PTT may be keyed against the station's will (the warning said so).
-    bool PttKeyStateKnown() const { return ptt_.KeyStateKnown(); }
-    // The keyer itself: its confirmed key state (KeyState) for the TX sign, and ReadBack.
-    PttKeyer& Ptt() { return ptt_; }
-    const PttKeyer& Ptt() const { return ptt_; }
+    bool PttKeyStateKnown() const { return tx_.Ptt().Keyer().KeyStateKnown(); }
+    // The transmit side: its toggles' states, the queue, the output and the PTT choice
+    // with its keyer (the confirmed key state for the TX sign, and ReadBack).
+    Transmitter& Tx() { return tx_; }
+    const Transmitter& Tx() const { return tx_; }
+    const TransmitSettings& TransmitState() const { return tx_.Settings(); }
+    int WatchdogMinutes() const { return tx_.WatchdogMinutes(); }
     const Configuration& Config() const { return config_; }
     const Bitmap& RasterImage() const { return raster_.Image(); }
     const Bitmap& WaterfallImage() const { return waterfall_.Image(); }
@@ -267,12 +264,14 @@ public:
     uint32_t BlocksCaptured() const { return capture_.BlocksCaptured(); }
     uint32_t BlocksProcessed() const { return analyser_.BlocksProcessed(); }
     // Gaps the output let out, and what the input lost, since the station started.
-    uint64_t Underruns() const { return playback_.Underruns(); }
+    uint64_t Underruns() const { return tx_.Underruns(); }
+    // Transmissions a dead output has ended since the start.
+    uint32_t OutputDeaths() const { return tx_.OutputDeaths(); }
     CaptureLosses InputLosses() const;
     // Captured block k since the last speed setting (valid while k is among the last 8).
     const int16_t* CapturedBlock(uint32_t k) const { return capture_.Slot(k); }
-    const CwIdent& CwId() const { return *cwid_; }
-    const RampTable& Ramp() const { return ramp_; }
+    const CwIdent& CwId() const { return tx_.CwId(); }
+    const RampTable& Ramp() const { return tx_.Ramp(); }
     bool Activated() const { return activated_; }
     // Called after every analysis frame (the offline tool writes the spectra from it).
     void SetFrameObserver(SpectrumAnalyser::FrameObserver observer, void* context) {
@@ -280,37 +279,25 @@ public:
     }
 
     // The pipelines themselves, for tests and benchmarks that drive one by hand.
-    TxQueue& Queue() { return *queue_; }
     CapturePipeline& Capture() { return capture_; }
     SpectrumAnalyser& Analyser() { return analyser_; }
     Waterfall& WaterfallDisplay() { return waterfall_; }
     HellRaster& Raster() { return raster_; }
-    OutputPlayback& Playback() { return playback_; }
-    // Transmissions a dead output has ended since the start.
-    uint32_t OutputDeaths() const { return outputDeaths_; }
     Spectrum& SpectrumData() { return spectrum_; }
-    Clipboard& FeederClipboard() { return clipboard_; }
 
 private:
     // Says what went wrong with the recording; an ended recording is cut short.
     void CheckRecording();
-    // Out of transmit into receive: output closed, input reopened, controls unlocked. Tx
-    // OFF also empties the send box; a start that could not key keeps what was typed.
-    void ReturnToReceive(bool clearSendBox);
+    // What the transmitter asks of the station.
+    void CloseInput() override;
+    void ReopenInput() override;
+    void TxOffPressed() override { EndSked(); }
     // Takes the settings file's choices into the controls and the station (start-up).
     void RestoreSettings();
-    // Opens the chosen PTT: the settings file's method, or else SKEDTONE.INI's port. Closes
-    // the one open first. False after a warning when it cannot be opened.
-    bool OpenChosenPtt();
-    // In receive, every few seconds: the PTT's connection is kept up and a key in doubt
-    // put right.
-    void PollPtt();
     // A raster line is complete: its time is marked, and the raster saved when logging.
     void LineComplete(UtcTime now);
     // The raster as it stands, stamped with its lines' times and the settings.
     std::string SaveRasterPicture(UtcTime now);
-    // The TX sign: lit while transmitting, and while the key may still be on.
-    void ShowKeyState();
     // Writes the settings file when something in it changed.
     void KeepSettings();
     // The sked is off: its timer stops, and a beacon it put on goes off.
@@ -320,9 +307,6 @@ private:
     // In receive (AnalysisTimer): a dead or lost input is said, closed, and opened again with
     // back-off until it is back.
     void WatchInput();
-    // In transmit (RefillTimer): a dead output is a Tx OFF, said. True when it ended the
-    // transmission.
-    bool WatchOutput();
     std::string SettingsPath() const;
 
     FormControls c_;
@@ -332,28 +316,20 @@ private:
     // Before the pipelines, whose warnings it turns into notices.
     NoticeBoard notices_;
     StationState state_;
-    RampTable ramp_{};
     GrayMap grays_{};
-    Clipboard clipboard_;
-    std::unique_ptr<TxQueue> queue_;  // 2 MB: kept off the stack
-    std::unique_ptr<CwIdent> cwid_;
     Spectrum spectrum_;
     CapturePipeline capture_;
     Waterfall waterfall_;
     HellRaster raster_;
     SpectrumAnalyser analyser_;
-    TextFeeder feeder_;
-    OutputPlayback playback_;
-    PttKeyer ptt_;
+    // Before the transmitter, which reads its port.
     Configuration config_;
+    Transmitter tx_;
     bool activated_ = false;
     bool shutDown_ = false;
     StationSettings kept_;  // what the settings file holds
-    std::string inputDevice_, outputDevice_, pttMethod_;
+    std::string inputDevice_;
     bool restoring_ = false;
-    bool pttUnderTest_ = false;  // Test PTT opened a method of its own
-    bool testKeyHeld_ = false;   // Test PTT keyed it and has not let go
-    UtcTime lastPttPoll_{};
     TimeMarks marks_;
     RasterLog rasterLog_;
     bool rasterLogOn_ = true;
@@ -362,17 +338,15 @@ private:
     bool settingsWriteWarned_ = false;
     std::optional<SkedPlan> sked_;
     SkedPlan skedPlan_;
-    bool skedSwitching_ = false;  // the sked, not the operator, presses Tx ON / Tx OFF
+    bool skedSwitching_ = false;  // the sked is switching: a tick meanwhile waits
     bool skedBeacon_ = false;     // the sked put the beacon on
     SendMacros sendMacros_;
     std::array<std::string, kMacroCount> macros_{};
     HeardSpan heard_;
     uint32_t inkedColumns_ = 0;  // the raster's count when last looked at
     double logFrequencyMHz_ = 0.0;
-    uint64_t underrunsAtTxOn_ = 0, underrunsShown_ = 0;
     CaptureLosses lossesShown_;
     ReopenSchedule inputReopen_;
-    uint32_t outputDeaths_ = 0;
 };
 
 // The about box's text.

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The station's watch over its sound devices: a device that dies is said on the notice
-// line at once, an output ends the transmission, and an input is opened again, with
-// back-off, until it is back.
+// The station's watch over its sound input: a device that dies is said on the notice line
+// at once and opened again, with back-off, until it is back. (The transmitter watches the
+// output.)
 #include "station/DeviceWatch.h"
-#include "station/FormDefinition.h"
 #include "station/Station.h"
 
 namespace sky {
@@ -13,7 +12,7 @@ void Station::Notice(const std::string& text) {
 }
 
 void Station::WatchInput() {
-    if (!activated_ || shutDown_ || state_.Transmit.TxActive) return;
+    if (!activated_ || shutDown_ || tx_.Active()) return;
     const UtcTime now = clock_->Now();
     if (!inputReopen_.IsLost()) {
         if (capture_.IsOpen() && !capture_.Dead()) return;
@@ -32,20 +31,6 @@ void Station::WatchInput() {
     }
     inputReopen_.Back();
     Notice(SoundBackText(inputDevice_, now));
-}
-
-bool Station::WatchOutput() {
-    if (!state_.Transmit.TxActive) return false;
-    if (playback_.IsOpen() && !playback_.Dead()) return false;
-    const UtcTime now = clock_->Now();
-    ++outputDeaths_;
-    // Tx OFF as if pressed, which releases the key.
-    if (c_.TransmitButton->Caption() == form::kTxOff)
-        ToggleTransmit();
-    else
-        StopTransmit(false);
-    Notice(NoSoundToText(outputDevice_, now));
-    return true;
 }
 
 }  // namespace sky

@@ -413,7 +413,7 @@ void MainWindow::WireEvents() {
     StationPage->SetPttTester(
         [s](const std::string& written, bool on) { return s->TestPtt(written, on); },
         [s] {
-            return s->State().Transmit.TxActive ? std::string("not while transmitting")
+            return s->TransmitState().TxActive ? std::string("not while transmitting")
                                                 : s->PttError();
         });
     SpeedGroup->OnClick([s] { s->SpeedChosen(); });

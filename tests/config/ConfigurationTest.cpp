@@ -267,8 +267,8 @@ struct Started {
 std::vector<int16_t> IdentOf(Station& station) {
     station.SendIdent();
     std::vector<int16_t> samples;
-    for (uint32_t n = station.Queue().Level(); n > 0; --n)
-        samples.push_back(station.Queue().Take());
+    for (uint32_t n = station.Tx().Queue().Level(); n > 0; --n)
+        samples.push_back(station.Tx().Queue().Take());
     return samples;
 }
 

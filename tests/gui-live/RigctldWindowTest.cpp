@@ -170,9 +170,9 @@ TEST_F(GuiLiveSoundServerRigctld, ARigctldRestartedBetweenTwoTxOnIsFoundAgain) {
     QTest::qWait(4000);
     ASSERT_TRUE(daemon->Restart());
     QTest::qWait(4000);
-    EXPECT_EQ(window->station().Ptt().ReadBack(), std::optional<bool>(false));
+    EXPECT_EQ(window->station().Tx().Ptt().Keyer().ReadBack(), std::optional<bool>(false));
     ASSERT_NO_FATAL_FAILURE(TxOn());
-    EXPECT_EQ(window->station().Ptt().KeyState(), std::optional<bool>(true));
+    EXPECT_EQ(window->station().Tx().Ptt().Keyer().KeyState(), std::optional<bool>(true));
     window->Click(f.TransmitButton);
     EXPECT_EQ(daemon->Ptt(), "0");
     EXPECT_TRUE(window->messages.messages.empty()) << AllMessages(window->messages);
@@ -199,7 +199,7 @@ TEST_F(GuiLiveSoundServerRigctld, ARigctldKilledWhileKeyedIsReportedPromptlyAndR
 
     ASSERT_TRUE(daemon->Restart());
     EXPECT_TRUE(WaitUntil([&] { return window->station().PttKeyStateKnown(); }, 10000));
-    EXPECT_EQ(window->station().Ptt().KeyState(), std::optional<bool>(false));
+    EXPECT_EQ(window->station().Tx().Ptt().Keyer().KeyState(), std::optional<bool>(false));
     QTest::keyClicks(f.SendBox, "cq");
     ASSERT_NO_FATAL_FAILURE(TxOn());
     window->Click(f.TransmitButton);
@@ -263,7 +263,7 @@ TEST_F(GuiLiveSoundServerRigctld, ARigctldGoneByTxOnWarnsOnceAndTheStationStaysI
     // while the key may be on.
     EXPECT_EQ(f.TransmitButton->Caption(), "Tx ON");
     EXPECT_TRUE(f.TxSign->Visible());
-    EXPECT_FALSE(window->station().State().Transmit.TxActive);
+    EXPECT_FALSE(window->station().TransmitState().TxActive);
     EXPECT_FALSE(window->output.IsOpen());
     EXPECT_TRUE(f.SetupItem->action()->isEnabled());
     EXPECT_EQ(f.SendBox->Text(), "CQ");

@@ -88,7 +88,7 @@ TEST(Capture, CompletionsFromTheCloseAtTransmitStartNeverReachTheRing) {
     for (uint32_t k = 0; k < 8; ++k) ring[k] = SlotCopy(s.capture(), k);
 
     s.station().ToggleTransmit();  // transmit
-    ASSERT_TRUE(s.state().Transmit.TxActive);
+    ASSERT_TRUE(s.station().TransmitState().TxActive);
     EXPECT_FALSE(s.form.input->IsOpen());
     EXPECT_EQ(s.capture().Completed().Count(), 8);
     EXPECT_EQ(s.capture().Completed().Entry(0), 3);  // the buffer being filled first
@@ -174,7 +174,7 @@ TEST(Capture, NoInputDeviceWarnsLeavesTheDisplaysStillAndIsTriedAtEachReturn) {
     EXPECT_EQ(s.form.RasterView.Changes() + s.form.WaterfallView.Changes(), 0);
 
     s.station().ToggleTransmit();  // transmitting is unaffected
-    EXPECT_TRUE(s.state().Transmit.TxActive);
+    EXPECT_TRUE(s.station().TransmitState().TxActive);
     EXPECT_TRUE(s.form.output->IsOpen());
     s.station().ToggleTransmit();
     EXPECT_EQ(s.form.messages.Count(text), 2);

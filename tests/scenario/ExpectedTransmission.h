@@ -21,12 +21,11 @@ inline std::vector<int16_t> ExpectedTransmission(int speed, float freq, const st
     SimForm form;
     form.SetSpeed(speed);
     form.station().SetTxFrequency(freq);
-    const StationState& s = form.station().State();
     auto queue = std::make_unique<TxQueue>();
     std::vector<int16_t> out(3 * 4096, 0);
     for (char c : text) {
         SendHellChar(static_cast<uint8_t>(c), ProfileFor(SpeedFromItem(speed)),
-                     s.Transmit.PhaseIncrement, form.station().Ramp(), *queue);
+                     form.station().TransmitState().PhaseIncrement, form.station().Ramp(), *queue);
         while (queue->Level() > 0) out.push_back(queue->Take());
     }
     out.resize(total, 0);

@@ -171,7 +171,7 @@ private:
     void Check() {
         SimForm& f = form_;
         Station& st = station();
-        const bool transmitting = st.State().Transmit.TxActive;
+        const bool transmitting = st.TransmitState().TxActive;
         const Ticks now = clock_.Now();
         if (f.serial.Keyed() && !transmitting) {
             ASSERT_FALSE(st.PttKeyStateKnown())

@@ -35,7 +35,7 @@ struct Link {
         a.station().ToggleTransmit();
         for (int ms = 0; ms < 120000; ms += 10) {
             clock.AdvanceMs(10);
-            if (a.SendBox.GetTextLen() == 0 && a.station().Queue().Level() == 0) break;
+            if (a.SendBox.GetTextLen() == 0 && a.station().Tx().Queue().Level() == 0) break;
         }
         clock.AdvanceMs(1000);  // the two output blocks in flight
         a.station().ToggleTransmit();

@@ -132,7 +132,7 @@ private:
             case 8:
             case 9:
                 st.ToggleTransmit();
-                if (st.State().Transmit.TxActive) ++counts_.txPeriods;
+                if (st.TransmitState().TxActive) ++counts_.txPeriods;
                 break;
             case 10:
                 st.WaterfallClick(static_cast<int>(Uniform(-5, 605)));
@@ -163,11 +163,11 @@ private:
     void CheckInvariants() {
         SimForm& f = *form_;
         Station& st = f.station();
-        const TxQueue& q = st.Queue();
+        const TxQueue& q = st.Tx().Queue();
         // Read never passes write: the unsigned level would then be huge.
         ASSERT_LE(q.Level(), TxQueue::kSize) << "at " << f.clock.Now() / kTicksPerMs << " ms";
         ASSERT_EQ(f.output->WholeBlockViolations(), 0);
-        const int cur = st.Playback().CurrentOutputBlock();
+        const int cur = st.Tx().Playback().CurrentOutputBlock();
         ASSERT_TRUE(cur == 0 || cur == 1);
         const HellRaster& raster = st.Raster();
         ASSERT_GE(raster.HellRow(), 0);

@@ -78,7 +78,7 @@ TEST_F(DeadSoundDevice, AnOutputThatDiesMidTransmissionIsTxOffWithTheKeyReleased
     clock.AdvanceMs(100);
     EXPECT_FALSE(form.serial.Keyed());
     EXPECT_FALSE(Transmitting());
-    EXPECT_FALSE(station().State().Transmit.TxActive);
+    EXPECT_FALSE(station().TransmitState().TxActive);
     EXPECT_FALSE(form.TxSign.Visible());
     EXPECT_FALSE(form.output->IsOpen());
     EXPECT_EQ(test::NoticeText(form.NoticeLine.Caption()),

@@ -57,7 +57,7 @@ TEST_F(Kept, EveryChoiceComesBackAtTheNextStart) {
     EXPECT_EQ(form.ThresholdSlider.Position(), 33);
     EXPECT_EQ(s.State().TxFrequency, ClickFrequency(Speed::Cpm6, 300));
     EXPECT_EQ(s.State().Receive.MarkerX, MarkerFor(Speed::Cpm6, s.State().TxFrequency));
-    EXPECT_EQ(s.State().WatchdogMinutes, 25);
+    EXPECT_EQ(s.WatchdogMinutes(), 25);
     EXPECT_EQ(form.input->DeviceName(), "USB Audio CODEC");
     EXPECT_EQ(form.output->DeviceName(), "alsa_output.usb-CODEC");
     // The kept method keys, not SKEDTONE.INI's port.
@@ -86,7 +86,7 @@ TEST_F(Kept, AFirstStartIsTheFormsOwnAndWritesNothingUntilAChoice) {
     form.station().FormActivate();
     EXPECT_TRUE(form.messages.messages.empty());
     EXPECT_EQ(form.station().State().TxFrequency, 1000.0f);
-    EXPECT_EQ(form.station().State().WatchdogMinutes, 10);
+    EXPECT_EQ(form.station().WatchdogMinutes(), 10);
     EXPECT_EQ(form.serial.OpenName(), "COM1");
     EXPECT_FALSE(SettingsFileExists());
     form.SetSpeed(2);

@@ -140,7 +140,7 @@ TEST(SkedStart, PeriodsSwitchOnUtcBoundariesAndEveryEndUnkeys) {
             ASSERT_EQ(s.form.serial.Keyed(), transmit);
             // The end of a transmit period comes in the middle of what is being sent.
             if (transmit) {
-                EXPECT_GT(s.station().Queue().Level(), 0u);
+                EXPECT_GT(s.station().Tx().Queue().Level(), 0u);
             }
             s.RunTo(edge);
             transmit = !transmit;

@@ -23,7 +23,7 @@ struct Activated {
 TEST(SpeedFrequency, AThousandHertzMarksEachSpeedAndStepsTheTone) {
     Activated a;
     EXPECT_EQ(a.state().TxFrequency, 1000.0f);
-    EXPECT_EQ(a.state().Transmit.PhaseIncrement, 0.56990343f);
+    EXPECT_EQ(a.form.station().TransmitState().PhaseIncrement, 0.56990343f);
     const int expected[3] = {223, 112, 186};
     for (int speed = 0; speed < 3; ++speed) {
         a.form.SetSpeed(speed);
@@ -69,10 +69,10 @@ TEST(SpeedFrequency, ASpeedChangeKeepsTheClickedFrequencyAndMovesTheMarker) {
         a.form.station().WaterfallClick(c.column);
         EXPECT_NEAR(a.state().TxFrequency, c.frequency, 1e-4);
         EXPECT_EQ(a.state().Receive.MarkerX, c.markerThere);
-        const float step = a.state().Transmit.PhaseIncrement;
+        const float step = a.form.station().TransmitState().PhaseIncrement;
         a.form.SetSpeed(c.nextSpeed);
         EXPECT_EQ(a.state().TxFrequency, ClickFrequency(SpeedFromItem(c.clickSpeed), c.column));
-        EXPECT_EQ(a.state().Transmit.PhaseIncrement, step);
+        EXPECT_EQ(a.form.station().TransmitState().PhaseIncrement, step);
         EXPECT_EQ(a.state().Receive.MarkerX, c.markerAfter);
     }
 }

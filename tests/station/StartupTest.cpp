@@ -12,7 +12,7 @@ TEST(Startup, FirstActivationSetsTheDefaults) {
     const StationState& s = form.station().State();
     EXPECT_FLOAT_EQ(s.TxFrequency, 1000.0f);
     EXPECT_EQ(s.Receive.MarkerX, 223);
-    EXPECT_FLOAT_EQ(s.Transmit.PhaseIncrement, 0.56990343f);
+    EXPECT_FLOAT_EQ(form.station().TransmitState().PhaseIncrement, 0.56990343f);
     EXPECT_EQ(form.station().PttPort(), "NONE");
     EXPECT_FALSE(form.IdentButton.Enabled());
     EXPECT_TRUE(form.SendBox.HasFocus());

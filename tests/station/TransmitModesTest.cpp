@@ -23,7 +23,7 @@ struct Modes : ::testing::Test {
     std::vector<int16_t> Rendered(char c) {
         auto q = std::make_unique<TxQueue>();
         SendHellChar(static_cast<uint8_t>(c), ProfileFor(Speed::Cpm12),
-                     state().Transmit.PhaseIncrement, station().Ramp(), *q);
+                     station().TransmitState().PhaseIncrement, station().Ramp(), *q);
         std::vector<int16_t> out;
         while (q->Level() > 0) out.push_back(q->Take());
         return out;
@@ -35,7 +35,7 @@ TEST_F(Modes, TransmitToggleSwitchesControlsTimersAndDevices) {
     station().ToggleTransmit();
     EXPECT_EQ(form.TransmitButton.Caption(), "Tx OFF");
     EXPECT_TRUE(form.TxSign.Visible());
-    EXPECT_TRUE(state().Transmit.TxActive);
+    EXPECT_TRUE(station().TransmitState().TxActive);
     EXPECT_TRUE(form.IdentButton.Enabled());
     EXPECT_TRUE(form.TuneButton.Enabled());
     EXPECT_FALSE(form.SetupItem.Enabled());
@@ -50,7 +50,7 @@ TEST_F(Modes, TransmitToggleSwitchesControlsTimersAndDevices) {
     station().ToggleTransmit();
     EXPECT_EQ(form.TransmitButton.Caption(), "Tx ON");
     EXPECT_FALSE(form.TxSign.Visible());
-    EXPECT_FALSE(state().Transmit.TxActive);
+    EXPECT_FALSE(station().TransmitState().TxActive);
     EXPECT_FALSE(form.IdentButton.Enabled());
     EXPECT_FALSE(form.TuneButton.Enabled());
     EXPECT_TRUE(form.SetupItem.Enabled());
@@ -67,18 +67,18 @@ TEST_F(Modes, TuningSurvivesTransmitOffAndStartsTheNextTransmission) {
     station().ToggleTune();
     PlayBlocks(5);
     station().ToggleTransmit();
-    EXPECT_TRUE(state().Transmit.TuneActive);
+    EXPECT_TRUE(station().TransmitState().TuneActive);
     EXPECT_EQ(form.TuneButton.Caption(), "Tune Up Cancel");
     EXPECT_FALSE(form.TuneButton.Enabled());
 
-    const double phase = station().Playback().TunePhase();
+    const double phase = station().Tx().Playback().TunePhase();
     EXPECT_GT(phase, 0.0);
     const size_t before = form.output->Played().size();
     station().ToggleTransmit();
     PlayBlocks(3);
     const std::vector<int16_t>& played = form.output->Played();
     ASSERT_EQ(played.size(), before + 3 * kBlock);
-    const double step = state().Transmit.PhaseIncrement;
+    const double step = station().TransmitState().PhaseIncrement;
     for (int i = 0; i < kBlock; ++i) {
         const auto tone = static_cast<int16_t>(std::sin((phase + i) * step) * 30000.0);
         ASSERT_EQ(played[before + 2 * kBlock + i], tone) << i;
@@ -89,20 +89,20 @@ TEST_F(Modes, ASpeedSettingStopsTuningAndTheCaptionSaysSo) {
     station().ToggleTransmit();
     station().ToggleTune();
     PlayBlocks(3);
-    ASSERT_GT(station().Playback().TunePhase(), 0.0);
+    ASSERT_GT(station().Tx().Playback().TunePhase(), 0.0);
     station().ToggleTransmit();
     form.SetSpeed(1);
-    EXPECT_FALSE(state().Transmit.TuneActive);
+    EXPECT_FALSE(station().TransmitState().TuneActive);
     EXPECT_EQ(form.TuneButton.Caption(), "Tune Up");
 
     // The next Tx ON plays no tone, and one click starts tuning again.
     station().ToggleTransmit();
-    EXPECT_FALSE(state().Transmit.TuneActive);
+    EXPECT_FALSE(station().TransmitState().TuneActive);
     EXPECT_TRUE(form.IdentButton.Enabled());
     station().ToggleTune();
     EXPECT_EQ(form.TuneButton.Caption(), "Tune Up Cancel");
-    EXPECT_TRUE(state().Transmit.TuneActive);
-    EXPECT_EQ(station().Playback().TunePhase(), 0.0);
+    EXPECT_TRUE(station().TransmitState().TuneActive);
+    EXPECT_EQ(station().Tx().Playback().TunePhase(), 0.0);
     EXPECT_FALSE(form.IdentButton.Enabled());
 }
 
@@ -113,9 +113,9 @@ TEST_F(Modes, TextTypedWhileReceivingGoesFirstAndLeftoversAreDropped) {
     PlayBlocks(1);  // the first refill is silent; its top-up takes the first letter
     EXPECT_EQ(form.SentBox.Text(), "A");
     EXPECT_EQ(form.SendBox.Text(), "B");
-    ASSERT_EQ(station().Queue().ReadCount(), 0u);
+    ASSERT_EQ(station().Tx().Queue().ReadCount(), 0u);
     std::vector<int16_t> queued;
-    while (station().Queue().Level() > 0) queued.push_back(station().Queue().Take());
+    while (station().Tx().Queue().Level() > 0) queued.push_back(station().Tx().Queue().Take());
     EXPECT_EQ(queued, Rendered('A'));
 
     station().ToggleTransmit();
@@ -130,15 +130,15 @@ TEST_F(Modes, BeaconToggleWorksInReceiveAndSurvivesTransmit) {
     station().ToggleBeacon();
     EXPECT_EQ(form.BeaconButton.Caption(), "Beacon OFF");
     EXPECT_TRUE(form.BeaconSign.Visible());
-    EXPECT_TRUE(state().Transmit.BeaconActive);
+    EXPECT_TRUE(station().TransmitState().BeaconActive);
     EXPECT_TRUE(form.SendBox.HasFocus());
     station().ToggleTransmit();
     station().ToggleTransmit();
-    EXPECT_TRUE(state().Transmit.BeaconActive);
+    EXPECT_TRUE(station().TransmitState().BeaconActive);
     station().ToggleBeacon();
     EXPECT_EQ(form.BeaconButton.Caption(), "Beacon ON");
     EXPECT_FALSE(form.BeaconSign.Visible());
-    EXPECT_FALSE(state().Transmit.BeaconActive);
+    EXPECT_FALSE(station().TransmitState().BeaconActive);
 }
 
 // A block marked done but not refilled when transmit went off must not steer the
@@ -146,15 +146,15 @@ TEST_F(Modes, BeaconToggleWorksInReceiveAndSurvivesTransmit) {
 TEST_F(Modes, StartingClearsALeftoverBlockMark) {
     station().ToggleTransmit();
     form.clock.AdvanceSamples(2 * kBlock);  // block 1 has just finished, not yet refilled
-    ASSERT_TRUE(station().Playback().BlockDone(1));
-    ASSERT_EQ(station().Playback().CurrentOutputBlock(), 1);
+    ASSERT_TRUE(station().Tx().Playback().BlockDone(1));
+    ASSERT_EQ(station().Tx().Playback().CurrentOutputBlock(), 1);
     station().ToggleTransmit();
-    EXPECT_TRUE(station().Playback().BlockDone(1));
+    EXPECT_TRUE(station().Tx().Playback().BlockDone(1));
 
     station().ToggleTransmit();
-    EXPECT_FALSE(station().Playback().BlockDone(0));
-    EXPECT_FALSE(station().Playback().BlockDone(1));
-    EXPECT_EQ(station().Playback().CurrentOutputBlock(), 0);
+    EXPECT_FALSE(station().Tx().Playback().BlockDone(0));
+    EXPECT_FALSE(station().Tx().Playback().BlockDone(1));
+    EXPECT_EQ(station().Tx().Playback().CurrentOutputBlock(), 0);
     for (int step = 0; step < 300; ++step) {
         form.clock.AdvanceMs(10);
         const std::vector<int> held = form.output->Held();

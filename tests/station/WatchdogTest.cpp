@@ -36,13 +36,13 @@ TEST_F(Watchdog, StopsABeaconLeftRunningAfterTenMinutesAndSaysWhy) {
 
     form.clock.AdvanceMs(1000);
     EXPECT_FALSE(Transmitting());
-    EXPECT_FALSE(station().State().Transmit.TxActive);
+    EXPECT_FALSE(station().TransmitState().TxActive);
     EXPECT_FALSE(form.serial.Keyed());
     EXPECT_FALSE(form.output->IsOpen());
     EXPECT_TRUE(form.input->IsOpen());
     EXPECT_FALSE(form.TxSign.Visible());
     EXPECT_EQ(form.BeaconButton.Caption(), "Beacon ON");
-    EXPECT_FALSE(station().State().Transmit.BeaconActive);
+    EXPECT_FALSE(station().TransmitState().BeaconActive);
     EXPECT_FALSE(form.BeaconSign.Visible());
     EXPECT_EQ(test::NoticeText(form.NoticeLine.Caption())
                   .rfind("Transmit stopped by the watchdog after 10 minutes", 0),
@@ -72,7 +72,7 @@ TEST_F(Watchdog, EachTxOnStartsAFreshPeriodAndClearsTheNotice) {
 
 TEST_F(Watchdog, LimitsAreOneToSixtyMinutesOrOff) {
     for (int bad : {-1, 61, 1000}) EXPECT_FALSE(station().SetWatchdogMinutes(bad)) << bad;
-    EXPECT_EQ(station().State().WatchdogMinutes, 10);
+    EXPECT_EQ(station().WatchdogMinutes(), 10);
 
     ASSERT_TRUE(station().SetWatchdogMinutes(1));
     station().ToggleTransmit();

@@ -66,8 +66,8 @@ struct Reference {
         std::vector<int16_t> out;
         for (char c : text) {
             SendHellChar(static_cast<uint8_t>(c), ProfileFor(s.State().Receive.SpeedIndex),
-                         s.State().Transmit.PhaseIncrement, s.Ramp(), s.Queue());
-            while (s.Queue().Level() > 0) out.push_back(s.Queue().Take());
+                         s.TransmitState().PhaseIncrement, s.Ramp(), s.Tx().Queue());
+            while (s.Tx().Queue().Level() > 0) out.push_back(s.Tx().Queue().Take());
         }
         return out;
     }
@@ -149,7 +149,7 @@ TEST_F(TxCommands, TransmitWithTuningSendsTheToneFromTheFirstRefill) {
     const Samples got = ReadWav(Path("tune.wav"));
     ASSERT_EQ(got.data.size(), 6u * 4096u);
     Reference ref(0, 1500.0f);
-    const double step = ref.form.station().State().Transmit.PhaseIncrement;
+    const double step = ref.form.station().TransmitState().PhaseIncrement;
     for (size_t i = 0; i < got.data.size(); ++i) {
         const int16_t expected =
             i < 8192 ? 0 : static_cast<int16_t>(std::sin((i - 8192.0) * step) * 30000.0);

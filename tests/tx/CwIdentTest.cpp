@@ -99,9 +99,9 @@ TEST(CwIdentSend, LengthBlocksAndLockoutFollowTheCallsign) {
         EXPECT_EQ(id.RenderedSamples(), c.samples) << c.call;
         EXPECT_EQ(id.CwIdBlocks(), c.blocks) << c.call;
 
-        const uint32_t before = form.station().Queue().WriteCount();
+        const uint32_t before = form.station().Tx().Queue().WriteCount();
         form.station().SendIdent();
-        EXPECT_EQ(form.station().Queue().WriteCount() - before, uint32_t(c.blocks) * 4096u);
+        EXPECT_EQ(form.station().Tx().Queue().WriteCount() - before, uint32_t(c.blocks) * 4096u);
         EXPECT_EQ(form.IdentLockTimer->Interval(), c.lockoutMs) << c.call;
         EXPECT_TRUE(form.IdentLockTimer->Enabled());
         EXPECT_FALSE(form.IdentButton.Enabled());
@@ -194,11 +194,11 @@ TEST(CwIdentLockout, AnIdentQueuedInReceiveIsDroppedAtTheNextStart) {
     form.station().ToggleTransmit();
     form.clock.AdvanceMs(3000);
     EXPECT_TRUE(form.IdentButton.Enabled());  // enabled in receive, as the lockout leaves it
-    const uint32_t before = form.station().Queue().WriteCount();
+    const uint32_t before = form.station().Tx().Queue().WriteCount();
     form.station().SendIdent();
-    EXPECT_EQ(form.station().Queue().WriteCount() - before, 4u * 4096u);
+    EXPECT_EQ(form.station().Tx().Queue().WriteCount() - before, 4u * 4096u);
     form.station().ToggleTransmit();
-    EXPECT_EQ(form.station().Queue().Level(), 0u);
+    EXPECT_EQ(form.station().Tx().Queue().Level(), 0u);
 }
 
 TEST(CwIdentRebuild, OnlySettingTheFrequencyRendersANewIdent) {
@@ -215,7 +215,7 @@ TEST(CwIdentRebuild, OnlySettingTheFrequencyRendersANewIdent) {
     ASSERT_EQ(form.station().Callsign(), "NOCALL");
     EXPECT_EQ(form.station().CwId().RenderedSamples(), 16191);
     form.station().SendIdent();
-    EXPECT_EQ(form.station().Queue().Level(), 4u * 4096u);
+    EXPECT_EQ(form.station().Tx().Queue().Level(), 4u * 4096u);
 
     form.station().WaterfallClick(100);
     EXPECT_EQ(form.station().CwId().RenderedSamples(), 70668);

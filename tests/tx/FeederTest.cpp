@@ -10,7 +10,7 @@ namespace {
 struct Feeder : ::testing::Test {
     Feeder() : t(1) { t.Start(); }
     std::vector<int16_t> Space() const { return std::vector<int16_t>(28 * 2048, 0); }
-    Clipboard& clipboard() { return t.station().FeederClipboard(); }
+    Clipboard& clipboard() { return t.station().Tx().FeederClipboard(); }
     TxTestStation t;
 };
 

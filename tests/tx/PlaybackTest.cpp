@@ -54,7 +54,7 @@ TEST(Playback, TheTopUpRunsAtALevelOf24576AndNotAbove) {
         TxTestStation t(0);
         t.Start();
         t.queue().SetCounters(c.read + c.levelAfterTake + kBlock, c.read);
-        t.station().Playback().FillOutputBlock();
+        t.station().Tx().Playback().FillOutputBlock();
         EXPECT_EQ(t.queue().ReadCount(), c.read + kBlock);
         EXPECT_EQ(t.queue().Level(), c.levelAfterTake + (c.topUp ? 28u * 4096u : 0u))
             << c.read << " " << c.levelAfterTake;
@@ -74,7 +74,7 @@ TEST(Playback, TuningHoldsTheQueueAndItsAudioFollowsAfterwards) {
     EXPECT_EQ(t.queue().WriteCount(), write);
 
     // The tone starts at phase 0 in the first refill after the click and runs on unbroken.
-    const double step = t.state().Transmit.PhaseIncrement;
+    const double step = t.station().TransmitState().PhaseIncrement;
     for (int i = 0; i < 8 * kBlock; ++i) {
         const auto tone = static_cast<int16_t>(std::sin(i * step) * 30000.0);
         ASSERT_EQ(t.played()[static_cast<size_t>(4 * kBlock + i)], tone) << i;
@@ -91,10 +91,10 @@ TEST(Playback, TheTuningToneCountsOnPastTwoToThe24) {
     t.Start();
     t.station().ToggleTune();
     const double start = 16777216.0;
-    t.station().Playback().SetTunePhase(start);
+    t.station().Tx().Playback().SetTunePhase(start);
     t.RunToBlock(4);
-    EXPECT_EQ(t.station().Playback().TunePhase(), start + 4 * kBlock);
-    const double step = t.state().Transmit.PhaseIncrement;
+    EXPECT_EQ(t.station().Tx().Playback().TunePhase(), start + 4 * kBlock);
+    const double step = t.station().TransmitState().PhaseIncrement;
     for (int i = 0; i < 2 * kBlock; ++i) {
         const auto tone = static_cast<int16_t>(std::sin((start + i) * step) * 30000.0);
         ASSERT_EQ(t.played()[static_cast<size_t>(2 * kBlock + i)], tone) << i;
@@ -104,7 +104,7 @@ TEST(Playback, TheTuningToneCountsOnPastTwoToThe24) {
 TEST(Playback, BlocksAreRefilledInTurnWhateverOrderTheyFinishIn) {
     TxTestStation t(0);
     t.Start();
-    OutputPlayback& p = t.station().Playback();
+    OutputPlayback& p = t.station().Tx().Playback();
     const int64_t writes = t.form.output->Writes();
     p.WaveOutProc(1);  // block 1 reported first
     p.RefillTick();
@@ -124,7 +124,7 @@ TEST(Playback, BlocksAreRefilledInTurnWhateverOrderTheyFinishIn) {
 
 TEST(Playback, MarksArriveOnlyWhileTransmittingAndForRealBlocks) {
     TxTestStation t(0);
-    OutputPlayback& p = t.station().Playback();
+    OutputPlayback& p = t.station().Tx().Playback();
     p.WaveOutProc(0);
     EXPECT_FALSE(p.BlockDone(0));
     t.Start();
@@ -148,13 +148,13 @@ TEST(Playback, WithoutAnOutputDeviceTheKeyGoesOffAgainAndNothingIsRefilled) {
     EXPECT_EQ(t.form.messages.messages[0].text, "Cannot Open Audio Output Device");
     EXPECT_TRUE(t.form.messages.messages[0].notice);
     // No transmission on dead air: back in receive, the key off, what was typed kept.
-    EXPECT_FALSE(t.station().State().Transmit.TxActive);
+    EXPECT_FALSE(t.station().TransmitState().TxActive);
     EXPECT_EQ(t.form.TransmitButton.Caption(), "Tx ON");
     EXPECT_FALSE(t.form.IdentButton.Enabled());
     EXPECT_FALSE(t.form.serial.Keyed());
     EXPECT_TRUE(t.form.input->IsOpen());
 
-    t.station().Playback().WaveOutProc(0);  // a mark left over must not start a refill
+    t.station().Tx().Playback().WaveOutProc(0);  // a mark left over must not start a refill
     t.form.clock.AdvanceMs(10000);
     EXPECT_EQ(t.form.output->Writes(), 0);
     EXPECT_EQ(t.queue().WriteCount(), 0u);

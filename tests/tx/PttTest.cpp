@@ -55,7 +55,7 @@ TEST_F(Ptt, SetupWhileTransmittingReopensThePortUnkeyed) {
     station().ConfirmSetup();
     EXPECT_EQ(form.serial.OpenName(), "COM2");
     EXPECT_FALSE(form.serial.Keyed());
-    EXPECT_TRUE(station().State().Transmit.TxActive);
+    EXPECT_TRUE(station().TransmitState().TxActive);
     EXPECT_GE(At("ptt close"), 0);
 
     station().ToggleTransmit();
@@ -120,7 +120,7 @@ TEST_F(PttMissing, APortThatWillNotOpenWarnsAndTheStationSendsUnkeyed) {
 TEST(PttInUse, APortHeldElsewhereWarns) {
     SimForm form;
     form.serial.inUse.insert("COM1");
-    EXPECT_FALSE(form.station().UsePttPort("COM1"));
+    EXPECT_FALSE(form.station().UsePtt(PttMethod::Serial("COM1")));
     EXPECT_EQ(form.messages.Count("Cannot open COM Port\nCOM1 is in use"), 1);
     EXPECT_FALSE(form.station().PttPortOpen());
 }
@@ -168,7 +168,7 @@ TEST_F(Ptt, AKeyThatDoesNotDoAsToldWarnsOnceAndNothingIsSentOnIt) {
         EXPECT_TRUE(form.messages.messages.back().notice);  // on the notice line, not in a box
         EXPECT_EQ(station().PttKeyStateKnown(), c.known);
         // Back in receive, with what was typed still there for the next try.
-        EXPECT_FALSE(station().State().Transmit.TxActive);
+        EXPECT_FALSE(station().TransmitState().TxActive);
         EXPECT_EQ(form.TransmitButton.Caption(), "Tx ON");
         // The sign stays lit while the key may still be on.
         EXPECT_EQ(form.TxSign.Visible(), !c.known);
@@ -201,7 +201,7 @@ TEST_F(Ptt, AReleaseThatFailsIsReportedAtTxOffAndAtTheEnd) {
                                   "The transmitter may still be keyed."),
               1);
     EXPECT_FALSE(station().PttKeyStateKnown());
-    EXPECT_FALSE(station().State().Transmit.TxActive);
+    EXPECT_FALSE(station().TransmitState().TxActive);
 
     station().Shutdown();
     EXPECT_EQ(form.messages.Count("The PTT did not release: the sim device does not answer\n"
@@ -293,10 +293,10 @@ TEST_F(RigPtt, AReleaseInDoubtIsSettledByTheRigsOwnWord) {
                                           "The transmitter may still be keyed."),
                   c.warned ? 1 : 0);
         EXPECT_EQ(station().PttKeyStateKnown(), c.state.has_value());
-        EXPECT_EQ(station().Ptt().KeyState(), c.state);
-        EXPECT_FALSE(station().State().Transmit.TxActive);
+        EXPECT_EQ(station().Tx().Ptt().Keyer().KeyState(), c.state);
+        EXPECT_FALSE(station().TransmitState().TxActive);
         form.rig.releaseAnswerLost = form.rig.releaseFails = form.rig.readBackFails = false;
-        ASSERT_TRUE(station().Ptt().SetPtt(false));
+        ASSERT_TRUE(station().Tx().Ptt().Keyer().SetPtt(false));
     }
 }
 
@@ -304,7 +304,7 @@ TEST_F(RigPtt, AKeyInDoubtComesRightInReceiveWithNoOperatorAction) {
     station().ToggleTransmit();
     form.rig.releaseFails = true;
     station().ToggleTransmit();
-    ASSERT_EQ(station().Ptt().KeyState(), std::optional<bool>(true));
+    ASSERT_EQ(station().Tx().Ptt().Keyer().KeyState(), std::optional<bool>(true));
     ASSERT_EQ(form.messages.messages.size(), 1u);
 
     form.clock.AdvanceMs(10000);  // still refusing: tried again quietly, still keyed
@@ -314,7 +314,7 @@ TEST_F(RigPtt, AKeyInDoubtComesRightInReceiveWithNoOperatorAction) {
     form.rig.releaseFails = false;  // the rig answers again
     form.clock.AdvanceMs(4000);
     EXPECT_FALSE(form.rig.Keyed());
-    EXPECT_EQ(station().Ptt().KeyState(), std::optional<bool>(false));
+    EXPECT_EQ(station().Tx().Ptt().Keyer().KeyState(), std::optional<bool>(false));
     EXPECT_EQ(form.messages.messages.size(), 1u);
 }
 

@@ -34,7 +34,7 @@ struct TxTestStation {
     }
     Station& station() { return form.station(); }
     const StationState& state() { return station().State(); }
-    TxQueue& queue() { return station().Queue(); }
+    TxQueue& queue() { return station().Tx().Queue(); }
     const std::vector<int16_t>& played() const { return form.output->Played(); }
 
     void Start() {
@@ -49,13 +49,13 @@ struct TxTestStation {
     std::vector<int16_t> Rendered(char ch) {
         auto q = std::make_unique<TxQueue>();
         SendHellChar(static_cast<uint8_t>(ch), ProfileFor(state().Receive.SpeedIndex),
-                     state().Transmit.PhaseIncrement, station().Ramp(), *q);
+                     station().TransmitState().PhaseIncrement, station().Ramp(), *q);
         return Drain(*q);
     }
     // One top-up on an emptied queue; returns what it appended.
     std::vector<int16_t> TopUp() {
         queue().Reset();
-        station().Playback().FillOutputBlock();
+        station().Tx().Playback().FillOutputBlock();
         return Drain(queue());
     }
 

@@ -24,7 +24,7 @@ int RunCwid(int argc, char** argv) {
     ApplySpeedAndFrequency(form, 0, sf.freq);
     form.station().SendIdent();
     std::vector<int16_t> samples;
-    DrainQueue(form.station().Queue(), samples);
+    DrainQueue(form.station().Tx().Queue(), samples);
     return WriteOutputFile(options.Positional()[0], samples);
 }
 

@@ -25,13 +25,13 @@ int RunEncode(int argc, char** argv) {
     SimForm form;
     ApplySpeedAndFrequency(form, sf.speed, sf.freq);
     const Station& station = form.station();
-    const SpeedProfile& speed = ProfileFor(station.State().Transmit.SpeedIndex);
+    const SpeedProfile& speed = ProfileFor(station.TransmitState().SpeedIndex);
     // The station's tone and ramp, rendered into a queue of our own.
     auto queue = std::make_unique<TxQueue>();
     std::vector<int16_t> samples;
     // One character at a time, drained as it goes: a long text would overrun the ring.
     for (char c : options.Get("text")) {
-        SendHellChar(static_cast<uint8_t>(c), speed, station.State().Transmit.PhaseIncrement,
+        SendHellChar(static_cast<uint8_t>(c), speed, station.TransmitState().PhaseIncrement,
                      station.Ramp(), *queue);
         DrainQueue(*queue, samples);
     }

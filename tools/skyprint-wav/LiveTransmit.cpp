@@ -57,7 +57,7 @@ int RunLiveTransmit(const TransmitOptions& o) {
                      std::chrono::duration_cast<RealTimeClock::Clock::duration>(duration);
     // The watchdog ends the transmission as Tx OFF does; the run ends with it.
     const bool finished = form.clock.RunUntil(
-        [&] { return RealTimeClock::Clock::now() >= end || !station.State().Transmit.TxActive; });
+        [&] { return RealTimeClock::Clock::now() >= end || !station.TransmitState().TxActive; });
     // The notices (the watchdog's among them) went to stderr as they came.
     if (!finished) std::fprintf(stderr, "skyprint-wav: stopped\n");
     const bool outputDied = station.OutputDeaths() != 0;

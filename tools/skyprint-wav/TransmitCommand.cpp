@@ -109,7 +109,7 @@ std::vector<int16_t> PlayOffline(const TransmitOptions& o) {
         form.clock.AdvanceSamples(kBlock);
     std::vector<int16_t> played = form.output->Played();
     if (played.size() > wanted) played.resize(wanted);
-    if (station.State().Transmit.TxActive) {
+    if (station.TransmitState().TxActive) {
         station.ToggleTransmit();
     } else if (!form.NoticeLine.Caption().empty()) {
         // The watchdog ended it: the file is as long as the transmission was.

@@ -3,7 +3,7 @@
 // One transmission as `skyprint-wav transmit` describes it, offline or live.
 #include <string>
 
-#include "station/StationState.h"
+#include "config/SettingsTable.h"
 
 namespace sky {
 

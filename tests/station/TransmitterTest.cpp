@@ -1,0 +1,214 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The transmit side alone, on sim controls and sim devices, with a receive side that only
+// records when it is asked to give the sound card up and take it back.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+
+#include "config/Configuration.h"
+#include "harness/SimControlSet.h"
+#include "platform/sim/SimDevices.h"
+#include "platform/sim/SimWallClock.h"
+#include "platform/sim/VirtualClock.h"
+#include "station/FormDefinition.h"
+#include "station/NoticeBoard.h"
+#include "station/Transmitter.h"
+#include "support/NoticeText.h"
+
+namespace sky {
+namespace {
+
+using namespace std::chrono;
+
+// 2026-03-01 12:00:00 UTC: the times the notices show are this plus virtual time.
+constexpr sys_seconds kStart{sys_days{year{2026} / 3 / 1} + hours{12}};
+
+struct TransmitterBench : ::testing::Test, Transmitter::Host {
+    TransmitterBench() {
+        refill.SetHandler([this] { tx.RefillTick(); });
+        identLock.SetHandler([this] { tx.IdentLockEnds(); });
+        watchdog.SetHandler([this] { tx.WatchdogExpired(); });
+        EXPECT_TRUE(tx.Ptt().Use(PttMethod::Serial("COM1")));
+    }
+    ~TransmitterBench() override {
+        tx.Unkey();
+        tx.CloseOutput();
+    }
+
+    void CloseInput() override { log.Add("input close"); }
+    void ReopenInput() override { log.Add("input open"); }
+    void TxOffPressed() override { ++offPresses; }
+
+    int At(const std::string& event, int from = 0) const { return log.Find(event, from); }
+    int Next() const { return static_cast<int>(log.events.size()); }
+    std::string Notice() const { return test::NoticeText(controls.NoticeLine.Caption()); }
+
+    VirtualClock clock;
+    SimWallClock wall{clock, kStart};
+    SimEventLog log;
+    SimSoundOutput output{clock, &log};
+    SimSerialPort serial{&log};
+    SimRig rig{&log};
+    SimMessageSink messages;
+    SimControlSet controls;
+    SimTimer analysis{clock, form::kAnalysisTimer.intervalMs, true};
+    SimTimer capture{clock, form::kCaptureTimer.intervalMs, true};
+    SimTimer refill{clock, form::kRefillTimer.intervalMs, true};
+    SimTimer identLock{clock, form::kIdentLockTimer.intervalMs, false};
+    SimTimer watchdog{clock, form::kWatchdogTimer.intervalMs, false};
+    Configuration config{
+        messages,
+        {&controls.SetupPanel, &controls.CallsignBox, &controls.PttPortGroup, &controls.SendBox},
+        "/nonexistent-skyprint-dir"};
+    NoticeBoard notices{wall, controls.NoticeLine, messages};
+    Transmitter tx{
+        {&controls.TransmitButton, &controls.BeaconButton, &controls.IdentButton,
+         &controls.TuneButton, &controls.TxSign, &controls.BeaconSign, &controls.PttReadout,
+         &controls.SendBox, &controls.SentBox, &controls.BeaconBox, &controls.SetupItem,
+         &controls.SpeedGroup, &analysis, &capture, &refill, &identLock, &watchdog},
+        {&output, &serial, &rig, &messages, &wall, &config},
+        notices,
+        *this};
+    int offPresses = 0;
+};
+
+TEST_F(TransmitterBench, KeysBeforeTheFirstSoundAndUnkeysBeforeAnyDeviceIsTouched) {
+    tx.SetFrequency(1000.0f, "PA0XYZ");
+    controls.SendBox.SetSelTextBuf("CQ");
+    const int start = Next();
+    tx.ToggleTransmit();
+    ASSERT_TRUE(tx.Active());
+    EXPECT_TRUE(tx.TransmitOn());
+    EXPECT_EQ(controls.TransmitButton.Caption(), form::kTxOff);
+    EXPECT_TRUE(controls.TxSign.Visible());
+    EXPECT_FALSE(controls.SetupItem.Enabled());
+    EXPECT_FALSE(analysis.Enabled());
+    EXPECT_EQ(controls.PttReadout.Caption(), "PTT: " + FormatPttMethod(tx.Ptt().Keyer().Method()));
+    const int on = At("ptt on", start);
+    ASSERT_GE(on, 0);
+    EXPECT_LT(At("input close", start), on);
+    EXPECT_GT(At("output open", start), on);
+
+    clock.AdvanceMs(1500);
+    EXPECT_FALSE(output.Played().empty());
+    const int stop = Next();
+    tx.ToggleTransmit();
+    EXPECT_EQ(offPresses, 1);
+    EXPECT_FALSE(tx.Active());
+    EXPECT_FALSE(serial.Keyed());
+    const int off = At("ptt off", stop);
+    ASSERT_GE(off, 0);
+    EXPECT_EQ(off, stop);  // nothing before the release
+    EXPECT_GT(At("output close", stop), off);
+    EXPECT_GT(At("input open", stop), At("output close", stop));
+    EXPECT_EQ(controls.TransmitButton.Caption(), form::kTxOn);
+    EXPECT_FALSE(controls.TxSign.Visible());
+    EXPECT_TRUE(controls.SetupItem.Enabled());
+    EXPECT_TRUE(analysis.Enabled());
+    EXPECT_EQ(controls.SendBox.GetTextLen(), 0);
+}
+
+TEST_F(TransmitterBench, NoOutputReleasesTheKeyAndKeepsWhatWasTyped) {
+    output.available = false;
+    controls.SendBox.SetSelTextBuf("CQ");
+    tx.ToggleTransmit();
+    EXPECT_FALSE(tx.Active());
+    EXPECT_FALSE(tx.TransmitOn());
+    EXPECT_FALSE(serial.Keyed());
+    EXPECT_LT(At("ptt on"), At("ptt off", At("ptt on")));
+    EXPECT_EQ(controls.TransmitButton.Caption(), form::kTxOn);
+    EXPECT_FALSE(controls.TxSign.Visible());
+    EXPECT_EQ(controls.SendBox.Text(), "CQ");
+    EXPECT_GE(At("input open"), 0);
+    EXPECT_EQ(offPresses, 0);  // not the operator's Tx OFF: a sked goes on
+}
+
+TEST_F(TransmitterBench, TheWatchdogEndsTheTransmissionAndTheBeaconAtTheStationsTime) {
+    ASSERT_TRUE(tx.SetWatchdogMinutes(2));
+    EXPECT_FALSE(tx.SetWatchdogMinutes(settings::kWatchdog.max + 1));
+    EXPECT_EQ(tx.WatchdogMinutes(), 2);
+    clock.AdvanceMs(30'000);  // the period counts from Tx ON
+    tx.ToggleBeacon();
+    tx.ToggleTransmit();
+    clock.AdvanceMs(2 * 60'000 - 100);
+    ASSERT_TRUE(tx.Active());
+    clock.AdvanceMs(200);
+    EXPECT_FALSE(tx.Active());
+    EXPECT_FALSE(tx.TransmitOn());
+    EXPECT_FALSE(tx.BeaconOn());
+    EXPECT_FALSE(serial.Keyed());
+    EXPECT_EQ(offPresses, 1);
+    EXPECT_EQ(controls.TransmitButton.Caption(), form::kTxOn);
+    EXPECT_EQ(controls.BeaconButton.Caption(), form::kBeaconOn);
+    EXPECT_FALSE(controls.BeaconSign.Visible());
+    EXPECT_EQ(Notice(), "Transmit stopped by the watchdog after 2 minutes at 12:02:30 UTC");
+}
+
+TEST_F(TransmitterBench, ADeadOutputEndsTheTransmissionUnkeyedFirstAndSaysWhen) {
+    tx.SetOutputDevice("Shack card");
+    tx.ToggleTransmit();
+    clock.AdvanceMs(5'000);
+    const int died = Next();
+    output.Die();
+    clock.AdvanceMs(form::kRefillTimer.intervalMs);
+    EXPECT_FALSE(tx.Active());
+    EXPECT_FALSE(tx.TransmitOn());
+    EXPECT_EQ(tx.OutputDeaths(), 1u);
+    EXPECT_EQ(offPresses, 1);
+    const int off = At("ptt off", died);
+    ASSERT_GE(off, 0);
+    EXPECT_GT(At("output close", died), off);
+    EXPECT_EQ(Notice(), "No sound to Shack card since 12:00:05: Tx OFF, the key is released");
+    // Nothing keys again by itself; with the device back, the next Tx ON opens it afresh.
+    clock.AdvanceMs(1000);
+    EXPECT_FALSE(serial.Keyed());
+    output.available = true;
+    tx.ToggleTransmit();
+    EXPECT_TRUE(tx.Active());
+}
+
+struct ToggleCase {
+    const char* name;
+    void (Transmitter::*toggle)();
+    bool (Transmitter::*on)() const;
+    SimButton SimControlSet::*button;
+    const char* offerOn;
+    const char* offerOff;
+};
+
+TEST_F(TransmitterBench, TuneAndBeaconCaptionsFollowTheirStates) {
+    const ToggleCase cases[] = {
+        {"tune", &Transmitter::ToggleTune, &Transmitter::TuneOn, &SimControlSet::TuneButton,
+         form::kTuneUp, form::kTuneUpCancel},
+        {"beacon", &Transmitter::ToggleBeacon, &Transmitter::BeaconOn, &SimControlSet::BeaconButton,
+         form::kBeaconOn, form::kBeaconOff},
+    };
+    tx.ToggleTransmit();
+    for (const ToggleCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimButton& button = controls.*c.button;
+        ASSERT_FALSE((tx.*c.on)());
+        (tx.*c.toggle)();
+        EXPECT_TRUE((tx.*c.on)());
+        EXPECT_EQ(button.Caption(), c.offerOff);
+        (tx.*c.toggle)();
+        EXPECT_FALSE((tx.*c.on)());
+        EXPECT_EQ(button.Caption(), c.offerOn);
+    }
+    // Only the beacon shows a sign; tuning locks the ident out while it runs.
+    tx.ToggleBeacon();
+    EXPECT_TRUE(controls.BeaconSign.Visible());
+    tx.ToggleTune();
+    EXPECT_FALSE(controls.IdentButton.Enabled());
+    tx.ToggleTune();
+    EXPECT_TRUE(controls.IdentButton.Enabled());
+    // A speed setting ends a tune under way, and the button stops offering to cancel it.
+    tx.ToggleTune();
+    tx.ReadyAfterSpeed();
+    EXPECT_FALSE(tx.TuneOn());
+    EXPECT_EQ(controls.TuneButton.Caption(), form::kTuneUp);
+}
+
+}  // namespace
+}  // namespace sky
