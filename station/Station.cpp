@@ -18,26 +18,8 @@ namespace {
 // How often the PTT is looked after in receive: a daemon restarted is found again well
 // before an operator's next Tx ON.
 constexpr auto kPttPollEvery = std::chrono::seconds(3);
-void ShowNumber(TextBox& box, int value) {
-    box.Clear();
-    box.SetSelTextBuf(std::to_string(value));
-}
-
 std::string Times(uint64_t n, const char* what) {
     return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
-}
-
-std::string CaptureNotice(const CaptureLosses& l) {
-    std::string text;
-    const auto add = [&](const std::string& part) { text += (text.empty() ? "" : "; ") + part; };
-    const uint64_t lost = l.lostSamples + uint64_t{l.dropped} * CapturePipeline::kBlockSamples;
-    char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%.1f s", static_cast<double>(lost) / kSampleRate);
-    if (lost > 0) add(std::string(seconds) + " of audio lost");
-    if (l.overflows > 0) add("the sound system dropped input " + Times(l.overflows, "time"));
-    if (l.late > 0) add(Times(l.late, "block") + " taken late");
-    if (l.overwritten > 0) add(Times(l.overwritten, "block") + " written over before analysis");
-    return "Sound input: " + text;
 }
 }  // namespace
 
@@ -48,10 +30,12 @@ Station::Station(const FormControls& controls, const StationDevices& devices)
       notices_(*clock_, *controls.NoticeLine, *devices.Messages),
       queue_(std::make_unique<TxQueue>()),
       cwid_(std::make_unique<CwIdent>()),
-      capture_(*devices.Input, notices_, *controls.CaptureTimer),
-      waterfall_(state_.Receive, spectrum_, grays_),
-      raster_(state_.Receive, spectrum_, grays_),
-      analyser_(state_.Receive, capture_, spectrum_, waterfall_, raster_, *controls.AnalysisTimer),
+      receiver_(
+          ReceiveControls{controls.RasterView, controls.WaterfallView, controls.LowerEdgeLabel,
+                          controls.UpperEdgeLabel, controls.HoverReadout, controls.HoverValue,
+                          controls.SensitivityEcho, controls.ThresholdEcho, controls.AnalysisTimer,
+                          controls.CaptureTimer},
+          *devices.Input, notices_, *clock_),
       feeder_(state_.Transmit, *controls.SendBox, *controls.SentBox, *controls.BeaconBox,
               clipboard_, *queue_, ramp_),
       playback_(state_.Transmit, *queue_, *devices.Output, notices_, *controls.RefillTimer,
@@ -67,7 +51,6 @@ Station::Station(const FormControls& controls, const StationDevices& devices)
     // The tables are pure functions of nothing; filling them here means no path,
     // the offline tool included, can ever read them empty.
     FillRampTable(ramp_);
-    FillGrayMap(grays_);
 }
 
 void Station::FormActivate() {
@@ -83,46 +66,21 @@ void Station::FormActivate() {
     OpenChosenPtt();
     if (shutDown_) return;
     FillRampTable(ramp_);
-    FillGrayMap(grays_);
-    state_.AudioInputRunning = false;
     ApplySpeedSetting();
     WindowWidthChosen();
     restoring_ = false;
     KeepSettings();
-    capture_.OpenAudioInput(kSampleRate);
-    state_.AudioInputRunning = true;
     state_.Transmit.BeaconActive = false;
-    waterfall_.InitWaterfallGeometry(c_.WaterfallView->Width(), c_.WaterfallView->Height());
-    raster_.InitRasterGeometry(c_.RasterView->Width(), c_.RasterView->Height());
-    raster_.RestartBand();
+    receiver_.Start();
     marks_.StartLine(clock_->Now());
 }
 
 void Station::ApplySpeedSetting() {
-    if (state_.AudioInputRunning) capture_.StopInput();
-
-    const int item = c_.SpeedGroup->ItemIndex();
-    const Speed speed = SpeedFromItem(item);
-    state_.Receive.SpeedIndex = speed;
+    // The input stops before anything is rebuilt and starts again after everything is.
+    const Speed speed = SpeedFromItem(c_.SpeedGroup->ItemIndex());
+    receiver_.BeginSpeed(speed);
     state_.Transmit.SpeedIndex = speed;
-    const SpeedProfile& profile = ProfileFor(speed);
-    c_.LowerEdgeLabel->SetCaption(profile.lowerLabel);
-    c_.UpperEdgeLabel->SetCaption(profile.upperLabel);
-    c_.UpperEdgeLabel->SetLeft(profile.upperLabelLeft);
-    c_.WaterfallView->SetWidth(profile.imageWidth);
-
-    capture_.ClearCompletedQueue();
-    capture_.ResetBlocksCaptured();
-    analyser_.ResetBlocksProcessed();
     state_.Transmit.TxActive = false;
-    analyser_.BuildHannTable(profile.fftSize);
-
-    const int sens = c_.SensitivitySlider->Position();
-    state_.Receive.Sensitivity = static_cast<float>(sens * sens * 0.01);
-    ShowNumber(*c_.SensitivityEcho, sens);
-    const int threshold = c_.ThresholdSlider->Position();
-    state_.Receive.Threshold = static_cast<float>(threshold);
-    ShowNumber(*c_.ThresholdEcho, threshold);
 
     if (state_.FirstActivation) {
         SetTxFrequency(form::kStartFrequency);
@@ -137,21 +95,16 @@ void Station::ApplySpeedSetting() {
     state_.Transmit.TuneActive = false;
     c_.TuneButton->SetCaption(form::kTuneUp);
     playback_.ResetBlocks();
-    capture_.ClearCaptureStarted();
     c_.TransmitButton->SetEnabled(true);
     c_.IdentButton->SetEnabled(false);
     c_.TuneButton->SetEnabled(false);
     c_.SendBox->SetFocus();
-
-    if (state_.AudioInputRunning) {
-        capture_.QueueInputBuffers();
-        capture_.StartInput();
-    }
+    receiver_.EndSpeed();
 }
 
 void Station::SetTxFrequency(float f) {
     state_.TxFrequency = f;
-    state_.Receive.MarkerX = MarkerFor(state_.Receive.SpeedIndex, f);
+    receiver_.Tune(f);
     cwid_->BuildCwId(f, config_.Callsign(), ramp_);
     state_.Transmit.PhaseIncrement =
         static_cast<float>(static_cast<double>(f) * kTwoPi * (1.0 / kSampleRate));
@@ -192,7 +145,8 @@ bool Station::OpenChosenPtt() {
 }
 
 SetupChoice Station::CurrentSetup() const {
-    return {inputDevice_, outputDevice_, pttMethod_, state_.WatchdogMinutes, rasterLogOn_};
+    return {receiver_.InputDevice(), outputDevice_, pttMethod_, state_.WatchdogMinutes,
+            rasterLogOn_};
 }
 
 bool Station::SetupOk(const SetupChoice& choice) {
@@ -220,27 +174,19 @@ void Station::CancelSetup() {
     OpenChosenPtt();
 }
 
-CaptureLosses Station::InputLosses() const {
-    CaptureLosses l = capture_.Losses();
-    l.overwritten = analyser_.BlocksOverwritten();
-    return l;
-}
-
 StationSettings Station::Settings() const {
     StationSettings s;
-    s.speedItem = ItemOf(state_.Receive.SpeedIndex);
-    s.windowItem = 0;
-    for (int i = 0; i < 3; ++i)
-        if (state_.Receive.HalfWidth == HellRaster::kHalfWidths[i]) s.windowItem = i;
-    s.sensitivity = c_.SensitivitySlider->Position();
-    s.threshold = c_.ThresholdSlider->Position();
+    s.speedItem = ItemOf(receiver_.Settings().SpeedIndex);
+    s.windowItem = receiver_.WindowWidthItem();
+    s.sensitivity = receiver_.Sensitivity();
+    s.threshold = receiver_.Threshold();
     s.frequency = state_.TxFrequency;
     s.watchdogMinutes = state_.WatchdogMinutes;
-    s.inputDevice = inputDevice_;
+    s.inputDevice = receiver_.InputDevice();
     s.outputDevice = outputDevice_;
     s.pttMethod = pttMethod_;
     s.rasterLog = rasterLogOn_;
-    s.enhanced = state_.Receive.Enhanced;
+    s.enhanced = receiver_.Settings().Enhanced;
     s.macros = macros_;
     s.logFrequencyMHz = logFrequencyMHz_;
     s.skedSeconds = skedPlan_.periodSeconds;
@@ -283,19 +229,20 @@ void Station::RestoreSettings() {
     }
     c_.SpeedGroup->SetItemIndex(s.speedItem);
     c_.WindowWidthGroup->SetItemIndex(s.windowItem);
+    receiver_.SetSensitivity(s.sensitivity);
+    receiver_.SetThreshold(s.threshold);
     c_.SensitivitySlider->SetPosition(s.sensitivity);
     c_.ThresholdSlider->SetPosition(s.threshold);
     state_.TxFrequency = s.frequency;
     state_.FirstActivation = false;  // the kept frequency, not the first start's
     state_.WatchdogMinutes = s.watchdogMinutes;
     rasterLogOn_ = s.rasterLog;
-    state_.Receive.Enhanced = s.enhanced;
+    receiver_.SetEnhanced(s.enhanced);
     macros_ = s.macros;
     logFrequencyMHz_ = s.logFrequencyMHz;
     skedPlan_ = {s.skedSeconds, s.skedFirst};
-    inputDevice_ = s.inputDevice;
+    receiver_.SetInputDevice(s.inputDevice);
     outputDevice_ = s.outputDevice;
-    d_.Input->SetDeviceName(inputDevice_);
     d_.Output->SetDeviceName(outputDevice_);
 }
 
@@ -315,9 +262,8 @@ void Station::KeepSettings() {
 }
 
 void Station::SetSoundDevices(const std::string& input, const std::string& output) {
-    inputDevice_ = input;
+    receiver_.SetInputDevice(input);
     outputDevice_ = output;
-    d_.Input->SetDeviceName(input);
     d_.Output->SetDeviceName(output);
     KeepSettings();
 }
@@ -388,7 +334,7 @@ bool Station::StartTransmit() {
     c_.TuneButton->SetEnabled(true);
     c_.SetupItem->SetEnabled(false);
     c_.SpeedGroup->SetEnabled(false);
-    capture_.CloseAudioInput();
+    receiver_.PauseForTransmit();
     queue_->Reset();
     // A flag left over from the last transmission must not send the first refill
     // into a block the device still holds.
@@ -442,8 +388,7 @@ void Station::ReturnToReceive(bool clearSendBox) {
     c_.CaptureTimer->SetEnabled(true);
     if (clearSendBox) c_.SendBox->Clear();
     c_.SpeedGroup->SetEnabled(true);
-    capture_.ClearCompletedQueue();
-    capture_.OpenAudioInput(kSampleRate);
+    receiver_.ResumeAfterTransmit();
 }
 
 void Station::ToggleTransmit() {
@@ -519,33 +464,15 @@ void Station::ShowKeyState() {
 }
 
 void Station::AnalysisTick() {
-    WatchInput();
-    if (const CaptureLosses losses = InputLosses(); !(losses == lossesShown_)) {
-        lossesShown_ = losses;
-        notices_.Post(CaptureNotice(losses), NoticeBoard::Topic::InputLosses);
-    }
-    const uint32_t before = analyser_.BlocksProcessed();
-    const uint32_t overwrittenBefore = analyser_.BlocksOverwritten();
-    const int columnsBefore = raster_.LineColumns();
-    analyser_.AnalysisTick();
-    if (analyser_.BlocksProcessed() != before) {
+    if (const ReceivedBlocks got = receiver_.AnalysisTick(); got.analysed) {
         const UtcTime now = clock_->Now();
         // Blocks passed over were never analysed: no row of theirs, nothing of them recorded.
-        const uint32_t firstRead = before + (analyser_.BlocksOverwritten() - overwrittenBefore);
-        for (uint32_t k = firstRead; k != analyser_.BlocksProcessed(); ++k) {
+        for (uint32_t k = got.firstBlock; k != got.endBlock; ++k) {
             marks_.WaterfallRow(now);
             if (Recording()) d_.Recorder->Write(CapturedBlock(k), CapturePipeline::kBlockSamples);
         }
-        // The line count wraps to 0 as the raster scrolls a full line up.
-        if (raster_.LineColumns() < columnsBefore) LineComplete(now);
-        if (raster_.InkedColumns() != inkedColumns_) {
-            inkedColumns_ = raster_.InkedColumns();
-            heard_.Note(now);
-        }
-        c_.WaterfallView->Changed();  // it scrolled: every row moved
-        int first = 0;
-        int last = -1;
-        if (raster_.TakeChangedRows(first, last)) c_.RasterView->ChangedRows(first, last);
+        if (got.lineComplete) LineComplete(now);
+        if (got.inked) heard_.Note(now);
     }
     rasterLog_.CheckFailures();
     CheckRecording();
@@ -574,11 +501,11 @@ std::string Station::StartRecording() {
     const std::string base = rasterLog_.NewBase(now);
     // The two blocks analysed last prime a decoder's analysis as they primed ours (the
     // longest analysis spans less than two blocks); the raster's place goes with them.
-    const uint32_t next = analyser_.BlocksProcessed();
+    const uint32_t next = receiver_.BlocksProcessed();
     RecordingLead lead;
     lead.leadInBlocks = static_cast<int>(std::min<uint32_t>(2, next));
-    lead.hellRow = raster_.HellRow();
-    lead.lineColumns = raster_.LineColumns();
+    lead.hellRow = receiver_.HellRow();
+    lead.lineColumns = receiver_.LineColumns();
     recordingCut_.clear();
     recordingWarned_ = false;
     if (!d_.Recorder->Start(base + ".wav", IsoUtc(now), FormatRecordingLead(lead))) {
@@ -589,9 +516,9 @@ std::string Station::StartRecording() {
         d_.Recorder->Write(CapturedBlock(k), CapturePipeline::kBlockSamples);
     if (rasterLog_.Available()) {
         RasterStamp stamp = StampOf(Settings(), config_.Callsign());
-        stamp.enhanced = state_.Receive.Enhanced;
+        stamp.enhanced = receiver_.Settings().Enhanced;
         stamp.start = stamp.end = std::chrono::floor<std::chrono::seconds>(now);
-        rasterLog_.SaveAs(base + ".png", raster_.Image(), stamp);
+        rasterLog_.SaveAs(base + ".png", receiver_.RasterImage(), stamp);
     }
     return base + ".wav";
 }
@@ -609,7 +536,7 @@ void Station::LineComplete(UtcTime now) {
 
 std::string Station::SaveRasterPicture(UtcTime now) {
     RasterStamp stamp = StampOf(Settings(), config_.Callsign());
-    stamp.enhanced = state_.Receive.Enhanced;
+    stamp.enhanced = receiver_.Settings().Enhanced;
     // From the oldest line still in the picture to now.
     for (int age = TimeMarks::kLines - 1; age >= 0; --age)
         if (const auto start = marks_.LineStart(age)) {
@@ -617,7 +544,7 @@ std::string Station::SaveRasterPicture(UtcTime now) {
             break;
         }
     stamp.end = std::chrono::floor<std::chrono::seconds>(now);
-    return rasterLog_.Save(raster_.Image(), stamp, now);
+    return rasterLog_.Save(receiver_.RasterImage(), stamp, now);
 }
 
 std::string Station::SaveRaster() {
@@ -625,7 +552,7 @@ std::string Station::SaveRaster() {
 }
 
 void Station::SetEnhancedRaster(bool on) {
-    state_.Receive.Enhanced = on;
+    receiver_.SetEnhanced(on);
     KeepSettings();
 }
 
@@ -657,42 +584,32 @@ void Station::IdentLockEnds() {
 }
 
 void Station::SensitivityChanged() {
-    const int p = c_.SensitivitySlider->Position();
-    state_.Receive.Sensitivity = static_cast<float>(p * p * 0.01);
-    ShowNumber(*c_.SensitivityEcho, p);
+    receiver_.SetSensitivity(c_.SensitivitySlider->Position());
     c_.SendBox->SetFocus();
     KeepSettings();
 }
 
 void Station::ThresholdChanged() {
-    const int p = c_.ThresholdSlider->Position();
-    state_.Receive.Threshold = static_cast<float>(p);
-    ShowNumber(*c_.ThresholdEcho, p);
+    receiver_.SetThreshold(c_.ThresholdSlider->Position());
     c_.SendBox->SetFocus();
     KeepSettings();
 }
 
 void Station::WindowWidthChosen() {
-    // Only the three items set a width; anything else leaves it.
-    const int item = c_.WindowWidthGroup->ItemIndex();
-    if (item >= 0 && item <= 2) state_.Receive.HalfWidth = HellRaster::kHalfWidths[item];
+    receiver_.SetWindowWidth(c_.WindowWidthGroup->ItemIndex());
     KeepSettings();
 }
 
 void Station::WaterfallHover(int x) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%8.3f",
-                  static_cast<double>(HoverFrequency(state_.Receive.SpeedIndex, x)));
-    c_.HoverValue->SetCaption(text);
-    c_.HoverReadout->SetVisible(true);
+    receiver_.Hover(x);
 }
 
 void Station::WaterfallClick(int x) {
-    SetTxFrequency(ClickFrequency(state_.Receive.SpeedIndex, x));
+    SetTxFrequency(receiver_.ClickedFrequency(x));
 }
 
 void Station::FormMouseMove() {
-    c_.HoverReadout->SetVisible(false);
+    receiver_.HideHover();
 }
 
 namespace {
@@ -822,7 +739,7 @@ void Station::Shutdown() {
     // devices close, which a dead device may make slow.
     if (activated_ && rasterLogOn_) SaveRasterPicture(clock_->Now());
     playback_.CloseAudioOutput();
-    capture_.CloseAudioInput();
+    receiver_.Close();
     // A recording is closed whole; a failure in closing it is said, without a wait.
     StopRecording();
     rasterLog_.Flush();

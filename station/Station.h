@@ -17,17 +17,13 @@
 #include "platform/RasterWriter.h"
 #include "platform/SoundDevice.h"
 #include "platform/WallClock.h"
-#include "rx/CapturePipeline.h"
-#include "rx/HellRaster.h"
-#include "rx/Spectrum.h"
-#include "rx/SpectrumAnalyser.h"
-#include "rx/Waterfall.h"
 #include "station/ContactLog.h"
 #include "station/DeviceWatch.h"
 #include "station/HeardSpan.h"
 #include "station/Macros.h"
 #include "station/NoticeBoard.h"
 #include "station/RasterLog.h"
+#include "station/Receiver.h"
 #include "station/SetupChoice.h"
 #include "station/SkedTimer.h"
 #include "station/StationState.h"
@@ -116,7 +112,7 @@ public:
     void AnalysisTick();
     // The refill; a gap the output let out in this transmission is noticed under the raster.
     void RefillTick();
-    void CaptureTick() { capture_.CaptureTick(); }
+    void CaptureTick() { receiver_.CaptureTick(); }
     void IdentLockEnds();
     // The transmit watchdog ran out: transmission stops as Tx OFF stops it, the beacon
     // goes off, and the notice says why and when.
@@ -257,34 +253,35 @@ public:
     PttKeyer& Ptt() { return ptt_; }
     const PttKeyer& Ptt() const { return ptt_; }
     const Configuration& Config() const { return config_; }
-    const Bitmap& RasterImage() const { return raster_.Image(); }
-    const Bitmap& WaterfallImage() const { return waterfall_.Image(); }
-    const Spectrum& SpectrumData() const { return spectrum_; }
-    uint32_t BlocksCaptured() const { return capture_.BlocksCaptured(); }
-    uint32_t BlocksProcessed() const { return analyser_.BlocksProcessed(); }
+    // What the receiver shows and holds.
+    const ReceiveSettings& ReceiveState() const { return receiver_.Settings(); }
+    const Bitmap& RasterImage() const { return receiver_.RasterImage(); }
+    const Bitmap& WaterfallImage() const { return receiver_.WaterfallImage(); }
+    const Spectrum& SpectrumData() const { return receiver_.SpectrumData(); }
+    uint32_t BlocksCaptured() const { return receiver_.BlocksCaptured(); }
+    uint32_t BlocksProcessed() const { return receiver_.BlocksProcessed(); }
     // Gaps the output let out, and what the input lost, since the station started.
     uint64_t Underruns() const { return playback_.Underruns(); }
-    CaptureLosses InputLosses() const;
+    CaptureLosses InputLosses() const { return receiver_.InputLosses(); }
     // Captured block k since the last speed setting (valid while k is among the last 8).
-    const int16_t* CapturedBlock(uint32_t k) const { return capture_.Slot(k); }
+    const int16_t* CapturedBlock(uint32_t k) const { return receiver_.CapturedBlock(k); }
     const CwIdent& CwId() const { return *cwid_; }
     const RampTable& Ramp() const { return ramp_; }
     bool Activated() const { return activated_; }
     // Called after every analysis frame (the offline tool writes the spectra from it).
     void SetFrameObserver(SpectrumAnalyser::FrameObserver observer, void* context) {
-        analyser_.SetFrameObserver(observer, context);
+        receiver_.SetFrameObserver(observer, context);
     }
+
+    // The receiving part, which the window's tests paint into and the scenarios look into.
+    Receiver& Receiving() { return receiver_; }
+    const Receiver& Receiving() const { return receiver_; }
 
     // The pipelines themselves, for tests and benchmarks that drive one by hand.
     TxQueue& Queue() { return *queue_; }
-    CapturePipeline& Capture() { return capture_; }
-    SpectrumAnalyser& Analyser() { return analyser_; }
-    Waterfall& WaterfallDisplay() { return waterfall_; }
-    HellRaster& Raster() { return raster_; }
     OutputPlayback& Playback() { return playback_; }
     // Transmissions a dead output has ended since the start.
     uint32_t OutputDeaths() const { return outputDeaths_; }
-    Spectrum& SpectrumData() { return spectrum_; }
     Clipboard& FeederClipboard() { return clipboard_; }
 
 private:
@@ -313,9 +310,6 @@ private:
     void EndSked();
     // A fault while operating, said on the notice line; never blocks.
     void Notice(const std::string& text);
-    // In receive (AnalysisTimer): a dead or lost input is said, closed, and opened again with
-    // back-off until it is back.
-    void WatchInput();
     // In transmit (RefillTimer): a dead output is a Tx OFF, said. True when it ended the
     // transmission.
     bool WatchOutput();
@@ -329,15 +323,10 @@ private:
     NoticeBoard notices_;
     StationState state_;
     RampTable ramp_{};
-    GrayMap grays_{};
     Clipboard clipboard_;
     std::unique_ptr<TxQueue> queue_;  // 2 MB: kept off the stack
     std::unique_ptr<CwIdent> cwid_;
-    Spectrum spectrum_;
-    CapturePipeline capture_;
-    Waterfall waterfall_;
-    HellRaster raster_;
-    SpectrumAnalyser analyser_;
+    Receiver receiver_;
     TextFeeder feeder_;
     OutputPlayback playback_;
     PttKeyer ptt_;
@@ -345,7 +334,7 @@ private:
     bool activated_ = false;
     bool shutDown_ = false;
     StationSettings kept_;  // what the settings file holds
-    std::string inputDevice_, outputDevice_, pttMethod_;
+    std::string outputDevice_, pttMethod_;
     bool restoring_ = false;
     bool pttUnderTest_ = false;  // Test PTT opened a method of its own
     bool testKeyHeld_ = false;   // Test PTT keyed it and has not let go
@@ -364,11 +353,8 @@ private:
     SendMacros sendMacros_;
     std::array<std::string, kMacroCount> macros_{};
     HeardSpan heard_;
-    uint32_t inkedColumns_ = 0;  // the raster's count when last looked at
     double logFrequencyMHz_ = 0.0;
     uint64_t underrunsAtTxOn_ = 0, underrunsShown_ = 0;
-    CaptureLosses lossesShown_;
-    ReopenSchedule inputReopen_;
     uint32_t outputDeaths_ = 0;
 };
 

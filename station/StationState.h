@@ -1,19 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The station's settings and modes, one record per Station. Only the station writes
-// it; the receive and transmit pipelines read their parts, and everyone else reads it
-// through Station::State().
+// The station's transmit settings and modes, one record per Station. Only the station
+// writes it; the transmit pipelines read their part, and everyone else reads it through
+// Station::State(). The receiver keeps its own (Station::ReceiveState()).
 #include "base/Constants.h"
-#include "rx/ReceiveSettings.h"
 #include "tx/TransmitSettings.h"
 
 namespace sky {
 
 struct StationState {
-    ReceiveSettings Receive;
     TransmitSettings Transmit;
     float TxFrequency = 0.0f;
-    bool AudioInputRunning = false;
     bool FirstActivation = true;
     int WatchdogMinutes = kWatchdogDefaultMinutes;  // 0: no limit
 };

@@ -34,8 +34,8 @@ struct FedStation {
 
     Station& station() { return form.station(); }
     const StationState& state() { return form.station().State(); }
-    CapturePipeline& capture() { return form.station().Capture(); }
-    SpectrumAnalyser& analyser() { return form.station().Analyser(); }
+    CapturePipeline& capture() { return form.station().Receiving().Capture(); }
+    SpectrumAnalyser& analyser() { return form.station().Receiving().Analyser(); }
     const Spectrum& spectrum() { return form.station().SpectrumData(); }
 
     // Start-up at virtual time 0, then the operator's speed choice if it is not 0.

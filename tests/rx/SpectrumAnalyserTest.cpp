@@ -123,19 +123,19 @@ TEST(SpectrumAnalyser, DecimationAveragesPairsRoundingTowardZero) {
 // Records, for every analysed frame, whether the waterfall painted it as an overload
 // row, and the spectrum value of one column.
 struct FrameLog {
-    Station* station = nullptr;
+    Receiver* receiver = nullptr;
     int column = 300;
     std::vector<bool> overloaded;
     std::vector<float> value;
     static void OnFrame(void* context) {
         auto* log = static_cast<FrameLog*>(context);
         // Column 5 is never a marker column, so red there means an overload row.
-        const uint32_t c = log->station->WaterfallDisplay().Image().Pixel(5, 80);
+        const uint32_t c = log->receiver->WaterfallDisplay().Image().Pixel(5, 80);
         log->overloaded.push_back(c == rxtest::kRed);
-        log->value.push_back(log->station->SpectrumData().SpectrumLine[log->column]);
+        log->value.push_back(log->receiver->SpectrumData().SpectrumLine[log->column]);
     }
     void Attach(FedStation& s) {
-        station = &s.station();
+        receiver = &s.station().Receiving();
         s.analyser().SetFrameObserver(&FrameLog::OnFrame, this);
     }
 };
@@ -203,7 +203,7 @@ TEST(SpectrumAnalyser, OneLoudSampleMarksEightFramesAndTheRowsOfTheirBlocks) {
             }
         }
         // Block b's row now lies (blocks - 1 - b) rows above the bottom.
-        const Bitmap& image = s.station().WaterfallDisplay().Image();
+        const Bitmap& image = s.station().Receiving().WaterfallDisplay().Image();
         for (uint32_t b = 0; b < blocks; ++b) {
             const int last = static_cast<int>(b + 1) * perBlock - 1;
             const bool red = last >= first && last <= first + 7;
