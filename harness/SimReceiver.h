@@ -53,7 +53,7 @@ public:
     int linesCompleted = 0;
 
     Receiver& receiver() { return *receiver_; }
-    const NoticeBoard& notices() const { return *notices_; }
+    NoticeBoard& notices() { return *notices_; }
     // The receive start as the station makes it: the start speed set, then the input
     // opened; later speeds rebuild around a running input.
     void Start();

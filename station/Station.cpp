@@ -2,12 +2,12 @@
 #include "station/Station.h"
 
 #include "station/FormDefinition.h"
-#include "station/RecordingLead.h"
 #include "station/WatchdogNotice.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <utility>
 
 #include "base/SpeedProfile.h"
 
@@ -45,7 +45,8 @@ Station::Station(const FormControls& controls, const StationDevices& devices)
               SetupControls{controls.SetupPanel, controls.CallsignBox, controls.PttPortGroup,
                             controls.SendBox},
               devices.ConfigDirectory),
-      rasterLog_(devices.Raster, notices_, devices.ConfigDirectory),
+      keeper_(RecordDevices{devices.Raster, devices.Recorder, devices.ConfigDirectory}, receiver_,
+              notices_, *clock_, config_.Callsign()),
       sendMacros_(*clock_, config_.Callsign()) {
     feeder_.SetExpander(&sendMacros_);
     // The tables are pure functions of nothing; filling them here means no path,
@@ -72,7 +73,7 @@ void Station::FormActivate() {
     KeepSettings();
     state_.Transmit.BeaconActive = false;
     receiver_.Start();
-    marks_.StartLine(clock_->Now());
+    keeper_.Start();
 }
 
 void Station::ApplySpeedSetting() {
@@ -146,7 +147,7 @@ bool Station::OpenChosenPtt() {
 
 SetupChoice Station::CurrentSetup() const {
     return {receiver_.InputDevice(), outputDevice_, pttMethod_, state_.WatchdogMinutes,
-            rasterLogOn_};
+            keeper_.RasterLogOn()};
 }
 
 bool Station::SetupOk(const SetupChoice& choice) {
@@ -185,10 +186,10 @@ StationSettings Station::Settings() const {
     s.inputDevice = receiver_.InputDevice();
     s.outputDevice = outputDevice_;
     s.pttMethod = pttMethod_;
-    s.rasterLog = rasterLogOn_;
+    s.rasterLog = keeper_.RasterLogOn();
     s.enhanced = receiver_.Settings().Enhanced;
     s.macros = macros_;
-    s.logFrequencyMHz = logFrequencyMHz_;
+    s.logFrequencyMHz = keeper_.LogFrequencyMHz();
     s.skedSeconds = skedPlan_.periodSeconds;
     s.skedFirst = skedPlan_.transmitFirst;
     return s;
@@ -236,10 +237,10 @@ void Station::RestoreSettings() {
     state_.TxFrequency = s.frequency;
     state_.FirstActivation = false;  // the kept frequency, not the first start's
     state_.WatchdogMinutes = s.watchdogMinutes;
-    rasterLogOn_ = s.rasterLog;
+    keeper_.SetRasterLog(s.rasterLog);
     receiver_.SetEnhanced(s.enhanced);
     macros_ = s.macros;
-    logFrequencyMHz_ = s.logFrequencyMHz;
+    keeper_.SetLogFrequencyMHz(s.logFrequencyMHz);
     skedPlan_ = {s.skedSeconds, s.skedFirst};
     receiver_.SetInputDevice(s.inputDevice);
     outputDevice_ = s.outputDevice;
@@ -464,91 +465,9 @@ void Station::ShowKeyState() {
 }
 
 void Station::AnalysisTick() {
-    if (const ReceivedBlocks got = receiver_.AnalysisTick(); got.analysed) {
-        const UtcTime now = clock_->Now();
-        // Blocks passed over were never analysed: no row of theirs, nothing of them recorded.
-        for (uint32_t k = got.firstBlock; k != got.endBlock; ++k) {
-            marks_.WaterfallRow(now);
-            if (Recording()) d_.Recorder->Write(CapturedBlock(k), CapturePipeline::kBlockSamples);
-        }
-        if (got.lineComplete) LineComplete(now);
-        if (got.inked) heard_.Note(now);
-    }
-    rasterLog_.CheckFailures();
-    CheckRecording();
+    keeper_.Keep(receiver_.AnalysisTick());
+    keeper_.CheckFailures();
     PollPtt();
-}
-
-void Station::CheckRecording() {
-    if (d_.Recorder == nullptr) return;
-    const std::string failure = d_.Recorder->TakeFailure();
-    if (failure.empty()) return;
-    if (!d_.Recorder->Recording()) {
-        // Ended by the failure: every such end is said.
-        recordingCut_ = failure;
-        Notice("Recording cut short: " + failure);
-    } else if (!recordingWarned_) {
-        // Samples lost to a slow disk: the recording goes on, said once a recording.
-        recordingWarned_ = true;
-        Notice("The recording lost sound: " + failure);
-    }
-}
-
-std::string Station::StartRecording() {
-    if (d_.Recorder == nullptr) return "";
-    StopRecording();
-    const UtcTime now = clock_->Now();
-    const std::string base = rasterLog_.NewBase(now);
-    // The two blocks analysed last prime a decoder's analysis as they primed ours (the
-    // longest analysis spans less than two blocks); the raster's place goes with them.
-    const uint32_t next = receiver_.BlocksProcessed();
-    RecordingLead lead;
-    lead.leadInBlocks = static_cast<int>(std::min<uint32_t>(2, next));
-    lead.hellRow = receiver_.HellRow();
-    lead.lineColumns = receiver_.LineColumns();
-    recordingCut_.clear();
-    recordingWarned_ = false;
-    if (!d_.Recorder->Start(base + ".wav", IsoUtc(now), FormatRecordingLead(lead))) {
-        Notice("Cannot record: " + d_.Recorder->TakeFailure());
-        return "";
-    }
-    for (uint32_t k = next - static_cast<uint32_t>(lead.leadInBlocks); k != next; ++k)
-        d_.Recorder->Write(CapturedBlock(k), CapturePipeline::kBlockSamples);
-    if (rasterLog_.Available()) {
-        RasterStamp stamp = StampOf(Settings(), config_.Callsign());
-        stamp.enhanced = receiver_.Settings().Enhanced;
-        stamp.start = stamp.end = std::chrono::floor<std::chrono::seconds>(now);
-        rasterLog_.SaveAs(base + ".png", receiver_.RasterImage(), stamp);
-    }
-    return base + ".wav";
-}
-
-void Station::StopRecording() {
-    if (d_.Recorder == nullptr) return;
-    d_.Recorder->Stop();
-    CheckRecording();
-}
-
-void Station::LineComplete(UtcTime now) {
-    marks_.CompleteLine(now);
-    if (rasterLogOn_) SaveRasterPicture(now);
-}
-
-std::string Station::SaveRasterPicture(UtcTime now) {
-    RasterStamp stamp = StampOf(Settings(), config_.Callsign());
-    stamp.enhanced = receiver_.Settings().Enhanced;
-    // From the oldest line still in the picture to now.
-    for (int age = TimeMarks::kLines - 1; age >= 0; --age)
-        if (const auto start = marks_.LineStart(age)) {
-            stamp.start = std::chrono::floor<std::chrono::seconds>(*start);
-            break;
-        }
-    stamp.end = std::chrono::floor<std::chrono::seconds>(now);
-    return rasterLog_.Save(receiver_.RasterImage(), stamp, now);
-}
-
-std::string Station::SaveRaster() {
-    return SaveRasterPicture(clock_->Now());
 }
 
 void Station::SetEnhancedRaster(bool on) {
@@ -557,7 +476,7 @@ void Station::SetEnhancedRaster(bool on) {
 }
 
 void Station::SetRasterLog(bool on) {
-    rasterLogOn_ = on;
+    keeper_.SetRasterLog(on);
     KeepSettings();
 }
 
@@ -706,18 +625,9 @@ void Station::InsertMacro(int index) {
     c_.SendBox->SetSelTextBuf(macros_[static_cast<size_t>(index)]);
 }
 
-std::string Station::ContactLogPath() const {
-    std::string dir = d_.ConfigDirectory;
-    if (!dir.empty() && dir.back() != '/') dir += '/';
-    return dir + kContactLogFileName;
-}
-
 std::string Station::LogContact(Contact contact) {
-    contact.myCall = config_.Callsign();
-    const std::string error = AppendContact(ContactLogPath(), contact, clock_->Now());
+    const std::string error = keeper_.LogContact(std::move(contact));
     if (!error.empty()) return error;
-    heard_.Clear();
-    logFrequencyMHz_ = contact.frequencyMHz;
     KeepSettings();
     return "";
 }
@@ -737,12 +647,11 @@ void Station::Shutdown() {
     if (skedTimer_ != nullptr) skedTimer_->SetEnabled(false);
     // What was received last is kept however the program ends: saved before the sound
     // devices close, which a dead device may make slow.
-    if (activated_ && rasterLogOn_) SaveRasterPicture(clock_->Now());
+    if (activated_) keeper_.SaveOnClose();
     playback_.CloseAudioOutput();
     receiver_.Close();
     // A recording is closed whole; a failure in closing it is said, without a wait.
-    StopRecording();
-    rasterLog_.Flush();
+    keeper_.Finish();
 }
 
 }  // namespace sky

@@ -17,17 +17,14 @@
 #include "platform/RasterWriter.h"
 #include "platform/SoundDevice.h"
 #include "platform/WallClock.h"
-#include "station/ContactLog.h"
 #include "station/DeviceWatch.h"
-#include "station/HeardSpan.h"
 #include "station/Macros.h"
 #include "station/NoticeBoard.h"
-#include "station/RasterLog.h"
 #include "station/Receiver.h"
+#include "station/RecordKeeper.h"
 #include "station/SetupChoice.h"
 #include "station/SkedTimer.h"
 #include "station/StationState.h"
-#include "station/TimeMarks.h"
 #include "tx/CwIdent.h"
 #include "tx/OutputPlayback.h"
 #include "tx/PttKeyer.h"
@@ -150,23 +147,22 @@ public:
 
     // File / "Save raster": the raster as it stands, saved under log/ now, whether the log
     // is on or not. The path it gets, or "" when this station keeps no log.
-    std::string SaveRaster();
+    std::string SaveRaster() { return keeper_.SaveRaster(); }
     // File / "Record audio": what the station receives, from the next block on, into
     // log/<UTC>.wav, with the raster as it stands saved beside it under the same name (its
     // fields hold the settings a decode needs). The path, or "" when it could not start
     // (said on the notice line). A speed setting, which changes the analysis, ends it; so
     // does a write that fails (a full disk), keeping what was written.
-    std::string StartRecording();
-    void StopRecording();
-    bool Recording() const { return d_.Recorder != nullptr && d_.Recorder->Recording(); }
+    std::string StartRecording() { return keeper_.StartRecording(); }
+    void StopRecording() { keeper_.StopRecording(); }
+    bool Recording() const { return keeper_.Recording(); }
     // Why the last recording was cut short; "" while it runs or when it ended whole.
-    const std::string& RecordingCutShort() const { return recordingCut_; }
+    const std::string& RecordingCutShort() const { return keeper_.RecordingCutShort(); }
     // Each completed raster line saved under log/ (on unless the settings say otherwise).
     void SetRasterLog(bool on);
-    bool RasterLogOn() const { return rasterLogOn_; }
-    const std::string& RasterLogFolder() const { return rasterLog_.Folder(); }
+    bool RasterLogOn() const { return keeper_.RasterLogOn(); }
     // When the raster's lines and the waterfall's minutes were received.
-    const TimeMarks& Marks() const { return marks_; }
+    const TimeMarks& Marks() const { return keeper_.Marks(); }
     UtcTime Now() const { return clock_->Now(); }
 
     // What the offline tool and the tests ask of the station, as the operator would.
@@ -228,13 +224,13 @@ public:
     void InsertMacro(int index);
 
     // When the raster printed a signal since the last contact logged.
-    const HeardSpan& Heard() const { return heard_; }
+    const HeardSpan& Heard() const { return keeper_.Heard(); }
     // Appends the contact, with this station's callsign, to SKYPRINT.ADI in the working
     // directory; the frequency is kept for the next. "" on success, else why not (nothing
     // was written then).
     std::string LogContact(Contact contact);
-    double LogFrequencyMHz() const { return logFrequencyMHz_; }
-    std::string ContactLogPath() const;
+    double LogFrequencyMHz() const { return keeper_.LogFrequencyMHz(); }
+    std::string ContactLogPath() const { return keeper_.ContactLogPath(); }
 
     // What the station shows and holds, read-only.
     const StationState& State() const { return state_; }
@@ -285,8 +281,6 @@ public:
     Clipboard& FeederClipboard() { return clipboard_; }
 
 private:
-    // Says what went wrong with the recording; an ended recording is cut short.
-    void CheckRecording();
     // Out of transmit into receive: output closed, input reopened, controls unlocked. Tx
     // OFF also empties the send box; a start that could not key keeps what was typed.
     void ReturnToReceive(bool clearSendBox);
@@ -298,18 +292,12 @@ private:
     // In receive, every few seconds: the PTT's connection is kept up and a key in doubt
     // put right.
     void PollPtt();
-    // A raster line is complete: its time is marked, and the raster saved when logging.
-    void LineComplete(UtcTime now);
-    // The raster as it stands, stamped with its lines' times and the settings.
-    std::string SaveRasterPicture(UtcTime now);
     // The TX sign: lit while transmitting, and while the key may still be on.
     void ShowKeyState();
     // Writes the settings file when something in it changed.
     void KeepSettings();
     // The sked is off: its timer stops, and a beacon it put on goes off.
     void EndSked();
-    // A fault while operating, said on the notice line; never blocks.
-    void Notice(const std::string& text);
     // In transmit (RefillTimer): a dead output is a Tx OFF, said. True when it ended the
     // transmission.
     bool WatchOutput();
@@ -331,6 +319,7 @@ private:
     OutputPlayback playback_;
     PttKeyer ptt_;
     Configuration config_;
+    RecordKeeper keeper_;  // after the receiver and the configuration it reads
     bool activated_ = false;
     bool shutDown_ = false;
     StationSettings kept_;  // what the settings file holds
@@ -339,11 +328,6 @@ private:
     bool pttUnderTest_ = false;  // Test PTT opened a method of its own
     bool testKeyHeld_ = false;   // Test PTT keyed it and has not let go
     UtcTime lastPttPoll_{};
-    TimeMarks marks_;
-    RasterLog rasterLog_;
-    bool rasterLogOn_ = true;
-    bool recordingWarned_ = false;
-    std::string recordingCut_;
     bool settingsWriteWarned_ = false;
     std::optional<SkedPlan> sked_;
     SkedPlan skedPlan_;
@@ -352,8 +336,6 @@ private:
     bool skedBeacon_ = false;     // the sked put the beacon on
     SendMacros sendMacros_;
     std::array<std::string, kMacroCount> macros_{};
-    HeardSpan heard_;
-    double logFrequencyMHz_ = 0.0;
     uint64_t underrunsAtTxOn_ = 0, underrunsShown_ = 0;
     uint32_t outputDeaths_ = 0;
 };

@@ -7,10 +7,6 @@
 
 namespace sky {
 
-void Station::Notice(const std::string& text) {
-    notices_.Post(text);
-}
-
 bool Station::WatchOutput() {
     if (!state_.Transmit.TxActive) return false;
     if (playback_.IsOpen() && !playback_.Dead()) return false;
@@ -21,7 +17,7 @@ bool Station::WatchOutput() {
         ToggleTransmit();
     else
         StopTransmit(false);
-    Notice(NoSoundToText(outputDevice_, now));
+    notices_.Post(NoSoundToText(outputDevice_, now));
     return true;
 }
 

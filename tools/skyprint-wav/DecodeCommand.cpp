@@ -17,6 +17,7 @@
 #include "harness/SimReceiver.h"
 #include "platform/qt/PngFile.h"
 #include "station/RasterStamp.h"
+#include "station/RecordKeeper.h"
 #include "station/RecordingLead.h"
 #include "tools/common/DisplayOptions.h"
 #include "tools/common/Options.h"
@@ -327,13 +328,8 @@ int RunDecode(int argc, char** argv) {
         const bool closed = std::fclose(writer.file) == 0;
         if (writer.failed || !closed) error = "cannot write " + o.Get("spectrum");
     }
-    RasterStamp stamp;  // no callsign: the recording's is not known
-    stamp.speed = receiver.Settings().SpeedIndex;
-    stamp.txFrequency = receiver.Frequency();
-    stamp.windowItem = receiver.WindowWidthItem();
-    stamp.sensitivity = receiver.Sensitivity();
-    stamp.threshold = receiver.Threshold();
-    stamp.enhanced = receiver.Settings().Enhanced;
+    // No callsign: the recording's is not known.
+    RasterStamp stamp = StampOf(receiver, "");
     if (recorded) {
         stamp.start = recorded;
         stamp.end = *recorded +
