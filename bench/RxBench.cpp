@@ -13,7 +13,7 @@
 
 #include "base/Constants.h"
 #include "base/SpeedProfile.h"
-#include "harness/SimForm.h"
+#include "harness/SimReceiver.h"
 #include "rx/CapturePipeline.h"
 
 namespace sky {
@@ -22,7 +22,7 @@ namespace {
 constexpr double kBudgetMs = 271.0;
 constexpr double kBlockSeconds = static_cast<double>(CapturePipeline::kBlockSamples) / kSampleRate;
 
-// A station that has captured eight blocks of a tone in noise; each AnalysisTick
+// A receiver that has captured eight blocks of a tone in noise; each AnalysisTick
 // analyses one of them: 16384 FFT points, F waterfall rows and F raster pixels.
 void BM_AnalysisTick(benchmark::State& state) {
     const int speed = static_cast<int>(state.range(0));
@@ -34,21 +34,21 @@ void BM_AnalysisTick(benchmark::State& state) {
             8000.0 * std::sin(2.0 * 3.14159265358979 * 1000.0 * t / sky::kSampleRate);
         return static_cast<int16_t>(tone + noise[static_cast<size_t>(t) % noise.size()]);
     });
-    SimForm form({.configDirectory = "/nonexistent/skyprint-bench"});
-    form.input->source = &source;
-    Station& station = form.station();
-    station.FormActivate();
-    if (speed != 0) form.SetSpeed(speed);
-    form.AnalysisTimer->SetEnabled(false);  // the benchmark is the only one to analyse
-    while (station.Capture().BlocksCaptured() < 8) form.clock.AdvanceMs(10);
+    SimReceiver rig;
+    rig.input->source = &source;
+    Receiver& receiver = rig.receiver();
+    rig.Start();
+    if (speed != 0) receiver.SetSpeed(SpeedFromItem(speed));
+    rig.AnalysisTimer->SetEnabled(false);  // the benchmark is the only one to analyse
+    while (receiver.BlocksCaptured() < 8) rig.clock.AdvanceMs(10);
 
     for (auto _ : state) {
-        if (station.Capture().BlocksCaptured() == station.Analyser().BlocksProcessed()) {
+        if (receiver.BlocksCaptured() == receiver.BlocksProcessed()) {
             state.PauseTiming();
-            station.Analyser().ResetBlocksProcessed();  // the same eight blocks again
+            receiver.Analyser().ResetBlocksProcessed();  // the same eight blocks again
             state.ResumeTiming();
         }
-        station.AnalysisTick();
+        receiver.AnalysisTick();
     }
     state.SetLabel("budget " + std::to_string(static_cast<int>(kBudgetMs)) + " ms");
     state.counters["frames"] = benchmark::Counter(

@@ -2,51 +2,28 @@
 #include "station/Station.h"
 
 #include "station/FormDefinition.h"
-#include "station/RecordingLead.h"
 #include "station/WatchdogNotice.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <utility>
 
 #include "base/SpeedProfile.h"
 
 namespace sky {
-
-namespace {
-
-void ShowNumber(TextBox& box, int value) {
-    box.Clear();
-    box.SetSelTextBuf(std::to_string(value));
-}
-
-std::string Times(uint64_t n, const char* what) {
-    return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
-}
-
-std::string CaptureNotice(const CaptureLosses& l) {
-    std::string text;
-    const auto add = [&](const std::string& part) { text += (text.empty() ? "" : "; ") + part; };
-    const uint64_t lost = l.lostSamples + uint64_t{l.dropped} * CapturePipeline::kBlockSamples;
-    char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%.1f s", static_cast<double>(lost) / kSampleRate);
-    if (lost > 0) add(std::string(seconds) + " of audio lost");
-    if (l.overflows > 0) add("the sound system dropped input " + Times(l.overflows, "time"));
-    if (l.late > 0) add(Times(l.late, "block") + " taken late");
-    if (l.overwritten > 0) add(Times(l.overwritten, "block") + " written over before analysis");
-    return "Sound input: " + text;
-}
-}  // namespace
 
 Station::Station(const FormControls& controls, const StationDevices& devices)
     : c_(controls),
       d_(devices),
       clock_(devices.Clock != nullptr ? devices.Clock : &systemClock_),
       notices_(*clock_, *controls.NoticeLine, *devices.Messages),
-      capture_(*devices.Input, notices_, *controls.CaptureTimer),
-      waterfall_(state_.Receive, spectrum_, grays_),
-      raster_(state_.Receive, spectrum_, grays_),
-      analyser_(state_.Receive, capture_, spectrum_, waterfall_, raster_, *controls.AnalysisTimer),
+      receiver_(
+          ReceiveControls{controls.RasterView, controls.WaterfallView, controls.LowerEdgeLabel,
+                          controls.UpperEdgeLabel, controls.HoverReadout, controls.HoverValue,
+                          controls.SensitivityEcho, controls.ThresholdEcho, controls.AnalysisTimer,
+                          controls.CaptureTimer},
+          *devices.Input, notices_, *clock_),
       config_(*devices.Messages,
               SetupControls{controls.SetupPanel, controls.CallsignBox, controls.PttPortGroup,
                             controls.SendBox},
@@ -60,12 +37,10 @@ Station::Station(const FormControls& controls, const StationDevices& devices)
           TransmitterDevices{devices.Output, devices.Serial, devices.Rig, devices.Messages, clock_,
                              &config_},
           notices_, *this),
-      rasterLog_(devices.Raster, notices_, devices.ConfigDirectory),
+      keeper_(RecordDevices{devices.Raster, devices.Recorder, devices.ConfigDirectory}, receiver_,
+              notices_, *clock_, config_.Callsign()),
       sendMacros_(*clock_, config_.Callsign()) {
     tx_.SetExpander(&sendMacros_);
-    // The table is a pure function of nothing; filling it here means no path, the offline
-    // tool included, can ever read it empty.
-    FillGrayMap(grays_);
 }
 
 void Station::FormActivate() {
@@ -80,45 +55,20 @@ void Station::FormActivate() {
     if (shutDown_) return;
     tx_.Ptt().OpenChosen();
     if (shutDown_) return;
-    FillGrayMap(grays_);
-    state_.AudioInputRunning = false;
     ApplySpeedSetting();
     WindowWidthChosen();
     restoring_ = false;
     KeepSettings();
-    capture_.OpenAudioInput(kSampleRate);
-    state_.AudioInputRunning = true;
     tx_.SetBeacon(false);
-    waterfall_.InitWaterfallGeometry(c_.WaterfallView->Width(), c_.WaterfallView->Height());
-    raster_.InitRasterGeometry(c_.RasterView->Width(), c_.RasterView->Height());
-    raster_.RestartBand();
-    marks_.StartLine(clock_->Now());
+    receiver_.Start();
+    keeper_.Start();
 }
 
 void Station::ApplySpeedSetting() {
-    if (state_.AudioInputRunning) capture_.StopInput();
-
-    const int item = c_.SpeedGroup->ItemIndex();
-    const Speed speed = SpeedFromItem(item);
-    state_.Receive.SpeedIndex = speed;
+    // The input stops before anything is rebuilt and starts again after everything is.
+    const Speed speed = SpeedFromItem(c_.SpeedGroup->ItemIndex());
+    receiver_.BeginSpeed(speed);
     tx_.SetSpeed(speed);
-    const SpeedProfile& profile = ProfileFor(speed);
-    c_.LowerEdgeLabel->SetCaption(profile.lowerLabel);
-    c_.UpperEdgeLabel->SetCaption(profile.upperLabel);
-    c_.UpperEdgeLabel->SetLeft(profile.upperLabelLeft);
-    c_.WaterfallView->SetWidth(profile.imageWidth);
-
-    capture_.ClearCompletedQueue();
-    capture_.ResetBlocksCaptured();
-    analyser_.ResetBlocksProcessed();
-    analyser_.BuildHannTable(profile.fftSize);
-
-    const int sens = c_.SensitivitySlider->Position();
-    state_.Receive.Sensitivity = static_cast<float>(sens * sens * 0.01);
-    ShowNumber(*c_.SensitivityEcho, sens);
-    const int threshold = c_.ThresholdSlider->Position();
-    state_.Receive.Threshold = static_cast<float>(threshold);
-    ShowNumber(*c_.ThresholdEcho, threshold);
 
     if (state_.FirstActivation) {
         SetTxFrequency(form::kStartFrequency);
@@ -130,19 +80,14 @@ void Station::ApplySpeedSetting() {
     // A recording's blocks are analysed one way: a new speed ends it.
     StopRecording();
     tx_.ReadyAfterSpeed();
-    capture_.ClearCaptureStarted();
     c_.SendBox->SetFocus();
-
-    if (state_.AudioInputRunning) {
-        capture_.QueueInputBuffers();
-        capture_.StartInput();
-    }
+    receiver_.EndSpeed();
 }
 
 bool Station::SetTxFrequency(float f) {
     if (!settings::kFrequency.Holds(f)) return false;
     state_.TxFrequency = f;
-    state_.Receive.MarkerX = MarkerFor(state_.Receive.SpeedIndex, f);
+    receiver_.Tune(f);
     tx_.SetFrequency(f, config_.Callsign());
     KeepSettings();
     return true;
@@ -169,8 +114,8 @@ bool Station::SetWindowWidth(int itemIndex) {
 }
 
 SetupChoice Station::CurrentSetup() const {
-    return {inputDevice_, tx_.OutputDevice(), tx_.Ptt().Method(), tx_.WatchdogMinutes(),
-            rasterLogOn_};
+    return {receiver_.InputDevice(), tx_.OutputDevice(), tx_.Ptt().Method(), tx_.WatchdogMinutes(),
+            keeper_.RasterLogOn()};
 }
 
 bool Station::SetupOk(const SetupChoice& choice) {
@@ -190,29 +135,21 @@ void Station::CancelSetup() {
     tx_.Ptt().CancelSetup();
 }
 
-CaptureLosses Station::InputLosses() const {
-    CaptureLosses l = capture_.Losses();
-    l.overwritten = analyser_.BlocksOverwritten();
-    return l;
-}
-
 StationSettings Station::Settings() const {
     StationSettings s;
-    s.speedItem = ItemOf(state_.Receive.SpeedIndex);
-    s.windowItem = 0;
-    for (int i = 0; i < 3; ++i)
-        if (state_.Receive.HalfWidth == HellRaster::kHalfWidths[i]) s.windowItem = i;
-    s.sensitivity = c_.SensitivitySlider->Position();
-    s.threshold = c_.ThresholdSlider->Position();
+    s.speedItem = ItemOf(receiver_.Settings().SpeedIndex);
+    s.windowItem = receiver_.WindowWidthItem();
+    s.sensitivity = receiver_.Sensitivity();
+    s.threshold = receiver_.Threshold();
     s.frequency = state_.TxFrequency;
     s.watchdogMinutes = tx_.WatchdogMinutes();
-    s.inputDevice = inputDevice_;
+    s.inputDevice = receiver_.InputDevice();
     s.outputDevice = tx_.OutputDevice();
     s.pttMethod = tx_.Ptt().Method();
-    s.rasterLog = rasterLogOn_;
-    s.enhanced = state_.Receive.Enhanced;
+    s.rasterLog = keeper_.RasterLogOn();
+    s.enhanced = receiver_.Settings().Enhanced;
     s.macros = macros_;
-    s.logFrequencyMHz = logFrequencyMHz_;
+    s.logFrequencyMHz = keeper_.LogFrequencyMHz();
     s.skedSeconds = skedPlan_.periodSeconds;
     s.skedFirst = skedPlan_.transmitFirst;
     return s;
@@ -240,18 +177,19 @@ void Station::RestoreSettings() {
     }
     c_.SpeedGroup->SetItemIndex(s.speedItem);
     c_.WindowWidthGroup->SetItemIndex(s.windowItem);
+    receiver_.SetSensitivity(s.sensitivity);
+    receiver_.SetThreshold(s.threshold);
     c_.SensitivitySlider->SetPosition(s.sensitivity);
     c_.ThresholdSlider->SetPosition(s.threshold);
     state_.TxFrequency = s.frequency;
     state_.FirstActivation = false;  // the kept frequency, not the first start's
     tx_.SetWatchdogMinutes(s.watchdogMinutes);
-    rasterLogOn_ = s.rasterLog;
-    state_.Receive.Enhanced = s.enhanced;
+    keeper_.SetRasterLog(s.rasterLog);
+    receiver_.SetEnhanced(s.enhanced);
     macros_ = s.macros;
-    logFrequencyMHz_ = s.logFrequencyMHz;
+    keeper_.SetLogFrequencyMHz(s.logFrequencyMHz);
     skedPlan_ = {s.skedSeconds, s.skedFirst};
-    inputDevice_ = s.inputDevice;
-    d_.Input->SetDeviceName(inputDevice_);
+    receiver_.SetInputDevice(s.inputDevice);
     tx_.SetOutputDevice(s.outputDevice);
 }
 
@@ -271,8 +209,7 @@ void Station::KeepSettings() {
 }
 
 void Station::SetSoundDevices(const std::string& input, const std::string& output) {
-    inputDevice_ = input;
-    d_.Input->SetDeviceName(input);
+    receiver_.SetInputDevice(input);
     tx_.SetOutputDevice(output);
     KeepSettings();
 }
@@ -296,12 +233,11 @@ void Station::StopTransmit(bool clearSendBox) {
 }
 
 void Station::CloseInput() {
-    capture_.CloseAudioInput();
+    receiver_.PauseForTransmit();
 }
 
 void Station::ReopenInput() {
-    capture_.ClearCompletedQueue();
-    capture_.OpenAudioInput(kSampleRate);
+    receiver_.ResumeAfterTransmit();
 }
 
 void Station::ToggleTransmit() {
@@ -325,118 +261,18 @@ void Station::RefillTick() {
 }
 
 void Station::AnalysisTick() {
-    WatchInput();
-    if (const CaptureLosses losses = InputLosses(); !(losses == lossesShown_)) {
-        lossesShown_ = losses;
-        notices_.Post(CaptureNotice(losses), NoticeBoard::Topic::InputLosses);
-    }
-    const uint32_t before = analyser_.BlocksProcessed();
-    const uint32_t overwrittenBefore = analyser_.BlocksOverwritten();
-    const int columnsBefore = raster_.LineColumns();
-    analyser_.AnalysisTick();
-    if (analyser_.BlocksProcessed() != before) {
-        const UtcTime now = clock_->Now();
-        // Blocks passed over were never analysed: no row of theirs, nothing of them recorded.
-        const uint32_t firstRead = before + (analyser_.BlocksOverwritten() - overwrittenBefore);
-        for (uint32_t k = firstRead; k != analyser_.BlocksProcessed(); ++k) {
-            marks_.WaterfallRow(now);
-            if (Recording()) d_.Recorder->Write(CapturedBlock(k), CapturePipeline::kBlockSamples);
-        }
-        // The line count wraps to 0 as the raster scrolls a full line up.
-        if (raster_.LineColumns() < columnsBefore) LineComplete(now);
-        if (raster_.InkedColumns() != inkedColumns_) {
-            inkedColumns_ = raster_.InkedColumns();
-            heard_.Note(now);
-        }
-        c_.WaterfallView->Changed();  // it scrolled: every row moved
-        int first = 0;
-        int last = -1;
-        if (raster_.TakeChangedRows(first, last)) c_.RasterView->ChangedRows(first, last);
-    }
-    rasterLog_.CheckFailures();
-    CheckRecording();
+    keeper_.Keep(receiver_.AnalysisTick());
+    keeper_.CheckFailures();
     tx_.PollPtt();
 }
 
-void Station::CheckRecording() {
-    if (d_.Recorder == nullptr) return;
-    const std::string failure = d_.Recorder->TakeFailure();
-    if (failure.empty()) return;
-    if (!d_.Recorder->Recording()) {
-        // Ended by the failure: every such end is said.
-        recordingCut_ = failure;
-        Notice("Recording cut short: " + failure);
-    } else if (!recordingWarned_) {
-        // Samples lost to a slow disk: the recording goes on, said once a recording.
-        recordingWarned_ = true;
-        Notice("The recording lost sound: " + failure);
-    }
-}
-
-std::string Station::StartRecording() {
-    if (d_.Recorder == nullptr) return "";
-    StopRecording();
-    const UtcTime now = clock_->Now();
-    const std::string base = rasterLog_.NewBase(now);
-    // The two blocks analysed last prime a decoder's analysis as they primed ours (the
-    // longest analysis spans less than two blocks); the raster's place goes with them.
-    const uint32_t next = analyser_.BlocksProcessed();
-    RecordingLead lead;
-    lead.leadInBlocks = static_cast<int>(std::min<uint32_t>(2, next));
-    lead.hellRow = raster_.HellRow();
-    lead.lineColumns = raster_.LineColumns();
-    recordingCut_.clear();
-    recordingWarned_ = false;
-    if (!d_.Recorder->Start(base + ".wav", IsoUtc(now), FormatRecordingLead(lead))) {
-        Notice("Cannot record: " + d_.Recorder->TakeFailure());
-        return "";
-    }
-    for (uint32_t k = next - static_cast<uint32_t>(lead.leadInBlocks); k != next; ++k)
-        d_.Recorder->Write(CapturedBlock(k), CapturePipeline::kBlockSamples);
-    if (rasterLog_.Available()) {
-        RasterStamp stamp = StampOf(Settings(), config_.Callsign());
-        stamp.enhanced = state_.Receive.Enhanced;
-        stamp.start = stamp.end = std::chrono::floor<std::chrono::seconds>(now);
-        rasterLog_.SaveAs(base + ".png", raster_.Image(), stamp);
-    }
-    return base + ".wav";
-}
-
-void Station::StopRecording() {
-    if (d_.Recorder == nullptr) return;
-    d_.Recorder->Stop();
-    CheckRecording();
-}
-
-void Station::LineComplete(UtcTime now) {
-    marks_.CompleteLine(now);
-    if (rasterLogOn_) SaveRasterPicture(now);
-}
-
-std::string Station::SaveRasterPicture(UtcTime now) {
-    RasterStamp stamp = StampOf(Settings(), config_.Callsign());
-    stamp.enhanced = state_.Receive.Enhanced;
-    // From the oldest line still in the picture to now.
-    for (int age = TimeMarks::kLines - 1; age >= 0; --age)
-        if (const auto start = marks_.LineStart(age)) {
-            stamp.start = std::chrono::floor<std::chrono::seconds>(*start);
-            break;
-        }
-    stamp.end = std::chrono::floor<std::chrono::seconds>(now);
-    return rasterLog_.Save(raster_.Image(), stamp, now);
-}
-
-std::string Station::SaveRaster() {
-    return SaveRasterPicture(clock_->Now());
-}
-
 void Station::SetEnhancedRaster(bool on) {
-    state_.Receive.Enhanced = on;
+    receiver_.SetEnhanced(on);
     KeepSettings();
 }
 
 void Station::SetRasterLog(bool on) {
-    rasterLogOn_ = on;
+    keeper_.SetRasterLog(on);
     KeepSettings();
 }
 
@@ -455,42 +291,32 @@ void Station::IdentLockEnds() {
 }
 
 void Station::SensitivityChanged() {
-    const int p = c_.SensitivitySlider->Position();
-    state_.Receive.Sensitivity = static_cast<float>(p * p * 0.01);
-    ShowNumber(*c_.SensitivityEcho, p);
+    receiver_.SetSensitivity(c_.SensitivitySlider->Position());
     c_.SendBox->SetFocus();
     KeepSettings();
 }
 
 void Station::ThresholdChanged() {
-    const int p = c_.ThresholdSlider->Position();
-    state_.Receive.Threshold = static_cast<float>(p);
-    ShowNumber(*c_.ThresholdEcho, p);
+    receiver_.SetThreshold(c_.ThresholdSlider->Position());
     c_.SendBox->SetFocus();
     KeepSettings();
 }
 
 void Station::WindowWidthChosen() {
-    // Only the three items set a width; anything else leaves it.
-    const int item = c_.WindowWidthGroup->ItemIndex();
-    if (settings::kWindow.Holds(item)) state_.Receive.HalfWidth = HellRaster::kHalfWidths[item];
+    receiver_.SetWindowWidth(c_.WindowWidthGroup->ItemIndex());
     KeepSettings();
 }
 
 void Station::WaterfallHover(int x) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%8.3f",
-                  static_cast<double>(HoverFrequency(state_.Receive.SpeedIndex, x)));
-    c_.HoverValue->SetCaption(text);
-    c_.HoverReadout->SetVisible(true);
+    receiver_.Hover(x);
 }
 
 void Station::WaterfallClick(int x) {
-    SetTxFrequency(ClickFrequency(state_.Receive.SpeedIndex, x));
+    SetTxFrequency(receiver_.ClickedFrequency(x));
 }
 
 void Station::FormMouseMove() {
-    c_.HoverReadout->SetVisible(false);
+    receiver_.HideHover();
 }
 
 namespace {
@@ -591,20 +417,9 @@ void Station::InsertMacro(int index) {
     c_.SendBox->SetSelTextBuf(macros_[static_cast<size_t>(index)]);
 }
 
-std::string Station::ContactLogPath() const {
-    std::string dir = d_.ConfigDirectory;
-    if (!dir.empty() && dir.back() != '/') dir += '/';
-    return dir + kContactLogFileName;
-}
-
 std::string Station::LogContact(Contact contact) {
-    contact.myCall = config_.Callsign();
-    const std::string error = AppendContact(ContactLogPath(), contact, clock_->Now());
+    const std::string error = keeper_.LogContact(std::move(contact));
     if (!error.empty()) return error;
-    heard_.Clear();
-    // Kept only when the settings file can hold it.
-    if (settings::kLogFrequency.Holds(contact.frequencyMHz))
-        logFrequencyMHz_ = contact.frequencyMHz;
     KeepSettings();
     return "";
 }
@@ -623,12 +438,11 @@ void Station::Shutdown() {
     if (c_.SkedTimer != nullptr) c_.SkedTimer->SetEnabled(false);
     // What was received last is kept however the program ends: saved before the sound
     // devices close, which a dead device may make slow.
-    if (activated_ && rasterLogOn_) SaveRasterPicture(clock_->Now());
+    if (activated_) keeper_.SaveOnClose();
     tx_.CloseOutput();
-    capture_.CloseAudioInput();
+    receiver_.Close();
     // A recording is closed whole; a failure in closing it is said, without a wait.
-    StopRecording();
-    rasterLog_.Flush();
+    keeper_.Finish();
 }
 
 }  // namespace sky

@@ -17,17 +17,11 @@
 #include "platform/RasterWriter.h"
 #include "platform/SoundDevice.h"
 #include "platform/WallClock.h"
-#include "rx/CapturePipeline.h"
-#include "rx/HellRaster.h"
-#include "rx/Spectrum.h"
-#include "rx/SpectrumAnalyser.h"
-#include "rx/Waterfall.h"
-#include "station/ContactLog.h"
 #include "station/DeviceWatch.h"
-#include "station/HeardSpan.h"
 #include "station/Macros.h"
 #include "station/NoticeBoard.h"
-#include "station/RasterLog.h"
+#include "station/Receiver.h"
+#include "station/RecordKeeper.h"
 #include "station/SetupChoice.h"
 #include "station/SkedTimer.h"
 #include "station/StationState.h"
@@ -115,7 +109,7 @@ public:
     void AnalysisTick();
     // The refill; a gap the output let out in this transmission is noticed under the raster.
     void RefillTick();
-    void CaptureTick() { capture_.CaptureTick(); }
+    void CaptureTick() { receiver_.CaptureTick(); }
     void IdentLockEnds();
     // The transmit watchdog ran out: transmission stops as Tx OFF stops it, the beacon
     // goes off, and the notice says why and when.
@@ -153,23 +147,22 @@ public:
 
     // File / "Save raster": the raster as it stands, saved under log/ now, whether the log
     // is on or not. The path it gets, or "" when this station keeps no log.
-    std::string SaveRaster();
+    std::string SaveRaster() { return keeper_.SaveRaster(); }
     // File / "Record audio": what the station receives, from the next block on, into
     // log/<UTC>.wav, with the raster as it stands saved beside it under the same name (its
     // fields hold the settings a decode needs). The path, or "" when it could not start
     // (said on the notice line). A speed setting, which changes the analysis, ends it; so
     // does a write that fails (a full disk), keeping what was written.
-    std::string StartRecording();
-    void StopRecording();
-    bool Recording() const { return d_.Recorder != nullptr && d_.Recorder->Recording(); }
+    std::string StartRecording() { return keeper_.StartRecording(); }
+    void StopRecording() { keeper_.StopRecording(); }
+    bool Recording() const { return keeper_.Recording(); }
     // Why the last recording was cut short; "" while it runs or when it ended whole.
-    const std::string& RecordingCutShort() const { return recordingCut_; }
+    const std::string& RecordingCutShort() const { return keeper_.RecordingCutShort(); }
     // Each completed raster line saved under log/ (on unless the settings say otherwise).
     void SetRasterLog(bool on);
-    bool RasterLogOn() const { return rasterLogOn_; }
-    const std::string& RasterLogFolder() const { return rasterLog_.Folder(); }
+    bool RasterLogOn() const { return keeper_.RasterLogOn(); }
     // When the raster's lines and the waterfall's minutes were received.
-    const TimeMarks& Marks() const { return marks_; }
+    const TimeMarks& Marks() const { return keeper_.Marks(); }
     UtcTime Now() const { return clock_->Now(); }
 
     // What the offline tool and the tests ask of the station, as the operator would.
@@ -230,13 +223,13 @@ public:
     void InsertMacro(int index);
 
     // When the raster printed a signal since the last contact logged.
-    const HeardSpan& Heard() const { return heard_; }
+    const HeardSpan& Heard() const { return keeper_.Heard(); }
     // Appends the contact, with this station's callsign, to SKYPRINT.ADI in the working
     // directory; the frequency is kept for the next. "" on success, else why not (nothing
     // was written then).
     std::string LogContact(Contact contact);
-    double LogFrequencyMHz() const { return logFrequencyMHz_; }
-    std::string ContactLogPath() const;
+    double LogFrequencyMHz() const { return keeper_.LogFrequencyMHz(); }
+    std::string ContactLogPath() const { return keeper_.ContactLogPath(); }
 
     // What the station shows and holds, read-only.
     const StationState& State() const { return state_; }
@@ -258,55 +251,43 @@ public:
     const TransmitSettings& TransmitState() const { return tx_.Settings(); }
     int WatchdogMinutes() const { return tx_.WatchdogMinutes(); }
     const Configuration& Config() const { return config_; }
-    const Bitmap& RasterImage() const { return raster_.Image(); }
-    const Bitmap& WaterfallImage() const { return waterfall_.Image(); }
-    const Spectrum& SpectrumData() const { return spectrum_; }
-    uint32_t BlocksCaptured() const { return capture_.BlocksCaptured(); }
-    uint32_t BlocksProcessed() const { return analyser_.BlocksProcessed(); }
+    // What the receiver shows and holds.
+    const ReceiveSettings& ReceiveState() const { return receiver_.Settings(); }
+    const Bitmap& RasterImage() const { return receiver_.RasterImage(); }
+    const Bitmap& WaterfallImage() const { return receiver_.WaterfallImage(); }
+    const Spectrum& SpectrumData() const { return receiver_.SpectrumData(); }
+    uint32_t BlocksCaptured() const { return receiver_.BlocksCaptured(); }
+    uint32_t BlocksProcessed() const { return receiver_.BlocksProcessed(); }
     // Gaps the output let out, and what the input lost, since the station started.
     uint64_t Underruns() const { return tx_.Underruns(); }
     // Transmissions a dead output has ended since the start.
     uint32_t OutputDeaths() const { return tx_.OutputDeaths(); }
-    CaptureLosses InputLosses() const;
+    CaptureLosses InputLosses() const { return receiver_.InputLosses(); }
     // Captured block k since the last speed setting (valid while k is among the last 8).
-    const int16_t* CapturedBlock(uint32_t k) const { return capture_.Slot(k); }
+    const int16_t* CapturedBlock(uint32_t k) const { return receiver_.CapturedBlock(k); }
     const CwIdent& CwId() const { return tx_.CwId(); }
     const RampTable& Ramp() const { return tx_.Ramp(); }
     bool Activated() const { return activated_; }
     // Called after every analysis frame (the offline tool writes the spectra from it).
     void SetFrameObserver(SpectrumAnalyser::FrameObserver observer, void* context) {
-        analyser_.SetFrameObserver(observer, context);
+        receiver_.SetFrameObserver(observer, context);
     }
 
-    // The pipelines themselves, for tests and benchmarks that drive one by hand.
-    CapturePipeline& Capture() { return capture_; }
-    SpectrumAnalyser& Analyser() { return analyser_; }
-    Waterfall& WaterfallDisplay() { return waterfall_; }
-    HellRaster& Raster() { return raster_; }
-    Spectrum& SpectrumData() { return spectrum_; }
+    // The receiving part, which the window's tests paint into and the scenarios look into.
+    Receiver& Receiving() { return receiver_; }
+    const Receiver& Receiving() const { return receiver_; }
 
 private:
-    // Says what went wrong with the recording; an ended recording is cut short.
-    void CheckRecording();
     // What the transmitter asks of the station.
     void CloseInput() override;
     void ReopenInput() override;
     void TxOffPressed() override { EndSked(); }
     // Takes the settings file's choices into the controls and the station (start-up).
     void RestoreSettings();
-    // A raster line is complete: its time is marked, and the raster saved when logging.
-    void LineComplete(UtcTime now);
-    // The raster as it stands, stamped with its lines' times and the settings.
-    std::string SaveRasterPicture(UtcTime now);
     // Writes the settings file when something in it changed.
     void KeepSettings();
     // The sked is off: its timer stops, and a beacon it put on goes off.
     void EndSked();
-    // A fault while operating, said on the notice line; never blocks.
-    void Notice(const std::string& text);
-    // In receive (AnalysisTimer): a dead or lost input is said, closed, and opened again with
-    // back-off until it is back.
-    void WatchInput();
     std::string SettingsPath() const;
 
     FormControls c_;
@@ -316,25 +297,15 @@ private:
     // Before the pipelines, whose warnings it turns into notices.
     NoticeBoard notices_;
     StationState state_;
-    GrayMap grays_{};
-    Spectrum spectrum_;
-    CapturePipeline capture_;
-    Waterfall waterfall_;
-    HellRaster raster_;
-    SpectrumAnalyser analyser_;
+    Receiver receiver_;
     // Before the transmitter, which reads its port.
     Configuration config_;
     Transmitter tx_;
+    RecordKeeper keeper_;  // after the receiver and the configuration it reads
     bool activated_ = false;
     bool shutDown_ = false;
     StationSettings kept_;  // what the settings file holds
-    std::string inputDevice_;
     bool restoring_ = false;
-    TimeMarks marks_;
-    RasterLog rasterLog_;
-    bool rasterLogOn_ = true;
-    bool recordingWarned_ = false;
-    std::string recordingCut_;
     bool settingsWriteWarned_ = false;
     std::optional<SkedPlan> sked_;
     SkedPlan skedPlan_;
@@ -342,11 +313,6 @@ private:
     bool skedBeacon_ = false;     // the sked put the beacon on
     SendMacros sendMacros_;
     std::array<std::string, kMacroCount> macros_{};
-    HeardSpan heard_;
-    uint32_t inkedColumns_ = 0;  // the raster's count when last looked at
-    double logFrequencyMHz_ = 0.0;
-    CaptureLosses lossesShown_;
-    ReopenSchedule inputReopen_;
 };
 
 // The about box's text.

@@ -508,7 +508,7 @@ void MainWindow::StartOnFirstActivation() {
             station_->FormActivate();
             // The kept choice, shown without being made again.
             const QSignalBlocker quiet(Enhanced);
-            Enhanced->setChecked(station_->State().Receive.Enhanced);
+            Enhanced->setChecked(station_->ReceiveState().Enhanced);
         }
     });
 }

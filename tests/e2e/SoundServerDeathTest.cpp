@@ -92,8 +92,8 @@ TEST_F(SoundServerDeath, WhileReceivingTheInputComesBackByItselfAndASpeedSetting
         form.clock.RunUntil([&] { return until() || std::chrono::steady_clock::now() >= end; });
         return until();
     };
-    const uint32_t start = station.Capture().BlocksCaptured();
-    ASSERT_TRUE(runFor(5s, [&] { return station.Capture().BlocksCaptured() >= start + 3; }));
+    const uint32_t start = station.BlocksCaptured();
+    ASSERT_TRUE(runFor(5s, [&] { return station.BlocksCaptured() >= start + 3; }));
 
     ASSERT_TRUE(server->Kill());
     // At once, before the station has looked: the stop and start around the setting.
@@ -105,8 +105,8 @@ TEST_F(SoundServerDeath, WhileReceivingTheInputComesBackByItselfAndASpeedSetting
 
     runFor(3s, [] { return false; });  // gone a while: tried again, still gone
     ASSERT_TRUE(server->Start());
-    const uint32_t before = station.Capture().BlocksCaptured();
-    EXPECT_TRUE(runFor(10s, [&] { return station.Capture().BlocksCaptured() >= before + 3; }))
+    const uint32_t before = station.BlocksCaptured();
+    EXPECT_TRUE(runFor(10s, [&] { return station.BlocksCaptured() >= before + 3; }))
         << "reception did not come back; " << test::NoticeText(form.NoticeLine.Caption());
     EXPECT_EQ(test::NoticeText(form.NoticeLine.Caption())
                   .rfind("Sound from System default again since ", 0),
@@ -114,8 +114,8 @@ TEST_F(SoundServerDeath, WhileReceivingTheInputComesBackByItselfAndASpeedSetting
         << test::NoticeText(form.NoticeLine.Caption());
 
     WithinOrDie([&] { station.SetSpeed(2); }, std::chrono::seconds(10), "a speed setting");
-    const uint32_t after = station.Capture().BlocksCaptured();
-    EXPECT_TRUE(runFor(5s, [&] { return station.Capture().BlocksCaptured() >= after + 3; }));
+    const uint32_t after = station.BlocksCaptured();
+    EXPECT_TRUE(runFor(5s, [&] { return station.BlocksCaptured() >= after + 3; }));
 }
 
 }  // namespace

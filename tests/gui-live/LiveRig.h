@@ -68,7 +68,7 @@ public:
 
     MainWindow& f() { return *form; }
     Station& station() { return form->station(); }
-    uint32_t Captured() { return station().Capture().BlocksCaptured(); }
+    uint32_t Captured() { return station().BlocksCaptured(); }
 
     // Shows the window and waits for the start-up sequence that its activation runs.
     bool Start() {

@@ -90,7 +90,7 @@ TEST(GuiLiveSoundServer, WindowRecordsSendsTheToneAndRecordsAgain) {
     EXPECT_TRUE(rig.messages.messages.empty());
     ASSERT_TRUE(rig.input.IsOpen());
     rig.f().SpeedGroup->item(2)->click();  // speed 2: many glyph pixels in a short time
-    ASSERT_EQ(ItemOf(rig.station().State().Receive.SpeedIndex), 2);
+    ASSERT_EQ(ItemOf(rig.station().ReceiveState().SpeedIndex), 2);
     ASSERT_TRUE(WaitUntil([&] { return rig.Captured() >= 3; }, 5000))
         << "blocks captured: " << rig.Captured();
     EXPECT_GE(rig.input.Stats().completions, 3u);
@@ -172,7 +172,7 @@ TEST(GuiLiveNoServerChild, WindowWarnsAndKeepsWorking) {
     EXPECT_GE(rig.messages.Count(kInputWarning), 2) << "each return to receive tries again";
 
     rig.f().SpeedGroup->item(1)->click();
-    EXPECT_EQ(ItemOf(rig.station().State().Receive.SpeedIndex), 1);
+    EXPECT_EQ(ItemOf(rig.station().ReceiveState().SpeedIndex), 1);
     rig.Click(rig.f().BeaconButton);
     EXPECT_EQ(rig.f().BeaconButton->Caption(), "Beacon OFF");
     EXPECT_TRUE(rig.f().BeaconSign->Visible());

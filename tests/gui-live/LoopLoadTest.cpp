@@ -160,7 +160,7 @@ TEST(GuiLiveLoadSoundServer, TheLiveLoopUnderLoadLosesNoBlockAndPrintsAsTheOffli
     ASSERT_TRUE(rig.Start());
     Station& station = rig.station();
     rig.f().SpeedGroup->item(kSpeedItem)->click();
-    ASSERT_EQ(ItemOf(station.State().Receive.SpeedIndex), kSpeedItem);
+    ASSERT_EQ(ItemOf(station.ReceiveState().SpeedIndex), kSpeedItem);
     // Two blocks analysed at this speed prime the recording's decode.
     ASSERT_TRUE(WaitUntil([&] { return station.BlocksProcessed() >= 3; }, 5000));
     ChildProcess stress(
@@ -194,7 +194,8 @@ TEST(GuiLiveLoadSoundServer, TheLiveLoopUnderLoadLosesNoBlockAndPrintsAsTheOffli
     rig.f().RecordAudioAction->trigger();
     ASSERT_FALSE(station.Recording());
     const Bitmap shown = station.RasterImage();
-    const Place shownEnd{station.Raster().HellRow(), station.Raster().LineColumns()};
+    const Place shownEnd{station.Receiving().Raster().HellRow(),
+                         station.Receiving().Raster().LineColumns()};
     stress.Signal(SIGTERM);
     const std::string transmitErr = ReadText(scratch / "transmit.err");
     EXPECT_EQ(transmitter.ExitCode(), 0) << transmitErr;

@@ -317,11 +317,11 @@ TEST_F(MainWindowTest, SlidersEchoTheirPositionAndHandTheFocusBack) {
 
 TEST_F(MainWindowTest, SpeedAndWindowWidthFollowTheOperatorsChoiceOnly) {
     f().SpeedGroup->SetItemIndex(2);  // the program setting an item runs no handler
-    EXPECT_EQ(ItemOf(station().State().Receive.SpeedIndex), 0);
+    EXPECT_EQ(ItemOf(station().ReceiveState().SpeedIndex), 0);
     f().SpeedGroup->SetItemIndex(0);
 
     f().SpeedGroup->item(2)->click();
-    EXPECT_EQ(ItemOf(station().State().Receive.SpeedIndex), 2);
+    EXPECT_EQ(ItemOf(station().ReceiveState().SpeedIndex), 2);
     EXPECT_EQ(f().WaterfallView->width(), 512);
     EXPECT_EQ(f().UpperEdgeLabel->Caption(), "2756 Hz");
     EXPECT_EQ(f().UpperEdgeLabel->x(), 500);
@@ -333,7 +333,7 @@ TEST_F(MainWindowTest, SpeedAndWindowWidthFollowTheOperatorsChoiceOnly) {
     EXPECT_TRUE(FocusOnSendBox());
 
     f().WindowWidthGroup->item(2)->click();
-    EXPECT_EQ(station().State().Receive.HalfWidth, 200);
+    EXPECT_EQ(station().ReceiveState().HalfWidth, 200);
 }
 
 TEST_F(MainWindowTest, TypedLettersGoUpperCasePastedTextKeepsItsCase) {
@@ -362,9 +362,9 @@ TEST_F(MainWindowTest, HoverShowsTheFrequencyUntilThePointerReachesBareBackgroun
 
 TEST_F(MainWindowTest, AClickOnTheWaterfallTunesAndMovesTheMarker) {
     QTest::mouseClick(f().WaterfallView, Qt::LeftButton, {}, QPoint(100, 40));
-    EXPECT_EQ(station().State().Receive.MarkerX, 101);
+    EXPECT_EQ(station().ReceiveState().MarkerX, 101);
     QTest::mouseClick(f().WaterfallView, Qt::RightButton, {}, QPoint(0, 10));  // any button
-    EXPECT_EQ(station().State().Receive.MarkerX, 1);
+    EXPECT_EQ(station().ReceiveState().MarkerX, 1);
 }
 
 TEST_F(MainWindowTest, SetupOkWithEmptyMemoWritesNocall) {
@@ -504,7 +504,7 @@ TEST(KeptSettingsWindowTest, AStartRestoresTheControlsAndAChangeIsKept) {
     EXPECT_EQ(f.ThresholdSlider->value(), 10);
     EXPECT_EQ(rig.station().State().TxFrequency, 1500.0f);
     EXPECT_TRUE(f.Enhanced->isChecked());
-    EXPECT_TRUE(rig.station().State().Receive.Enhanced);
+    EXPECT_TRUE(rig.station().ReceiveState().Enhanced);
     EXPECT_TRUE(rig.messages.messages.empty());
 
     f.SensitivitySlider->setValue(60);
@@ -516,7 +516,7 @@ TEST(KeptSettingsWindowTest, AStartRestoresTheControlsAndAChangeIsKept) {
 
     // The check box switches the reading and is kept too.
     f.Enhanced->click();
-    EXPECT_FALSE(rig.station().State().Receive.Enhanced);
+    EXPECT_FALSE(rig.station().ReceiveState().Enhanced);
     std::ifstream again(file);
     const std::string now((std::istreambuf_iterator<char>(again)),
                           std::istreambuf_iterator<char>());

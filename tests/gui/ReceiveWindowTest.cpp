@@ -49,19 +49,19 @@ TEST(ReceiveWindowTest, HellCqPrintsInTheRasterOnScreen) {
     rig.input.source = &source;
     rig.Start();
     rig.f().SpeedGroup->item(2)->click();  // speed 2, as sent
-    ASSERT_EQ(ItemOf(rig.station().State().Receive.SpeedIndex), 2);
+    ASSERT_EQ(ItemOf(rig.station().ReceiveState().SpeedIndex), 2);
     const double seconds = static_cast<double>(signal.size()) / kSampleRate + 6.0;
     ASSERT_LT(seconds, 32.0);
     rig.clock.AdvanceMs(30000);
     EXPECT_TRUE(source.Finished());
     QApplication::processEvents();
 
-    const Bitmap& raster = rig.station().Raster().Image();
-    const Bitmap& waterfall = rig.station().WaterfallDisplay().Image();
+    const Bitmap& raster = rig.station().Receiving().Raster().Image();
+    const Bitmap& waterfall = rig.station().Receiving().WaterfallDisplay().Image();
     // Where the station puts them is checked without a window; here it is enough that the
     // glyphs and the tone's trace are there, so that the screen has something to show.
     ASSERT_GT(DarkPixels(raster, 0, 521, 377, 433), 200);
-    const int marker = rig.station().State().Receive.MarkerX;
+    const int marker = rig.station().ReceiveState().MarkerX;
     ASSERT_GT(DarkPixels(waterfall, marker - 3, marker + 4, 0, 81), 20);
 
     ExpectShows(rig.f().RasterView, raster);

@@ -140,8 +140,8 @@ protected:
 
 TEST_F(ScaledWindowTest, ResizingZoomsThePicturesAndTheControlsFollow) {
     rig.Start();
-    Fill(rig.station().Raster().Image(), 3);
-    Fill(rig.station().WaterfallDisplay().Image(), 4);
+    Fill(rig.station().Receiving().Raster().Image(), 3);
+    Fill(rig.station().Receiving().WaterfallDisplay().Image(), 4);
     QtImageView* waterfall = f().WaterfallView;
     QtImageView* raster = f().RasterView;
     // Where each control stands from the picture it goes with.
@@ -202,7 +202,7 @@ TEST_F(ScaledWindowTest, ResizingZoomsThePicturesAndTheControlsFollow) {
     MovePointer(f().WaterfallView, {1, 40});
     EXPECT_EQ(f().HoverValue->Caption(), " 700.195");
     QTest::mouseClick(f().WaterfallView, Qt::LeftButton, {}, QPoint(201, 40));
-    EXPECT_EQ(rig.station().State().Receive.MarkerX, 101);
+    EXPECT_EQ(rig.station().ReceiveState().MarkerX, 101);
 
     // Another speed: the waterfall narrows in bitmap columns, the label keeps its column.
     f().SpeedGroup->item(2)->click();

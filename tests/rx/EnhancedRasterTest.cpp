@@ -185,14 +185,14 @@ Reception Receive(double levelDb, double driftHz = 0.0) {
     EXPECT_TRUE(fed.AnalyseBlocks(blocks));
 
     Reception r;
-    const HellRaster& raster = fed.station().Raster();
+    const HellRaster& raster = fed.station().Receiving().Raster();
     const Bitmap& image = fed.station().RasterImage();
     r.levels =
         test::BandLevels([&](int x, int y) { return image.Pixel(x, y); },
                          test::CurrentLine(raster.LineColumns(), raster.HellRow()), &r.copyFaults);
     r.trackedColumn = raster.Enhanced().TrackedColumn();
     r.trackedPosition = raster.Enhanced().TrackedPosition();
-    r.markerX = fed.state().Receive.MarkerX;
+    r.markerX = fed.station().ReceiveState().MarkerX;
     return r;
 }
 

@@ -211,7 +211,7 @@ TEST(RasterWindow, OtherItemsLeaveTheHalfWidth) {
     form.station().SetWindowWidth(1);
     form.station().SetWindowWidth(-1);
     form.station().SetWindowWidth(3);
-    EXPECT_EQ(form.station().State().Receive.HalfWidth, 100);
+    EXPECT_EQ(form.station().ReceiveState().HalfWidth, 100);
 }
 
 // A window hanging over either end of the painted columns is cut to them: a signal

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Helpers for the receive tests: a station on sim devices fed by a signal of our own.
+// Helpers for the receive tests: a receiver, or a whole station, on sim devices fed by a
+// signal of our own.
 #include <cstdint>
 #include <functional>
 
+#include "base/SpeedProfile.h"
 #include "harness/SimForm.h"
+#include "harness/SimReceiver.h"
 
 namespace sky::rxtest {
 
@@ -34,8 +37,8 @@ struct FedStation {
 
     Station& station() { return form.station(); }
     const StationState& state() { return form.station().State(); }
-    CapturePipeline& capture() { return form.station().Capture(); }
-    SpectrumAnalyser& analyser() { return form.station().Analyser(); }
+    CapturePipeline& capture() { return form.station().Receiving().Capture(); }
+    SpectrumAnalyser& analyser() { return form.station().Receiving().Analyser(); }
     const Spectrum& spectrum() { return form.station().SpectrumData(); }
 
     // Start-up at virtual time 0, then the operator's speed choice if it is not 0.
@@ -49,6 +52,36 @@ struct FedStation {
         for (int ms = 0; ms < limitMs; ++ms) {
             if (done()) return true;
             form.clock.AdvanceMs(1);
+        }
+        return done();
+    }
+    bool AnalyseBlocks(uint32_t total) {
+        return RunUntil([&] { return analyser().BlocksProcessed() >= total; });
+    }
+};
+
+// A receiver alone whose input hears `signal`, as FedStation's does.
+struct FedReceiver {
+    std::function<int16_t(int64_t)> signal = [](int64_t) { return int16_t{0}; };
+    GeneratorSource source{[this](int64_t t) { return signal(t); }};
+    SimReceiver rig;
+
+    Receiver& receiver() { return rig.receiver(); }
+    CapturePipeline& capture() { return receiver().Capture(); }
+    SpectrumAnalyser& analyser() { return receiver().Analyser(); }
+    const Spectrum& spectrum() { return receiver().SpectrumData(); }
+
+    // The start at virtual time 0, then the speed group's item if it is not 0.
+    void Start(int speed = 0) {
+        rig.input->source = &source;
+        rig.Start();
+        if (speed != 0) SetSpeed(speed);
+    }
+    void SetSpeed(int item) { receiver().SetSpeed(SpeedFromItem(item)); }
+    bool RunUntil(const std::function<bool()>& done, int limitMs = 120000) {
+        for (int ms = 0; ms < limitMs; ++ms) {
+            if (done()) return true;
+            rig.clock.AdvanceMs(1);
         }
         return done();
     }

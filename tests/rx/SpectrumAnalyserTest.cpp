@@ -14,7 +14,7 @@
 namespace sky {
 namespace {
 
-using rxtest::FedStation;
+using rxtest::FedReceiver;
 
 // Decimated sample m as both input samples of its pair: the average gives it back.
 std::function<int16_t(int64_t)> Decimated(std::function<int16_t(int64_t)> d) {
@@ -22,7 +22,7 @@ std::function<int16_t(int64_t)> Decimated(std::function<int16_t(int64_t)> d) {
 }
 
 TEST(SpectrumAnalyser, ConstantWindowAtSpeed2GivesTheHannScale) {
-    FedStation s;
+    FedReceiver s;
     s.signal = [](int64_t) { return int16_t{6400}; };
     s.Start(2);
     ASSERT_TRUE(s.AnalyseBlocks(1));  // 16 frames: the window is wholly new after 8
@@ -41,7 +41,7 @@ TEST(SpectrumAnalyser, SinusoidOnABinGivesItsScaleAndHalfOnItsNeighbours) {
         const int column = 300;
         const int bin = p.firstBin + column - p.firstColumn;
         const double a = 16000.0;
-        FedStation s;
+        FedReceiver s;
         s.signal = Decimated([=](int64_t m) {
             return static_cast<int16_t>(
                 std::lround(a * std::sin(2.0 * std::numbers::pi * bin * m / n)));
@@ -57,11 +57,11 @@ TEST(SpectrumAnalyser, SinusoidOnABinGivesItsScaleAndHalfOnItsNeighbours) {
 }
 
 TEST(SpectrumAnalyser, HannTableEndsAtZeroAndPeaksAtTwoToMinus15AtEverySpeed) {
-    FedStation s;
+    FedReceiver s;
     s.Start(0);
     // Every change, including each from a larger table to a smaller one.
     for (int speed : {0, 1, 2, 0, 2, 1, 0}) {
-        s.form.SetSpeed(speed);
+        s.SetSpeed(speed);
         const int n = ProfileFor(SpeedFromItem(speed)).fftSize;
         const auto& hann = s.analyser().HannTable();
         SCOPED_TRACE(n);
@@ -73,7 +73,7 @@ TEST(SpectrumAnalyser, HannTableEndsAtZeroAndPeaksAtTwoToMinus15AtEverySpeed) {
 }
 
 TEST(SpectrumAnalyser, HannTableRefusesASizeTheTransformCannotTake) {
-    FedStation s;
+    FedReceiver s;
     s.Start(0);
     const auto before = s.analyser().HannTable();
     for (int n : {0, 1, 3, 1000, 8192, -4}) {
@@ -84,14 +84,14 @@ TEST(SpectrumAnalyser, HannTableRefusesASizeTheTransformCannotTake) {
 }
 
 TEST(SpectrumAnalyser, HannTableBuiltDirectlyIsTheOneEachSpeedBuilds) {
-    FedStation s;
+    FedReceiver s;
     s.Start(0);
     for (int item : {0, 1, 2}) {
         const int n = ProfileFor(SpeedFromItem(item)).fftSize;
         SCOPED_TRACE(n);
-        s.form.SetSpeed(item);
+        s.SetSpeed(item);
         const auto bySpeed = s.analyser().HannTable();
-        s.form.SetSpeed(item == 0 ? 2 : 0);
+        s.SetSpeed(item == 0 ? 2 : 0);
         ASSERT_NO_THROW(s.analyser().BuildHannTable(n));
         const auto& direct = s.analyser().HannTable();
         EXPECT_TRUE(std::equal(bySpeed.begin(), bySpeed.begin() + n, direct.begin()));
@@ -107,7 +107,7 @@ TEST(SpectrumAnalyser, DecimationAveragesPairsRoundingTowardZero) {
         {1, 2, 1}, {-1, -2, -1},
     };
     constexpr int64_t kCount = sizeof kPairs / sizeof kPairs[0];
-    FedStation s;
+    FedReceiver s;
     s.signal = [](int64_t t) {
         const Pair& p = kPairs[(t / 2) % kCount];
         return t % 2 == 0 ? p.a : p.b;
@@ -123,19 +123,19 @@ TEST(SpectrumAnalyser, DecimationAveragesPairsRoundingTowardZero) {
 // Records, for every analysed frame, whether the waterfall painted it as an overload
 // row, and the spectrum value of one column.
 struct FrameLog {
-    Station* station = nullptr;
+    Receiver* receiver = nullptr;
     int column = 300;
     std::vector<bool> overloaded;
     std::vector<float> value;
     static void OnFrame(void* context) {
         auto* log = static_cast<FrameLog*>(context);
         // Column 5 is never a marker column, so red there means an overload row.
-        const uint32_t c = log->station->WaterfallDisplay().Image().Pixel(5, 80);
+        const uint32_t c = log->receiver->WaterfallDisplay().Image().Pixel(5, 80);
         log->overloaded.push_back(c == rxtest::kRed);
-        log->value.push_back(log->station->SpectrumData().SpectrumLine[log->column]);
+        log->value.push_back(log->receiver->SpectrumData().SpectrumLine[log->column]);
     }
-    void Attach(FedStation& s) {
-        station = &s.station();
+    void Attach(FedReceiver& s) {
+        receiver = &s.receiver();
         s.analyser().SetFrameObserver(&FrameLog::OnFrame, this);
     }
 };
@@ -148,7 +148,7 @@ TEST(SpectrumAnalyser, OverloadStartsBeyond32500) {
     for (const Case c :
          {Case{32500, false}, Case{-32500, false}, Case{32501, true}, Case{-32501, true}}) {
         SCOPED_TRACE(c.value);
-        FedStation s;
+        FedReceiver s;
         s.signal = Decimated([=](int64_t m) { return m == 700 ? c.value : int16_t{0}; });
         s.Start(0);
         FrameLog log;
@@ -175,7 +175,7 @@ TEST(SpectrumAnalyser, OneLoudSampleMarksEightFramesAndTheRowsOfTheirBlocks) {
         const int first = perBlock + c.frame - 1;  // global frame index, from 0
         const int64_t loud = static_cast<int64_t>(first) * p.hop + p.hop / 3;
         const int bin = p.firstBin + 300 - p.firstColumn;
-        FedStation s;
+        FedReceiver s;
         // A quiet tone keeps the spectrum changing, so a frame that keeps the old
         // values shows.
         s.signal = Decimated([=](int64_t m) {
@@ -203,7 +203,7 @@ TEST(SpectrumAnalyser, OneLoudSampleMarksEightFramesAndTheRowsOfTheirBlocks) {
             }
         }
         // Block b's row now lies (blocks - 1 - b) rows above the bottom.
-        const Bitmap& image = s.station().WaterfallDisplay().Image();
+        const Bitmap& image = s.receiver().WaterfallDisplay().Image();
         for (uint32_t b = 0; b < blocks; ++b) {
             const int last = static_cast<int>(b + 1) * perBlock - 1;
             const bool red = last >= first && last <= first + 7;
@@ -218,14 +218,14 @@ TEST(SpectrumAnalyser, Speed2LeavesTheColumnsItDoesNotShow) {
     std::mt19937 rng(7);
     std::vector<int16_t> noise(1 << 16);
     for (int16_t& v : noise) v = static_cast<int16_t>(static_cast<int>(rng() % 20001) - 10000);
-    FedStation s;
+    FedReceiver s;
     s.signal = [&](int64_t t) { return noise[static_cast<size_t>(t) % noise.size()]; };
     s.Start(0);
     ASSERT_TRUE(s.AnalyseBlocks(2));
     const auto before = s.spectrum().SpectrumLine;
     ASSERT_GT(before[0], 0.0f);
     ASSERT_GT(before[599], 0.0f);
-    s.form.SetSpeed(2);
+    s.SetSpeed(2);
     ASSERT_TRUE(s.AnalyseBlocks(2));
     const auto& after = s.spectrum().SpectrumLine;
     EXPECT_EQ(after[0], before[0]);
@@ -236,28 +236,28 @@ TEST(SpectrumAnalyser, Speed2LeavesTheColumnsItDoesNotShow) {
 }
 
 TEST(SpectrumAnalyser, NothingIsAnalysedBeforeTheFirstBlockArrives) {
-    FedStation s;
+    FedReceiver s;
     s.signal = [](int64_t) { return int16_t{1000}; };
     s.Start(0);
-    s.form.clock.AdvanceMs(370);  // a block lasts 371.5 ms
+    s.rig.clock.AdvanceMs(370);  // a block lasts 371.5 ms
     EXPECT_FALSE(s.capture().CaptureStarted());
     EXPECT_EQ(s.analyser().BlocksProcessed(), 0u);
-    EXPECT_EQ(s.form.WaterfallView.Changes(), 0);
+    EXPECT_EQ(s.rig.WaterfallView.Changes(), 0);
     EXPECT_EQ(s.spectrum().SpectrumLine[100], 0.0f);
 }
 
 TEST(SpectrumAnalyser, EachTickAnalysesOneBlockOfThoseWaiting) {
-    FedStation s;
+    FedReceiver s;
     s.Start(0);
-    s.form.AnalysisTimer->SetEnabled(false);  // the window thread busy elsewhere
+    s.rig.AnalysisTimer->SetEnabled(false);  // the window thread busy elsewhere
     ASSERT_TRUE(s.RunUntil([&] { return s.capture().BlocksCaptured() == 3; }));
-    s.form.AnalysisTimer->SetEnabled(true);
+    s.rig.AnalysisTimer->SetEnabled(true);
     for (uint32_t done = 1; done <= 3; ++done) {
-        const int64_t ticks = s.form.AnalysisTimer->Fired();
-        ASSERT_TRUE(s.RunUntil([&] { return s.form.AnalysisTimer->Fired() == ticks + 1; }));
+        const int64_t ticks = s.rig.AnalysisTimer->Fired();
+        ASSERT_TRUE(s.RunUntil([&] { return s.rig.AnalysisTimer->Fired() == ticks + 1; }));
         EXPECT_EQ(s.analyser().BlocksProcessed(), done);
     }
-    EXPECT_EQ(s.form.WaterfallView.Changes(), 3);
+    EXPECT_EQ(s.rig.WaterfallView.Changes(), 3);
 }
 
 }  // namespace

@@ -152,13 +152,14 @@ TEST(WaterfallSensitivity, SliderSetsTheGainAndTheGainTheGrayLevel) {
         rxtest::FedStation s;
         s.Start(0);
         s.form.SetSensitivity(c.slider);
-        EXPECT_EQ(s.state().Receive.Sensitivity, c.gain);
+        EXPECT_EQ(s.station().ReceiveState().Sensitivity, c.gain);
         EXPECT_EQ(s.form.SensitivityEcho.Text(), std::to_string(c.slider));
         EXPECT_TRUE(s.form.SendBox.HasFocus());
-        Spectrum& spectrum = s.station().SpectrumData();
+        Spectrum& spectrum = s.station().Receiving().SpectrumData();
         spectrum.SpectrumLine.fill(c.magnitude);
-        s.station().WaterfallDisplay().PaintWaterfallRow();
-        EXPECT_EQ(s.station().WaterfallDisplay().Image().Pixel(400, 80), LevelColour(c.level));
+        s.station().Receiving().WaterfallDisplay().PaintWaterfallRow();
+        EXPECT_EQ(s.station().Receiving().WaterfallDisplay().Image().Pixel(400, 80),
+                  LevelColour(c.level));
     }
 }
 
@@ -195,7 +196,7 @@ TEST(WaterfallTuning, ClickPutsTheMarkerOnTheColumnOrTheNext) {
         rxtest::FedStation s;
         s.Start(c.speed);
         s.station().WaterfallClick(c.x);
-        EXPECT_EQ(s.state().Receive.MarkerX, c.marker);
+        EXPECT_EQ(s.station().ReceiveState().MarkerX, c.marker);
     }
 }
 
@@ -205,11 +206,11 @@ TEST(WaterfallTuning, SpeedChangeCanTakeTheMarkersOffTheImage) {
     s.Start(2);
     s.station().WaterfallClick(19);
     EXPECT_FLOAT_EQ(s.state().TxFrequency, 102.2827f);
-    EXPECT_EQ(s.state().Receive.MarkerX, 19);
+    EXPECT_EQ(s.station().ReceiveState().MarkerX, 19);
     s.form.SetSpeed(0);
-    EXPECT_EQ(s.state().Receive.MarkerX, -443);
+    EXPECT_EQ(s.station().ReceiveState().MarkerX, -443);
     ASSERT_TRUE(s.AnalyseBlocks(1));
-    const Bitmap& image = s.station().WaterfallDisplay().Image();
+    const Bitmap& image = s.station().Receiving().WaterfallDisplay().Image();
     for (int x = 0; x < 600; ++x) {
         EXPECT_NE(image.Pixel(x, 80), kCyan) << x;
         EXPECT_NE(image.Pixel(x, 80), kRed) << x;

@@ -43,7 +43,7 @@ struct Link {
     }
     // What B's raster holds of the current line, one level per frame.
     std::vector<int> Received(int& copyFaults) {
-        const HellRaster& raster = b.station().Raster();
+        const HellRaster& raster = b.station().Receiving().Raster();
         const Bitmap& image = raster.Image();
         return test::BandLevels([&](int x, int y) { return image.Pixel(x, y); },
                                 test::CurrentLine(raster.LineColumns(), raster.HellRow()),

@@ -169,7 +169,7 @@ private:
         ASSERT_EQ(f.output->WholeBlockViolations(), 0);
         const int cur = st.Tx().Playback().CurrentOutputBlock();
         ASSERT_TRUE(cur == 0 || cur == 1);
-        const HellRaster& raster = st.Raster();
+        const HellRaster& raster = st.Receiving().Raster();
         ASSERT_GE(raster.HellRow(), 0);
         ASSERT_LE(raster.HellRow(), 27);
         ASSERT_GE(raster.LineColumns(), 0);
@@ -179,7 +179,7 @@ private:
         // Typed at random in the setup panel: only a callsign is ever taken.
         ASSERT_TRUE(st.Callsign().empty() || IsCallsign(st.Callsign())) << st.Callsign();
         // No buffer the input device holds is waiting in the completion queue.
-        const CompletedQueue& cq = st.Capture().Completed();
+        const CompletedQueue& cq = st.Receiving().Capture().Completed();
         const std::vector<int> held = f.input->Held();
         ASSERT_LE(cq.Count(), 8);
         for (int i = 0; i < cq.Count(); ++i) {
@@ -189,7 +189,7 @@ private:
             ASSERT_EQ(std::count(held.begin(), held.end(), buffer), 0)
                 << "buffer " << buffer << " both queued and held";
         }
-        ASSERT_LE(st.Capture().BlocksCaptured() - st.Analyser().BlocksProcessed(), 8u);
+        ASSERT_LE(st.Receiving().Capture().BlocksCaptured() - st.BlocksProcessed(), 8u);
     }
 
     std::mt19937 rng_;

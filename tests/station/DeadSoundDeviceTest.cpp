@@ -62,10 +62,10 @@ TEST_F(DeadSoundDevice, AnInputThatDiesIsSaidReopenedWithBackOffAndReceivingResu
               0u)
         << test::NoticeText(form.NoticeLine.Caption());
     const int64_t resumed = form.input->Completions();
-    const uint32_t processed = station().Analyser().BlocksProcessed();
+    const uint32_t processed = station().BlocksProcessed();
     clock.AdvanceMs(3000);
     EXPECT_GE(form.input->Completions() - resumed, 7);
-    EXPECT_GE(station().Analyser().BlocksProcessed() - processed, 7u);
+    EXPECT_GE(station().BlocksProcessed() - processed, 7u);
     EXPECT_EQ(DeadCalls(), 0);
 }
 

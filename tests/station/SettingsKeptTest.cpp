@@ -48,15 +48,15 @@ TEST_F(Kept, EveryChoiceComesBackAtTheNextStart) {
     s.FormActivate();
     EXPECT_TRUE(form.messages.messages.empty());
     EXPECT_EQ(form.SpeedGroup.ItemIndex(), 1);
-    EXPECT_EQ(s.State().Receive.SpeedIndex, Speed::Cpm6);
+    EXPECT_EQ(s.ReceiveState().SpeedIndex, Speed::Cpm6);
     EXPECT_EQ(form.WindowWidthGroup.ItemIndex(), 2);
-    EXPECT_EQ(s.State().Receive.HalfWidth, 200);
+    EXPECT_EQ(s.ReceiveState().HalfWidth, 200);
     EXPECT_EQ(form.SensitivitySlider.Position(), 57);
-    EXPECT_FLOAT_EQ(s.State().Receive.Sensitivity, 57 * 57 * 0.01f);
+    EXPECT_FLOAT_EQ(s.ReceiveState().Sensitivity, 57 * 57 * 0.01f);
     EXPECT_EQ(form.SensitivityEcho.Text(), "57");
     EXPECT_EQ(form.ThresholdSlider.Position(), 33);
     EXPECT_EQ(s.State().TxFrequency, ClickFrequency(Speed::Cpm6, 300));
-    EXPECT_EQ(s.State().Receive.MarkerX, MarkerFor(Speed::Cpm6, s.State().TxFrequency));
+    EXPECT_EQ(s.ReceiveState().MarkerX, MarkerFor(Speed::Cpm6, s.State().TxFrequency));
     EXPECT_EQ(s.WatchdogMinutes(), 25);
     EXPECT_EQ(form.input->DeviceName(), "USB Audio CODEC");
     EXPECT_EQ(form.output->DeviceName(), "alsa_output.usb-CODEC");
@@ -115,7 +115,7 @@ TEST_F(Kept, ATuneToZeroHertzComesBackAtTheNextStartWithoutAWarning) {
     form.station().FormActivate();
     EXPECT_TRUE(form.messages.messages.empty());
     EXPECT_EQ(form.station().State().TxFrequency, 0.0f);
-    EXPECT_EQ(form.station().State().Receive.MarkerX, MarkerFor(Speed::Cpm12, 0.0f));
+    EXPECT_EQ(form.station().ReceiveState().MarkerX, MarkerFor(Speed::Cpm12, 0.0f));
 }
 
 TEST_F(Kept, SettersRefuseWhatTheFileCouldNotHoldAndKeepTheOldValue) {
@@ -182,7 +182,7 @@ TEST_F(Kept, AFileThatCannotBeWrittenWarnsOnceAndTheStationGoesOn) {
     ASSERT_EQ(form.messages.messages.size(), startWarnings + 1);
     EXPECT_NE(form.messages.messages.back().text.find("Cannot keep the settings"),
               std::string::npos);
-    EXPECT_EQ(form.station().State().Receive.SpeedIndex, Speed::Cpm12);
+    EXPECT_EQ(form.station().ReceiveState().SpeedIndex, Speed::Cpm12);
 }
 
 TEST_F(Kept, AKeptDeviceThatIsGoneWarnsOnceNamingItAndTheDefaultServes) {

@@ -88,7 +88,7 @@ TEST_F(SoundTrouble, APumpHeldUpPastTheEightBuffersSaysWhatWasLostAndWhatCameLat
     form.clock.AdvanceMs(1000);
     station().ToggleTransmit();
     form.clock.AdvanceMs(2000);
-    const CapturePipeline& capture = station().Capture();
+    const CapturePipeline& capture = station().Receiving().Capture();
     EXPECT_EQ(capture.Completions(), capture.BlocksPumped() + capture.Cleared() +
                                          static_cast<uint32_t>(capture.Completed().Count()));
     EXPECT_GT(capture.BlocksPumped(), 20u);
@@ -97,7 +97,7 @@ TEST_F(SoundTrouble, APumpHeldUpPastTheEightBuffersSaysWhatWasLostAndWhatCameLat
 
 TEST_F(SoundTrouble, AnAnalysisHeldUpPastTheRingPassesOverTheBlocksWrittenOver) {
     form.clock.AdvanceMs(2000);
-    const CapturePipeline& capture = station().Capture();
+    const CapturePipeline& capture = station().Receiving().Capture();
     ASSERT_EQ(station().BlocksProcessed(), capture.BlocksCaptured());
 
     // Held up for five seconds while the pump goes on: the ring of eight holds the newest

@@ -27,7 +27,7 @@ TEST(SpeedFrequency, AThousandHertzMarksEachSpeedAndStepsTheTone) {
     const int expected[3] = {223, 112, 186};
     for (int speed = 0; speed < 3; ++speed) {
         a.form.SetSpeed(speed);
-        EXPECT_EQ(a.state().Receive.MarkerX, expected[speed]) << "speed " << speed;
+        EXPECT_EQ(a.form.station().ReceiveState().MarkerX, expected[speed]) << "speed " << speed;
         EXPECT_EQ(a.state().TxFrequency, 1000.0f);
     }
 }
@@ -68,12 +68,12 @@ TEST(SpeedFrequency, ASpeedChangeKeepsTheClickedFrequencyAndMovesTheMarker) {
         a.form.SetSpeed(c.clickSpeed);
         a.form.station().WaterfallClick(c.column);
         EXPECT_NEAR(a.state().TxFrequency, c.frequency, 1e-4);
-        EXPECT_EQ(a.state().Receive.MarkerX, c.markerThere);
+        EXPECT_EQ(a.form.station().ReceiveState().MarkerX, c.markerThere);
         const float step = a.form.station().TransmitState().PhaseIncrement;
         a.form.SetSpeed(c.nextSpeed);
         EXPECT_EQ(a.state().TxFrequency, ClickFrequency(SpeedFromItem(c.clickSpeed), c.column));
         EXPECT_EQ(a.form.station().TransmitState().PhaseIncrement, step);
-        EXPECT_EQ(a.state().Receive.MarkerX, c.markerAfter);
+        EXPECT_EQ(a.form.station().ReceiveState().MarkerX, c.markerAfter);
     }
 }
 

@@ -11,7 +11,7 @@ TEST(Startup, FirstActivationSetsTheDefaults) {
     form.station().FormActivate();
     const StationState& s = form.station().State();
     EXPECT_FLOAT_EQ(s.TxFrequency, 1000.0f);
-    EXPECT_EQ(s.Receive.MarkerX, 223);
+    EXPECT_EQ(form.station().ReceiveState().MarkerX, 223);
     EXPECT_FLOAT_EQ(form.station().TransmitState().PhaseIncrement, 0.56990343f);
     EXPECT_EQ(form.station().PttPort(), "NONE");
     EXPECT_FALSE(form.IdentButton.Enabled());

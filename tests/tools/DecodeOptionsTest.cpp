@@ -77,18 +77,18 @@ TEST(DecodeDisplayOptions, ApplyGoesThroughTheControlsAndHandlers) {
     ApplyDisplayOptions(d, form);
     const StationState& s = form.station().State();
     EXPECT_EQ(form.SpeedGroup.ItemIndex(), 1);
-    EXPECT_EQ(ItemOf(s.Receive.SpeedIndex), 1);
+    EXPECT_EQ(ItemOf(form.station().ReceiveState().SpeedIndex), 1);
     EXPECT_EQ(form.WaterfallView.Width(), 600);
     EXPECT_EQ(form.UpperEdgeLabel.Caption(), "2315 Hz");
     EXPECT_EQ(s.TxFrequency, 1500.0f);
-    EXPECT_EQ(s.Receive.MarkerX, 298);  // trunc(799.8047 * 600 / 1614.9901) + 1
+    EXPECT_EQ(form.station().ReceiveState().MarkerX, 298);  // trunc(799.8047 * 600 / 1614.9901) + 1
     EXPECT_EQ(form.WindowWidthGroup.ItemIndex(), 2);
-    EXPECT_EQ(s.Receive.HalfWidth, 200);
+    EXPECT_EQ(form.station().ReceiveState().HalfWidth, 200);
     EXPECT_EQ(form.SensitivitySlider.Position(), 50);
-    EXPECT_EQ(s.Receive.Sensitivity, 25.0f);
+    EXPECT_EQ(form.station().ReceiveState().Sensitivity, 25.0f);
     EXPECT_EQ(form.SensitivityEcho.Text(), "50");
     EXPECT_EQ(form.ThresholdSlider.Position(), 7);
-    EXPECT_EQ(s.Receive.Threshold, 7.0f);
+    EXPECT_EQ(form.station().ReceiveState().Threshold, 7.0f);
     EXPECT_EQ(form.ThresholdEcho.Text(), "7");
     EXPECT_TRUE(form.SendBox.HasFocus());
 }
@@ -104,7 +104,7 @@ TEST(DecodeDisplayOptions, DefaultsChangeNothing) {
     EXPECT_EQ(form.input->Held(), held);
     EXPECT_EQ(form.input->Completions(), 0);
     EXPECT_EQ(form.log.events, events);
-    EXPECT_EQ(form.station().State().Receive.MarkerX, 223);
+    EXPECT_EQ(form.station().ReceiveState().MarkerX, 223);
 }
 
 }  // namespace

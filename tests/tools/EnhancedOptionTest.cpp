@@ -52,10 +52,10 @@ TEST(EnhancedOption, ReachesTheStationAndBack) {
     DisplayOptions d;
     d.enhanced = true;
     ApplyDisplayOptions(d, form);
-    EXPECT_TRUE(form.station().State().Receive.Enhanced);
+    EXPECT_TRUE(form.station().ReceiveState().Enhanced);
     d.enhanced = false;
     ApplyDisplayOptions(d, form);
-    EXPECT_FALSE(form.station().State().Receive.Enhanced);
+    EXPECT_FALSE(form.station().ReceiveState().Enhanced);
 }
 
 class EnhancedDecode : public ::testing::Test {

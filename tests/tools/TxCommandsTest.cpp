@@ -65,7 +65,7 @@ struct Reference {
         Station& s = form.station();
         std::vector<int16_t> out;
         for (char c : text) {
-            SendHellChar(static_cast<uint8_t>(c), ProfileFor(s.State().Receive.SpeedIndex),
+            SendHellChar(static_cast<uint8_t>(c), ProfileFor(s.ReceiveState().SpeedIndex),
                          s.TransmitState().PhaseIncrement, s.Ramp(), s.Tx().Queue());
             while (s.Tx().Queue().Level() > 0) out.push_back(s.Tx().Queue().Take());
         }

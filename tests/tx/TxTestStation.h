@@ -48,7 +48,7 @@ struct TxTestStation {
     // What SendHellChar appends for ch at this station's speed and frequency.
     std::vector<int16_t> Rendered(char ch) {
         auto q = std::make_unique<TxQueue>();
-        SendHellChar(static_cast<uint8_t>(ch), ProfileFor(state().Receive.SpeedIndex),
+        SendHellChar(static_cast<uint8_t>(ch), ProfileFor(station().ReceiveState().SpeedIndex),
                      station().TransmitState().PhaseIncrement, station().Ramp(), *q);
         return Drain(*q);
     }

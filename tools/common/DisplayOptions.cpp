@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "harness/SimForm.h"
+#include "station/Receiver.h"
 #include "station/Station.h"
 
 namespace sky {
@@ -122,13 +123,24 @@ void ApplyDisplayOptions(const DisplayOptions& o, Station& station, const Displa
         c.threshold->SetPosition(o.threshold);
         station.ThresholdChanged();
     }
-    if (station.State().Receive.Enhanced != o.enhanced) station.SetEnhancedRaster(o.enhanced);
+    if (station.ReceiveState().Enhanced != o.enhanced) station.SetEnhancedRaster(o.enhanced);
 }
 
 void ApplyDisplayOptions(const DisplayOptions& options, SimForm& form) {
     ApplyDisplayOptions(
         options, form.station(),
         {&form.SpeedGroup, &form.WindowWidthGroup, &form.SensitivitySlider, &form.ThresholdSlider});
+}
+
+void ApplyDisplayOptions(const DisplayOptions& o, Receiver& receiver) {
+    const Speed speed = SpeedFromItem(o.speed);
+    if (receiver.Settings().SpeedIndex != speed) receiver.SetSpeed(speed);
+    const float f = static_cast<float>(o.freq);
+    if (receiver.Frequency() != f) receiver.Tune(f);
+    if (receiver.WindowWidthItem() != o.window) receiver.SetWindowWidth(o.window);
+    if (receiver.Sensitivity() != o.sens) receiver.SetSensitivity(o.sens);
+    if (receiver.Threshold() != o.threshold) receiver.SetThreshold(o.threshold);
+    receiver.SetEnhanced(o.enhanced);
 }
 
 }  // namespace sky

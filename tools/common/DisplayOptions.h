@@ -10,6 +10,7 @@
 
 namespace sky {
 
+class Receiver;
 class SimForm;
 class Station;
 
@@ -52,5 +53,7 @@ struct DisplayControls {
 void ApplyDisplayOptions(const DisplayOptions& options, Station& station,
                          const DisplayControls& controls);
 void ApplyDisplayOptions(const DisplayOptions& options, SimForm& form);
+// The same, in the same order, straight into a started receiver.
+void ApplyDisplayOptions(const DisplayOptions& options, Receiver& receiver);
 
 }  // namespace sky

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// `decode`: a recording through the station's own capture, analysis and displays in
-// virtual time; the raster, the waterfall and, on request, every frame's spectrum out.
+// `decode`: a recording through the station's own receiver (capture, analysis and
+// displays) in virtual time; the raster, the waterfall and, on request, every frame's spectrum out.
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,9 +14,10 @@
 #include <vector>
 
 #include "base/Constants.h"
-#include "harness/SimForm.h"
+#include "harness/SimReceiver.h"
 #include "platform/qt/PngFile.h"
 #include "station/RasterStamp.h"
+#include "station/RecordKeeper.h"
 #include "station/RecordingLead.h"
 #include "tools/common/DisplayOptions.h"
 #include "tools/common/Options.h"
@@ -156,27 +157,6 @@ private:
     int last_ = -1;
 };
 
-// A fresh empty folder as the station's configuration folder: the decode never sees
-// the operator's callsign or PTT port.
-class EmptyFolder {
-public:
-    EmptyFolder() {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/skyprint-decode.XXXXXX";
-        std::vector<char> buf(pattern.begin(), pattern.end());
-        buf.push_back('\0');
-        if (mkdtemp(buf.data()) != nullptr) path_ = buf.data();
-    }
-    ~EmptyFolder() {
-        if (!path_.empty()) rmdir(path_.c_str());
-    }
-    // Without a temp folder a path that names nothing does as well.
-    std::string Path() const { return path_.empty() ? "/nonexistent/skyprint-decode" : path_; }
-
-private:
-    std::string path_;
-};
-
 // Each receive setting of a raster's fields and the option that overrides it.
 struct SettingField {
     const char* key;
@@ -293,14 +273,13 @@ int RunDecode(int argc, char** argv) {
         }
     }
 
-    EmptyFolder config;
-    // The source outlives the form: closing the input at the end still reads it.
+    // The source outlives the receiver: closing the input at the end still reads it.
     StreamSource source(recording);
-    SimForm form({.configDirectory = config.Path()});
-    form.input->source = &source;
-    Station& station = form.station();
-    station.FormActivate();
-    ApplyDisplayOptions(display, form);
+    SimReceiver rig;
+    rig.input->source = &source;
+    Receiver& receiver = rig.receiver();
+    rig.Start();
+    ApplyDisplayOptions(display, receiver);
 
     SpectrumWriter writer;
     if (o.Has("spectrum")) {
@@ -309,8 +288,8 @@ int RunDecode(int argc, char** argv) {
             std::fprintf(stderr, "%s: cannot write %s\n", kName, o.Get("spectrum").c_str());
             return 1;
         }
-        writer.spectrum = &station.SpectrumData();
-        station.SetFrameObserver(&SpectrumWriter::OnFrame, &writer);
+        writer.spectrum = &receiver.SpectrumData();
+        receiver.SetFrameObserver(&SpectrumWriter::OnFrame, &writer);
     }
 
     // Every sample captured (the last block padded with silence by the source) and
@@ -325,21 +304,22 @@ int RunDecode(int argc, char** argv) {
     {
         Progress progress(blocksFor(recording.ExpectedSamples()));
         bool leadPending = lead.has_value();
-        while (!(source.Finished() && station.BlocksProcessed() >= blocksFor(source.Delivered())) &&
-               !gInterrupted) {
+        while (
+            !(source.Finished() && receiver.BlocksProcessed() >= blocksFor(source.Delivered())) &&
+            !gInterrupted) {
             // Each 10 ms step analyses a block at most, so the lead's end is met exactly.
             if (leadPending &&
-                station.BlocksProcessed() >= static_cast<uint32_t>(lead->leadInBlocks)) {
-                station.Raster().ResumeAt(lead->hellRow, lead->lineColumns);
+                receiver.BlocksProcessed() >= static_cast<uint32_t>(lead->leadInBlocks)) {
+                receiver.ResumeRasterAt(lead->hellRow, lead->lineColumns);
                 leadPending = false;
             }
-            form.clock.AdvanceMs(10);
-            progress.Update(station.BlocksProcessed());
+            rig.clock.AdvanceMs(10);
+            progress.Update(receiver.BlocksProcessed());
         }
     }
     std::signal(SIGINT, previousInt);
     std::signal(SIGTERM, previousTerm);
-    station.SetFrameObserver(nullptr, nullptr);
+    receiver.SetFrameObserver(nullptr, nullptr);
     if (gInterrupted) {
         if (writer.file) std::fclose(writer.file);
         std::fprintf(stderr, "%s: interrupted; nothing written\n", kName);
@@ -351,8 +331,8 @@ int RunDecode(int argc, char** argv) {
         const bool closed = std::fclose(writer.file) == 0;
         if (writer.failed || !closed) error = "cannot write " + o.Get("spectrum");
     }
-    RasterStamp stamp = StampOf(station.Settings(), station.Callsign());
-    stamp.enhanced = station.State().Receive.Enhanced;
+    // No callsign: the recording's is not known.
+    RasterStamp stamp = StampOf(receiver, "");
     if (recorded) {
         stamp.start = recorded;
         stamp.end = *recorded +
@@ -360,10 +340,10 @@ int RunDecode(int argc, char** argv) {
                         std::chrono::duration<double>(double(source.Delivered()) / kSampleRate));
     }
     if (error.empty() &&
-        !WritePng(o.Get("raster") + ".decoding", station.RasterImage(), ToFields(stamp)).empty())
+        !WritePng(o.Get("raster") + ".decoding", receiver.RasterImage(), ToFields(stamp)).empty())
         error = "cannot write " + o.Get("raster");
     if (error.empty() && o.Has("waterfall") &&
-        !WritePng(o.Get("waterfall") + ".decoding", station.WaterfallImage()).empty())
+        !WritePng(o.Get("waterfall") + ".decoding", receiver.WaterfallImage()).empty())
         error = "cannot write " + o.Get("waterfall");
     if (error.empty()) error = outputs.Commit();
     if (!error.empty()) {

@@ -75,7 +75,7 @@ int RunReceive(int argc, char** argv) {
             }
     };
     RasterStamp stamp = StampOf(station.Settings(), station.Callsign());
-    stamp.enhanced = station.State().Receive.Enhanced;
+    stamp.enhanced = station.ReceiveState().Enhanced;
     stamp.start = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
     const auto end = form.clock.Now() + std::chrono::duration_cast<RealTimeClock::Clock::duration>(
                                             std::chrono::duration<double>(*seconds));

@@ -1,0 +1,98 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The record keeper: what the station keeps of what it received. The raster log under
+// log/, audio recordings with the raster beside them, the times of the raster's lines and
+// the waterfall's rows, when a signal was heard, and the contact log.
+#include <string>
+
+#include "platform/AudioRecorder.h"
+#include "platform/RasterWriter.h"
+#include "platform/WallClock.h"
+#include "station/ContactLog.h"
+#include "station/HeardSpan.h"
+#include "station/NoticeBoard.h"
+#include "station/RasterLog.h"
+#include "station/RasterStamp.h"
+#include "station/Receiver.h"
+#include "station/TimeMarks.h"
+
+namespace sky {
+
+// The receiver's settings as a raster's stamp, with no times yet.
+RasterStamp StampOf(const Receiver& receiver, const std::string& callsign);
+
+struct RecordDevices {
+    RasterWriter* Raster = nullptr;     // saves the raster log; nullptr: no log
+    AudioRecorder* Recorder = nullptr;  // audio recordings; nullptr: none
+    std::string Directory;              // where log/ and SKYPRINT.ADI go; "" = working directory
+};
+
+class RecordKeeper {
+public:
+    // `callsign` is the station's, read whenever a record is made.
+    RecordKeeper(const RecordDevices& devices, const Receiver& receiver, NoticeBoard& notices,
+                 const WallClock& clock, const std::string& callsign);
+    RecordKeeper(const RecordKeeper&) = delete;
+    RecordKeeper& operator=(const RecordKeeper&) = delete;
+
+    // The raster starts its first line now.
+    void Start() { marks_.StartLine(clock_.Now()); }
+    // What an analysis tick received, kept: the rows' times, the blocks recorded, a line
+    // complete (saved when logging), and a signal heard.
+    void Keep(const ReceivedBlocks& got);
+    // Says what went wrong with the raster log or the recording since the last look.
+    void CheckFailures();
+
+    // The raster as it stands, saved under log/ now, whether the log is on or not. The
+    // path it gets, or "" when there is no log.
+    std::string SaveRaster() { return SaveRasterPicture(clock_.Now()); }
+    // What is received, from the next block on, into log/<UTC>.wav, with the raster as it
+    // stands saved beside it under the same name. The path, or "" when it could not start
+    // (said on the notice line). A write that fails ends it, keeping what was written.
+    std::string StartRecording();
+    void StopRecording();
+    bool Recording() const { return d_.Recorder != nullptr && d_.Recorder->Recording(); }
+    // Why the last recording was cut short; "" while it runs or when it ended whole.
+    const std::string& RecordingCutShort() const { return recordingCut_; }
+    // Each completed raster line saved under log/.
+    void SetRasterLog(bool on) { rasterLogOn_ = on; }
+    bool RasterLogOn() const { return rasterLogOn_; }
+    // The raster saved now, when logging (before the devices close at the end).
+    void SaveOnClose();
+    // The end: a recording is closed whole (a failure in closing it said, without a wait)
+    // and what is queued is written.
+    void Finish();
+
+    const TimeMarks& Marks() const { return marks_; }
+    const HeardSpan& Heard() const { return heard_; }
+    // Appends the contact, with the station's callsign, to SKYPRINT.ADI; the frequency is
+    // kept for the next, and the span heard starts afresh. "" on success, else why not
+    // (nothing was written then).
+    std::string LogContact(Contact contact);
+    double LogFrequencyMHz() const { return logFrequencyMHz_; }
+    void SetLogFrequencyMHz(double mhz) { logFrequencyMHz_ = mhz; }
+    std::string ContactLogPath() const;
+
+private:
+    // Says what went wrong with the recording; an ended recording is cut short.
+    void CheckRecording();
+    // A raster line is complete: its time is marked, and the raster saved when logging.
+    void LineComplete(UtcTime now);
+    // The raster as it stands, stamped with its lines' times and the settings.
+    std::string SaveRasterPicture(UtcTime now);
+
+    RecordDevices d_;
+    const Receiver& receiver_;
+    NoticeBoard& notices_;
+    const WallClock& clock_;
+    const std::string& callsign_;
+    TimeMarks marks_;
+    RasterLog rasterLog_;
+    bool rasterLogOn_ = true;
+    bool recordingWarned_ = false;
+    std::string recordingCut_;
+    HeardSpan heard_;
+    double logFrequencyMHz_ = 0.0;
+};
+
+}  // namespace sky
