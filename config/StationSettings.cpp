@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "config/StationSettings.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -8,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
+#include <variant>
 
 #include "config/AtomicFile.h"
 #include "config/SettingsTable.h"
@@ -44,13 +47,6 @@ bool ReadReal(const std::string& text, const RealSetting& setting, double& out) 
     return true;
 }
 
-bool ReadFrequency(const std::string& text, float& out) {
-    double v = 0.0;
-    if (!ReadReal(text, settings::kFrequency, v)) return false;
-    out = static_cast<float>(v);
-    return true;
-}
-
 // Only "0" and "1", as written.
 bool ReadFlag(const std::string& text, bool& out) {
     if (text != "0" && text != "1") return false;
@@ -78,6 +74,98 @@ int MacroIndex(const std::string& key) {
     if (key.size() != 6 || key.compare(0, 5, "macro") != 0) return -1;
     const int n = key[5] - '1';
     return n >= 0 && n < kMacroCount ? n : -1;
+}
+
+// One visitor from several lambdas.
+template <class... Ts>
+struct Overloaded : Ts... {
+    using Ts::operator()...;
+};
+
+// A setting's line bound to its field of StationSettings: the one list that the defaults,
+// the reader and the writer follow, in the order the file is written.
+struct Field {
+    using Member =
+        std::variant<int StationSettings::*, float StationSettings::*, double StationSettings::*,
+                     bool StationSettings::*, std::string StationSettings::*>;
+    const char* key;
+    Member member;
+    const WholeSetting* whole = nullptr;
+    const RealSetting* real = nullptr;
+};
+
+constexpr Field Bind(const WholeSetting& s, int StationSettings::*m) {
+    return {s.key, m, &s};
+}
+constexpr Field Bind(const WholeSetting& s, bool StationSettings::*m) {
+    return {s.key, m, &s};
+}
+constexpr Field Bind(const RealSetting& s, float StationSettings::*m) {
+    return {s.key, m, nullptr, &s};
+}
+constexpr Field Bind(const RealSetting& s, double StationSettings::*m) {
+    return {s.key, m, nullptr, &s};
+}
+constexpr Field Bind(const TextSetting& s, std::string StationSettings::*m) {
+    return {s.key, m};
+}
+
+using S = StationSettings;
+namespace k = settings;
+const std::array kFields = {
+    Bind(k::kSpeed, &S::speedItem),         Bind(k::kWindow, &S::windowItem),
+    Bind(k::kSensitivity, &S::sensitivity), Bind(k::kThreshold, &S::threshold),
+    Bind(k::kFrequency, &S::frequency),     Bind(k::kWatchdog, &S::watchdogMinutes),
+    Bind(k::kInputDevice, &S::inputDevice), Bind(k::kOutputDevice, &S::outputDevice),
+    Bind(k::kPtt, &S::pttMethod),           Bind(k::kRasterLog, &S::rasterLog),
+    Bind(k::kEnhanced, &S::enhanced),       Bind(k::kLogFrequency, &S::logFrequencyMHz),
+    Bind(k::kSkedPeriod, &S::skedSeconds),  Bind(k::kSkedFirst, &S::skedFirst),
+};
+
+bool ReadField(const Field& f, const std::string& value, StationSettings& s) {
+    return std::visit(Overloaded{
+                          [&](int S::*m) { return ReadWhole(value, *f.whole, s.*m); },
+                          [&](float S::*m) {
+                              double v = 0.0;
+                              if (!ReadReal(value, *f.real, v)) return false;
+                              s.*m = static_cast<float>(v);
+                              return true;
+                          },
+                          [&](double S::*m) { return ReadReal(value, *f.real, s.*m); },
+                          [&](bool S::*m) { return ReadFlag(value, s.*m); },
+                          [&](std::string S::*m) { return ReadName(value, s.*m); },
+                      },
+                      f.member);
+}
+
+// The shortest text that brings the number back exactly.
+template <class Real>
+std::string Shortest(Real v) {
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, v);
+    return std::string(text, written.ptr);
+}
+
+std::string WriteField(const Field& f, const StationSettings& s) {
+    return std::visit(Overloaded{
+                          [&](int S::*m) { return std::to_string(s.*m); },
+                          [&](float S::*m) { return Shortest(s.*m); },
+                          [&](double S::*m) { return Shortest(s.*m); },
+                          [&](bool S::*m) { return std::string(s.*m ? "1" : "0"); },
+                          [&](std::string S::*m) { return s.*m; },
+                      },
+                      f.member);
+}
+
+void StartField(const Field& f, StationSettings& s) {
+    std::visit(Overloaded{
+                   [&](int S::*m) { s.*m = f.whole->start; },
+                   [&](float S::*m) { s.*m = static_cast<float>(f.real->start); },
+                   [&](double S::*m) { s.*m = f.real->start; },
+                   [&](bool S::*m) { s.*m = f.whole->start != 0; },
+                   [&](std::string S::*m) { (s.*m).clear(); },
+               },
+               f.member);
 }
 
 }  // namespace
@@ -145,19 +233,8 @@ bool UnescapeSettingText(const std::string& written, std::string& text) {
 }
 
 StationSettings DefaultSettings() {
-    namespace k = settings;
     StationSettings d;
-    d.speedItem = k::kSpeed.start;
-    d.windowItem = k::kWindow.start;
-    d.sensitivity = k::kSensitivity.start;
-    d.threshold = k::kThreshold.start;
-    d.frequency = static_cast<float>(k::kFrequency.start);
-    d.watchdogMinutes = k::kWatchdog.start;
-    d.rasterLog = k::kRasterLog.start != 0;
-    d.enhanced = k::kEnhanced.start != 0;
-    d.logFrequencyMHz = k::kLogFrequency.start;
-    d.skedSeconds = k::kSkedPeriod.start;
-    d.skedFirst = k::kSkedFirst.start != 0;
+    for (const Field& f : kFields) StartField(f, d);
     return d;
 }
 
@@ -180,35 +257,10 @@ SettingsRead ParseSettings(const std::string& text, const StationSettings& defau
         const std::string key = Trim(trimmed.substr(0, eq));
         const std::string value = Trim(trimmed.substr(eq + 1));
         bool ok = true;
-        namespace k = settings;
-        if (key == k::kSpeed.key)
-            ok = ReadWhole(value, k::kSpeed, s.speedItem);
-        else if (key == k::kWindow.key)
-            ok = ReadWhole(value, k::kWindow, s.windowItem);
-        else if (key == k::kSensitivity.key)
-            ok = ReadWhole(value, k::kSensitivity, s.sensitivity);
-        else if (key == k::kThreshold.key)
-            ok = ReadWhole(value, k::kThreshold, s.threshold);
-        else if (key == k::kFrequency.key)
-            ok = ReadFrequency(value, s.frequency);
-        else if (key == k::kWatchdog.key)
-            ok = ReadWhole(value, k::kWatchdog, s.watchdogMinutes);
-        else if (key == k::kInputDevice.key)
-            ok = ReadName(value, s.inputDevice);
-        else if (key == k::kOutputDevice.key)
-            ok = ReadName(value, s.outputDevice);
-        else if (key == k::kPtt.key)
-            ok = ReadName(value, s.pttMethod);
-        else if (key == k::kRasterLog.key)
-            ok = ReadFlag(value, s.rasterLog);
-        else if (key == k::kEnhanced.key)
-            ok = ReadFlag(value, s.enhanced);
-        else if (key == k::kLogFrequency.key)
-            ok = ReadReal(value, k::kLogFrequency, s.logFrequencyMHz);
-        else if (key == k::kSkedPeriod.key)
-            ok = ReadWhole(value, k::kSkedPeriod, s.skedSeconds);
-        else if (key == k::kSkedFirst.key)
-            ok = ReadFlag(value, s.skedFirst);
+        const auto field = std::find_if(kFields.begin(), kFields.end(),
+                                        [&](const Field& f) { return key == f.key; });
+        if (field != kFields.end())
+            ok = ReadField(*field, value, s);
         else if (MacroIndex(key) >= 0)
             ok = UnescapeSettingText(value, s.macros[static_cast<size_t>(MacroIndex(key))]);
         if (!ok) read.problems.push_back(key + "=" + value + " is not a usable value");
@@ -243,30 +295,9 @@ SettingsRead ReadSettings(const std::string& path, const StationSettings& defaul
 }
 
 std::string FormatSettings(const StationSettings& s) {
-    // The shortest text that brings the float back exactly.
-    char frequency[32];
-    const auto written = std::to_chars(frequency, frequency + sizeof frequency - 1, s.frequency);
-    *written.ptr = '\0';
-    namespace k = settings;
     std::ostringstream out;
-    out << "# Skyprint's settings, kept between runs (SKEDTONE.INI holds callsign and port)\n"
-        << k::kSpeed.key << "=" << s.speedItem << "\n"
-        << k::kWindow.key << "=" << s.windowItem << "\n"
-        << k::kSensitivity.key << "=" << s.sensitivity << "\n"
-        << k::kThreshold.key << "=" << s.threshold << "\n"
-        << k::kFrequency.key << "=" << frequency << "\n"
-        << k::kWatchdog.key << "=" << s.watchdogMinutes << "\n"
-        << k::kInputDevice.key << "=" << s.inputDevice << "\n"
-        << k::kOutputDevice.key << "=" << s.outputDevice << "\n"
-        << k::kPtt.key << "=" << s.pttMethod << "\n"
-        << k::kRasterLog.key << "=" << (s.rasterLog ? 1 : 0) << "\n"
-        << k::kEnhanced.key << "=" << (s.enhanced ? 1 : 0) << "\n";
-    char megahertz[32];
-    const auto end = std::to_chars(megahertz, megahertz + sizeof megahertz - 1, s.logFrequencyMHz);
-    *end.ptr = '\0';
-    out << k::kLogFrequency.key << "=" << megahertz << "\n"
-        << k::kSkedPeriod.key << "=" << s.skedSeconds << "\n"
-        << k::kSkedFirst.key << "=" << (s.skedFirst ? 1 : 0) << "\n";
+    out << "# Skyprint's settings, kept between runs (SKEDTONE.INI holds callsign and port)\n";
+    for (const Field& f : kFields) out << f.key << "=" << WriteField(f, s) << "\n";
     for (int i = 0; i < kMacroCount; ++i)
         out << "macro" << i + 1 << "=" << EscapeSettingText(s.macros[static_cast<size_t>(i)])
             << "\n";

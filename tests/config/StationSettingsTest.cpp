@@ -48,6 +48,29 @@ TEST(StationSettings, WhatIsSavedComesBackExactly) {
     EXPECT_EQ(ParseSettings(FormatSettings(Defaults()), Chosen()).settings, Defaults());
 }
 
+// Files people keep and other versions read: the lines, their order and the number texts
+// stay as they were written before.
+TEST(StationSettings, TheFileKeepsItsLinesOrderAndNumberTexts) {
+    StationSettings s = Chosen();
+    s.outputDevice = "out";
+    s.logFrequencyMHz = 144.3;
+    s.macros[0] = "CQ <MYCALL>";
+    s.macros[7] = " 73\n";
+    EXPECT_EQ(FormatSettings(s),
+              "# Skyprint's settings, kept between runs (SKEDTONE.INI holds callsign and port)\n"
+              "speed=2\nwindow=1\nsensitivity=57\nthreshold=33\nfrequency=1234.5679\n"
+              "watchdog=0\ninput-device=USB Audio CODEC Analog Mono\noutput-device=out\n"
+              "ptt=rigctld:127.0.0.1:4532\nraster-log=0\nenhanced=1\nlog-frequency=144.3\n"
+              "sked-period=45\nsked-first=0\nmacro1=CQ <MYCALL>\nmacro2=\nmacro3=\nmacro4=\n"
+              "macro5=\nmacro6=\nmacro7=\nmacro8=\\x2073\\n\n");
+    const StationSettings d = DefaultSettings();
+    EXPECT_EQ(d.sensitivity, settings::kSensitivity.start);
+    EXPECT_EQ(d.frequency, 1000.0f);
+    EXPECT_TRUE(d.rasterLog);
+    EXPECT_TRUE(d.skedFirst);
+    EXPECT_EQ(d.skedSeconds, 60);
+}
+
 TEST(StationSettings, AMissingFileGivesTheDefaultsWithoutComplaint) {
     test::ConfigDir dir;
     const SettingsRead read = ReadSettings(dir.path() + "/" + kSettingsFileName, Defaults());
