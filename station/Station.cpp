@@ -221,46 +221,6 @@ bool Station::SetPttMethod(const std::string& written) {
     return true;
 }
 
-bool Station::TestPtt(const std::string& written, bool on) {
-    return tx_.TestPtt(written, on);
-}
-
-bool Station::StartTransmit() {
-    return tx_.StartTransmit();
-}
-
-void Station::StopTransmit(bool clearSendBox) {
-    tx_.StopTransmit(clearSendBox);
-}
-
-void Station::CloseInput() {
-    receiver_.PauseForTransmit();
-}
-
-void Station::ReopenInput() {
-    receiver_.ResumeAfterTransmit();
-}
-
-void Station::ToggleTransmit() {
-    tx_.ToggleTransmit();
-}
-
-void Station::ToggleTune() {
-    tx_.ToggleTune();
-}
-
-void Station::ToggleBeacon() {
-    tx_.ToggleBeacon();
-}
-
-void Station::SendIdent() {
-    tx_.SendIdent();
-}
-
-void Station::RefillTick() {
-    tx_.RefillTick();
-}
-
 void Station::AnalysisTick() {
     keeper_.Keep(receiver_.AnalysisTick());
     keeper_.CheckFailures();
@@ -277,18 +237,10 @@ void Station::SetRasterLog(bool on) {
     KeepSettings();
 }
 
-void Station::WatchdogExpired() {
-    tx_.WatchdogExpired();
-}
-
 bool Station::SetWatchdogMinutes(int minutes) {
     if (!tx_.SetWatchdogMinutes(minutes)) return false;
     KeepSettings();
     return true;
-}
-
-void Station::IdentLockEnds() {
-    tx_.IdentLockEnds();
 }
 
 void Station::SensitivityChanged() {
@@ -308,16 +260,8 @@ void Station::WindowWidthChosen() {
     KeepSettings();
 }
 
-void Station::WaterfallHover(int x) {
-    receiver_.Hover(x);
-}
-
 void Station::WaterfallClick(int x) {
     SetTxFrequency(receiver_.ClickedFrequency(x));
-}
-
-void Station::FormMouseMove() {
-    receiver_.HideHover();
 }
 
 namespace {

@@ -95,32 +95,32 @@ public:
     void ApplySpeedSetting();
     void SpeedChosen() { ApplySpeedSetting(); }
     // False when the PTT did not key: the station is back in receive (the warning said so).
-    bool StartTransmit();
-    void StopTransmit(bool clearSendBox = true);
+    bool StartTransmit() { return tx_.StartTransmit(); }
+    void StopTransmit(bool clearSendBox = true) { tx_.StopTransmit(clearSendBox); }
     // Tunes to f: the markers, the Hell tone and the CW ident all follow. False (and the
     // frequency unchanged) outside the setting's range, 0 Hz to half the sample rate.
     bool SetTxFrequency(float f);
 
-    void ToggleTransmit();  // transmit toggle
-    void ToggleBeacon();    // beacon toggle
-    void SendIdent();       // CW ident
-    void ToggleTune();      // tune toggle
+    void ToggleTransmit() { tx_.ToggleTransmit(); }  // transmit toggle
+    void ToggleBeacon() { tx_.ToggleBeacon(); }      // beacon toggle
+    void SendIdent() { tx_.SendIdent(); }            // CW ident
+    void ToggleTune() { tx_.ToggleTune(); }          // tune toggle
 
     void AnalysisTick();
     // The refill; a gap the output let out in this transmission is noticed under the raster.
-    void RefillTick();
+    void RefillTick() { tx_.RefillTick(); }
     void CaptureTick() { receiver_.CaptureTick(); }
-    void IdentLockEnds();
+    void IdentLockEnds() { tx_.IdentLockEnds(); }
     // The transmit watchdog ran out: transmission stops as Tx OFF stops it, the beacon
     // goes off, and the notice says why and when.
-    void WatchdogExpired();
+    void WatchdogExpired() { tx_.WatchdogExpired(); }
 
     void SensitivityChanged();
     void ThresholdChanged();
     void WindowWidthChosen();
-    void WaterfallHover(int x);
+    void WaterfallHover(int x) { receiver_.Hover(x); }
     void WaterfallClick(int x);
-    void FormMouseMove();
+    void FormMouseMove() { receiver_.HideHover(); }
     void SendBoxKeyPress(char& key);
     void BeaconBoxKeyPress(char& key);
 
@@ -194,7 +194,7 @@ public:
     // being the port the panel's "PTT Function" shows, in receive only. The method under
     // test stays open until the panel closes; OK or Cancel put the chosen one back. False
     // with PttError() saying why, and always while transmitting.
-    bool TestPtt(const std::string& written, bool on);
+    bool TestPtt(const std::string& written, bool on) { return tx_.TestPtt(written, on); }
     // The settings as they stand now (what the settings file holds when remembered).
     StationSettings Settings() const;
 
@@ -281,8 +281,8 @@ public:
 
 private:
     // What the transmitter asks of the station.
-    void CloseInput() override;
-    void ReopenInput() override;
+    void CloseInput() override { receiver_.PauseForTransmit(); }
+    void ReopenInput() override { receiver_.ResumeAfterTransmit(); }
     void TxOffPressed() override { sked_.End(); }
     // What the sked asks of the station.
     void SkedPlanChosen() override { KeepSettings(); }
