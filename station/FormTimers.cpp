@@ -71,7 +71,7 @@ void FormTimers::Tick(FormTimer role) {
             s->WatchdogExpired();
             break;
         case FormTimer::Sked:
-            s->SkedTimerTimer();
+            s->SkedSwitchTick();
             break;
     }
 }

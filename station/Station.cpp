@@ -39,8 +39,9 @@ Station::Station(const FormControls& controls, const StationDevices& devices)
           notices_, *this),
       keeper_(RecordDevices{devices.Raster, devices.Recorder, devices.ConfigDirectory}, receiver_,
               notices_, *clock_, config_.Callsign()),
-      sendMacros_(*clock_, config_.Callsign()) {
-    tx_.SetExpander(&sendMacros_);
+      sked_(controls.SkedTimer, *controls.BeaconBox, tx_, notices_, *clock_, *this),
+      macros_(*controls.SendBox, *clock_, config_.Callsign()) {
+    tx_.SetExpander(&macros_.Names());
 }
 
 void Station::FormActivate() {
@@ -148,10 +149,10 @@ StationSettings Station::Settings() const {
     s.pttMethod = tx_.Ptt().Method();
     s.rasterLog = keeper_.RasterLogOn();
     s.enhanced = receiver_.Settings().Enhanced;
-    s.macros = macros_;
+    s.macros = macros_.Texts();
     s.logFrequencyMHz = keeper_.LogFrequencyMHz();
-    s.skedSeconds = skedPlan_.periodSeconds;
-    s.skedFirst = skedPlan_.transmitFirst;
+    s.skedSeconds = sked_.LastPlan().periodSeconds;
+    s.skedFirst = sked_.LastPlan().transmitFirst;
     return s;
 }
 
@@ -186,9 +187,9 @@ void Station::RestoreSettings() {
     tx_.SetWatchdogMinutes(s.watchdogMinutes);
     keeper_.SetRasterLog(s.rasterLog);
     receiver_.SetEnhanced(s.enhanced);
-    macros_ = s.macros;
+    macros_.SetTexts(s.macros);
     keeper_.SetLogFrequencyMHz(s.logFrequencyMHz);
-    skedPlan_ = {s.skedSeconds, s.skedFirst};
+    sked_.RestorePlan({s.skedSeconds, s.skedFirst});
     receiver_.SetInputDevice(s.inputDevice);
     tx_.SetOutputDevice(s.outputDevice);
 }
@@ -220,46 +221,6 @@ bool Station::SetPttMethod(const std::string& written) {
     return true;
 }
 
-bool Station::TestPtt(const std::string& written, bool on) {
-    return tx_.TestPtt(written, on);
-}
-
-bool Station::StartTransmit() {
-    return tx_.StartTransmit();
-}
-
-void Station::StopTransmit(bool clearSendBox) {
-    tx_.StopTransmit(clearSendBox);
-}
-
-void Station::CloseInput() {
-    receiver_.PauseForTransmit();
-}
-
-void Station::ReopenInput() {
-    receiver_.ResumeAfterTransmit();
-}
-
-void Station::ToggleTransmit() {
-    tx_.ToggleTransmit();
-}
-
-void Station::ToggleTune() {
-    tx_.ToggleTune();
-}
-
-void Station::ToggleBeacon() {
-    tx_.ToggleBeacon();
-}
-
-void Station::SendIdent() {
-    tx_.SendIdent();
-}
-
-void Station::RefillTick() {
-    tx_.RefillTick();
-}
-
 void Station::AnalysisTick() {
     keeper_.Keep(receiver_.AnalysisTick());
     keeper_.CheckFailures();
@@ -276,18 +237,10 @@ void Station::SetRasterLog(bool on) {
     KeepSettings();
 }
 
-void Station::WatchdogExpired() {
-    tx_.WatchdogExpired();
-}
-
 bool Station::SetWatchdogMinutes(int minutes) {
     if (!tx_.SetWatchdogMinutes(minutes)) return false;
     KeepSettings();
     return true;
-}
-
-void Station::IdentLockEnds() {
-    tx_.IdentLockEnds();
 }
 
 void Station::SensitivityChanged() {
@@ -307,16 +260,8 @@ void Station::WindowWidthChosen() {
     KeepSettings();
 }
 
-void Station::WaterfallHover(int x) {
-    receiver_.Hover(x);
-}
-
 void Station::WaterfallClick(int x) {
     SetTxFrequency(receiver_.ClickedFrequency(x));
-}
-
-void Station::FormMouseMove() {
-    receiver_.HideHover();
 }
 
 namespace {
@@ -351,70 +296,9 @@ void Station::OpenDutchHelp() {
     d_.Help->OpenPage("skprhelp-nl-def-02.htm");
 }
 
-bool Station::StartSked(const SkedPlan& plan) {
-    if (!ValidSkedPlan(plan) || c_.SkedTimer == nullptr || !activated_ || shutDown_) return false;
-    sked_ = plan;
-    skedPlan_ = plan;
-    KeepSettings();
-    if (!tx_.BeaconOn() && c_.BeaconBox->GetTextLen() > 0) {
-        tx_.ToggleBeacon();
-        skedBeacon_ = true;
-    }
-    // In step at once: a start within the station's own period transmits now.
-    SkedTimerTimer();
-    return true;
-}
-
-void Station::StopSked() {
-    if (!sked_) return;
-    EndSked();
-    if (tx_.TransmitOn()) tx_.TxOff(true);
-}
-
-void Station::EndSked() {
-    if (!sked_) return;
-    sked_.reset();
-    c_.SkedTimer->SetEnabled(false);
-    if (skedBeacon_ && tx_.BeaconOn()) tx_.ToggleBeacon();
-    skedBeacon_ = false;
-}
-
-std::optional<SkedPhase> Station::SkedNow() const {
-    if (!sked_) return std::nullopt;
-    return SkedPhaseAt(*sked_, clock_->Now());
-}
-
-void Station::SkedTimerTimer() {
-    // A warning of a Tx ON runs the event loop: the timer may fire again meanwhile.
-    if (!sked_ || skedSwitching_ || shutDown_) return;
-    SkedPhase phase = SkedPhaseAt(*sked_, clock_->Now());
-    if (phase.transmit != tx_.TransmitOn()) {
-        skedSwitching_ = true;
-        // Text still waiting when a period ends goes out in the next one.
-        if (phase.transmit)
-            tx_.TxOn();
-        else
-            tx_.TxOff(false);
-        skedSwitching_ = false;
-        if (!sked_) return;
-        // A Tx ON that could not key has said why; the sked tries again next period.
-        if (phase.transmit && !tx_.TransmitOn())
-            notices_.Post("The sked could not transmit in this period; it goes on with the next");
-        phase = SkedPhaseAt(*sked_, clock_->Now());
-    }
-    c_.SkedTimer->SetEnabled(true);
-    c_.SkedTimer->SetInterval(static_cast<int>(phase.toSwitch.count()));
-}
-
 void Station::SetMacroTexts(const std::array<std::string, kMacroCount>& texts) {
-    macros_ = texts;
+    macros_.SetTexts(texts);
     KeepSettings();
-}
-
-void Station::InsertMacro(int index) {
-    if (index < 0 || index >= kMacroCount) return;
-    c_.SendBox->SetFocus();
-    c_.SendBox->SetSelTextBuf(macros_[static_cast<size_t>(index)]);
 }
 
 std::string Station::LogContact(Contact contact) {
@@ -434,8 +318,7 @@ void Station::Shutdown() {
     c_.CaptureTimer->SetEnabled(false);
     c_.IdentLockTimer->SetEnabled(false);
     c_.WatchdogTimer->SetEnabled(false);
-    sked_.reset();
-    if (c_.SkedTimer != nullptr) c_.SkedTimer->SetEnabled(false);
+    sked_.Halt();
     // What was received last is kept however the program ends: saved before the sound
     // devices close, which a dead device may make slow.
     if (activated_) keeper_.SaveOnClose();

@@ -18,12 +18,12 @@
 #include "platform/SoundDevice.h"
 #include "platform/WallClock.h"
 #include "station/DeviceWatch.h"
-#include "station/Macros.h"
+#include "station/MacroKeys.h"
 #include "station/NoticeBoard.h"
 #include "station/Receiver.h"
 #include "station/RecordKeeper.h"
 #include "station/SetupChoice.h"
-#include "station/SkedTimer.h"
+#include "station/SkedSwitcher.h"
 #include "station/StationState.h"
 #include "station/TimeMarks.h"
 #include "station/Transmitter.h"
@@ -84,7 +84,7 @@ struct StationDevices {
     bool RememberSettings = false;
 };
 
-class Station : private Transmitter::Host {
+class Station : private Transmitter::Host, private SkedSwitcher::Host {
 public:
     Station(const FormControls& controls, const StationDevices& devices);
     Station(const Station&) = delete;
@@ -95,32 +95,32 @@ public:
     void ApplySpeedSetting();
     void SpeedChosen() { ApplySpeedSetting(); }
     // False when the PTT did not key: the station is back in receive (the warning said so).
-    bool StartTransmit();
-    void StopTransmit(bool clearSendBox = true);
+    bool StartTransmit() { return tx_.StartTransmit(); }
+    void StopTransmit(bool clearSendBox = true) { tx_.StopTransmit(clearSendBox); }
     // Tunes to f: the markers, the Hell tone and the CW ident all follow. False (and the
     // frequency unchanged) outside the setting's range, 0 Hz to half the sample rate.
     bool SetTxFrequency(float f);
 
-    void ToggleTransmit();  // transmit toggle
-    void ToggleBeacon();    // beacon toggle
-    void SendIdent();       // CW ident
-    void ToggleTune();      // tune toggle
+    void ToggleTransmit() { tx_.ToggleTransmit(); }  // transmit toggle
+    void ToggleBeacon() { tx_.ToggleBeacon(); }      // beacon toggle
+    void SendIdent() { tx_.SendIdent(); }            // CW ident
+    void ToggleTune() { tx_.ToggleTune(); }          // tune toggle
 
     void AnalysisTick();
     // The refill; a gap the output let out in this transmission is noticed under the raster.
-    void RefillTick();
+    void RefillTick() { tx_.RefillTick(); }
     void CaptureTick() { receiver_.CaptureTick(); }
-    void IdentLockEnds();
+    void IdentLockEnds() { tx_.IdentLockEnds(); }
     // The transmit watchdog ran out: transmission stops as Tx OFF stops it, the beacon
     // goes off, and the notice says why and when.
-    void WatchdogExpired();
+    void WatchdogExpired() { tx_.WatchdogExpired(); }
 
     void SensitivityChanged();
     void ThresholdChanged();
     void WindowWidthChosen();
-    void WaterfallHover(int x);
+    void WaterfallHover(int x) { receiver_.Hover(x); }
     void WaterfallClick(int x);
-    void FormMouseMove();
+    void FormMouseMove() { receiver_.HideHover(); }
     void SendBoxKeyPress(char& key);
     void BeaconBoxKeyPress(char& key);
 
@@ -194,7 +194,7 @@ public:
     // being the port the panel's "PTT Function" shows, in receive only. The method under
     // test stays open until the panel closes; OK or Cancel put the chosen one back. False
     // with PttError() saying why, and always while transmitting.
-    bool TestPtt(const std::string& written, bool on);
+    bool TestPtt(const std::string& written, bool on) { return tx_.TestPtt(written, on); }
     // The settings as they stand now (what the settings file holds when remembered).
     StationSettings Settings() const;
 
@@ -204,23 +204,25 @@ public:
     // while it runs when the beacon box holds text, so the send box goes out, else the
     // beacon text. The operator's Tx OFF ends it. False for a plan out of range or when
     // the form has no sked timer.
-    bool StartSked(const SkedPlan& plan);
+    bool StartSked(const SkedPlan& plan) { return activated_ && !shutDown_ && sked_.Start(plan); }
     // Ends the sked; a transmission under way stops as Tx OFF stops it.
-    void StopSked();
-    bool SkedRunning() const { return sked_.has_value(); }
+    void StopSked() { sked_.Stop(); }
+    bool SkedRunning() const { return sked_.Running(); }
     // The plan of the last sked started, kept between runs (a minute, transmit first until
     // one is).
-    const SkedPlan& LastSkedPlan() const { return skedPlan_; }
+    const SkedPlan& LastSkedPlan() const { return sked_.LastPlan(); }
     // Where the running sked stands now; none when it is off.
-    std::optional<SkedPhase> SkedNow() const;
+    std::optional<SkedPhase> SkedNow() const { return sked_.Now(); }
     // The sked timer's tick: switches to the period now due.
-    void SkedTimerTimer();
+    void SkedSwitchTick() {
+        if (!shutDown_) sked_.SwitchTick();
+    }
 
     // The operator's eight texts (F1-F8), kept in the settings.
-    const std::array<std::string, kMacroCount>& MacroTexts() const { return macros_; }
+    const std::array<std::string, kMacroCount>& MacroTexts() const { return macros_.Texts(); }
     void SetMacroTexts(const std::array<std::string, kMacroCount>& texts);
     // F1..F8 (index 0..7): the text goes into the send box at the caret.
-    void InsertMacro(int index);
+    void InsertMacro(int index) { macros_.Insert(index); }
 
     // When the raster printed a signal since the last contact logged.
     const HeardSpan& Heard() const { return keeper_.Heard(); }
@@ -279,15 +281,15 @@ public:
 
 private:
     // What the transmitter asks of the station.
-    void CloseInput() override;
-    void ReopenInput() override;
-    void TxOffPressed() override { EndSked(); }
+    void CloseInput() override { receiver_.PauseForTransmit(); }
+    void ReopenInput() override { receiver_.ResumeAfterTransmit(); }
+    void TxOffPressed() override { sked_.End(); }
+    // What the sked asks of the station.
+    void SkedPlanChosen() override { KeepSettings(); }
     // Takes the settings file's choices into the controls and the station (start-up).
     void RestoreSettings();
     // Writes the settings file when something in it changed.
     void KeepSettings();
-    // The sked is off: its timer stops, and a beacon it put on goes off.
-    void EndSked();
     std::string SettingsPath() const;
 
     FormControls c_;
@@ -307,12 +309,8 @@ private:
     StationSettings kept_;  // what the settings file holds
     bool restoring_ = false;
     bool settingsWriteWarned_ = false;
-    std::optional<SkedPlan> sked_;
-    SkedPlan skedPlan_;
-    bool skedSwitching_ = false;  // the sked is switching: a tick meanwhile waits
-    bool skedBeacon_ = false;     // the sked put the beacon on
-    SendMacros sendMacros_;
-    std::array<std::string, kMacroCount> macros_{};
+    SkedSwitcher sked_;  // after the transmitter it switches
+    MacroKeys macros_;
 };
 
 // The about box's text.
