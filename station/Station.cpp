@@ -1,15 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "station/Station.h"
 
-#include "station/FormDefinition.h"
-#include "station/WatchdogNotice.h"
-
-#include <algorithm>
-#include <cstdio>
-#include <ctime>
 #include <utility>
 
 #include "base/SpeedProfile.h"
+#include "station/FormDefinition.h"
 
 namespace sky {
 

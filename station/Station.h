@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The station: owns the state and every pipeline, and carries the window's event
-// handlers. The window (or a SimForm) only wires events to these handlers.
+// The station: the small coordinator of its parts.
+// - wires the receiver, the transmitter, the record keeper, the sked and the macros to
+//   the form's controls, and carries the window's event handlers;
+// - runs the start-up, a speed change and the program's end across the parts, in order;
+// - keeps the settings files up to date as the parts' settings change.
+// The window (or a SimForm) only wires events to these handlers.
 #include <array>
 #include <memory>
 #include <optional>
@@ -101,10 +105,10 @@ public:
     // frequency unchanged) outside the setting's range, 0 Hz to half the sample rate.
     bool SetTxFrequency(float f);
 
-    void ToggleTransmit() { tx_.ToggleTransmit(); }  // transmit toggle
-    void ToggleBeacon() { tx_.ToggleBeacon(); }      // beacon toggle
-    void SendIdent() { tx_.SendIdent(); }            // CW ident
-    void ToggleTune() { tx_.ToggleTune(); }          // tune toggle
+    void ToggleTransmit() { tx_.ToggleTransmit(); }
+    void ToggleBeacon() { tx_.ToggleBeacon(); }
+    void SendIdent() { tx_.SendIdent(); }
+    void ToggleTune() { tx_.ToggleTune(); }
 
     void AnalysisTick();
     // The refill; a gap the output let out in this transmission is noticed under the raster.
