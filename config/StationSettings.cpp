@@ -81,6 +81,8 @@ template <class... Ts>
 struct Overloaded : Ts... {
     using Ts::operator()...;
 };
+template <class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
 
 // A setting's line bound to its field of StationSettings: the one list that the defaults,
 // the reader and the writer follow, in the order the file is written.
