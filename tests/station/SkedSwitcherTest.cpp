@@ -17,6 +17,7 @@
 #include "station/NoticeBoard.h"
 #include "station/SkedSwitcher.h"
 #include "station/Transmitter.h"
+#include "station/TransmitterRig.h"
 
 namespace sky {
 namespace {
@@ -26,59 +27,22 @@ using namespace std::chrono_literals;
 // 2026-12-16 04:15:20 UTC: minute 255 of the day, an odd one.
 const UtcTime kStart = std::chrono::sys_days{std::chrono::year{2026} / 12 / 16} + 4h + 15min + 20s;
 
-struct SkedBench : Transmitter::Host, SkedSwitcher::Host {
-    SkedBench() {
-        refill.SetHandler([this] { tx.RefillTick(); });
-        identLock.SetHandler([this] { tx.IdentLockEnds(); });
-        watchdog.SetHandler([this] { tx.WatchdogExpired(); });
+struct SkedBench : test::TransmitterRig, SkedSwitcher::Host {
+    SkedBench() : TransmitterRig(kStart) {
         skedTimer.SetHandler([this] { sked.SwitchTick(); });
-        EXPECT_TRUE(tx.Ptt().Use(PttMethod::Serial("COM1")));
+        // As the station wires it: the operator's Tx OFF, the watchdog and a dead output end it.
+        onTxOff = [this] { sked.End(); };
         tx.SetFrequency(1000.0f, "PA0XYZ");
     }
-    ~SkedBench() {
-        tx.Unkey();
-        tx.CloseOutput();
-    }
 
-    void CloseInput() override { log.Add("input close"); }
-    void ReopenInput() override { log.Add("input open"); }
-    // As the station wires it: the operator's Tx OFF, the watchdog and a dead output end it.
-    void TxOffPressed() override { sked.End(); }
     void SkedPlanChosen() override { ++plansKept; }
 
     void RunTo(UtcTime t) {
         clock.AdvanceTo(std::chrono::duration_cast<std::chrono::milliseconds>(t - kStart).count() *
                         kTicksPerMs);
     }
-    int At(const std::string& event, int from) const { return log.Find(event, from); }
-    int Next() const { return static_cast<int>(log.events.size()); }
 
-    VirtualClock clock;
-    SimWallClock wall{clock, kStart};
-    SimEventLog log;
-    SimSoundOutput output{clock, &log};
-    SimSerialPort serial{&log};
-    SimMessageSink messages;
-    SimControlSet controls;
-    SimTimer analysis{clock, form::kAnalysisTimer.intervalMs, true};
-    SimTimer capture{clock, form::kCaptureTimer.intervalMs, true};
-    SimTimer refill{clock, form::kRefillTimer.intervalMs, true};
-    SimTimer identLock{clock, form::kIdentLockTimer.intervalMs, false};
-    SimTimer watchdog{clock, form::kWatchdogTimer.intervalMs, false};
     SimTimer skedTimer{clock, form::kSkedTimer.intervalMs, false};
-    Configuration config{
-        messages,
-        {&controls.SetupPanel, &controls.CallsignBox, &controls.PttPortGroup, &controls.SendBox},
-        "/nonexistent-skyprint-dir"};
-    NoticeBoard notices{wall, controls.NoticeLine, messages};
-    Transmitter tx{
-        {&controls.TransmitButton, &controls.BeaconButton, &controls.IdentButton,
-         &controls.TuneButton, &controls.TxSign, &controls.BeaconSign, &controls.PttReadout,
-         &controls.SendBox, &controls.SentBox, &controls.BeaconBox, &controls.SetupItem,
-         &controls.SpeedGroup, &analysis, &capture, &refill, &identLock, &watchdog},
-        {&output, &serial, nullptr, &messages, &wall, &config},
-        notices,
-        *this};
     SkedSwitcher sked{&skedTimer, controls.BeaconBox, tx, notices, wall, *this};
     int plansKept = 0;
 };

@@ -14,6 +14,7 @@
 #include "station/FormDefinition.h"
 #include "station/NoticeBoard.h"
 #include "station/Transmitter.h"
+#include "station/TransmitterRig.h"
 #include "support/NoticeText.h"
 
 namespace sky {
@@ -24,52 +25,12 @@ using namespace std::chrono;
 // 2026-03-01 12:00:00 UTC: the times the notices show are this plus virtual time.
 constexpr sys_seconds kStart{sys_days{year{2026} / 3 / 1} + hours{12}};
 
-struct TransmitterBench : ::testing::Test, Transmitter::Host {
-    TransmitterBench() {
-        refill.SetHandler([this] { tx.RefillTick(); });
-        identLock.SetHandler([this] { tx.IdentLockEnds(); });
-        watchdog.SetHandler([this] { tx.WatchdogExpired(); });
-        EXPECT_TRUE(tx.Ptt().Use(PttMethod::Serial("COM1")));
+struct TransmitterBench : ::testing::Test, test::TransmitterRig {
+    TransmitterBench() : TransmitterRig(kStart, true) {
+        onTxOff = [this] { ++offPresses; };
     }
-    ~TransmitterBench() override {
-        tx.Unkey();
-        tx.CloseOutput();
-    }
-
-    void CloseInput() override { log.Add("input close"); }
-    void ReopenInput() override { log.Add("input open"); }
-    void TxOffPressed() override { ++offPresses; }
-
-    int At(const std::string& event, int from = 0) const { return log.Find(event, from); }
-    int Next() const { return static_cast<int>(log.events.size()); }
     std::string Notice() const { return test::NoticeText(controls.NoticeLine.Caption()); }
 
-    VirtualClock clock;
-    SimWallClock wall{clock, kStart};
-    SimEventLog log;
-    SimSoundOutput output{clock, &log};
-    SimSerialPort serial{&log};
-    SimRig rig{&log};
-    SimMessageSink messages;
-    SimControlSet controls;
-    SimTimer analysis{clock, form::kAnalysisTimer.intervalMs, true};
-    SimTimer capture{clock, form::kCaptureTimer.intervalMs, true};
-    SimTimer refill{clock, form::kRefillTimer.intervalMs, true};
-    SimTimer identLock{clock, form::kIdentLockTimer.intervalMs, false};
-    SimTimer watchdog{clock, form::kWatchdogTimer.intervalMs, false};
-    Configuration config{
-        messages,
-        {&controls.SetupPanel, &controls.CallsignBox, &controls.PttPortGroup, &controls.SendBox},
-        "/nonexistent-skyprint-dir"};
-    NoticeBoard notices{wall, controls.NoticeLine, messages};
-    Transmitter tx{
-        {&controls.TransmitButton, &controls.BeaconButton, &controls.IdentButton,
-         &controls.TuneButton, &controls.TxSign, &controls.BeaconSign, &controls.PttReadout,
-         &controls.SendBox, &controls.SentBox, &controls.BeaconBox, &controls.SetupItem,
-         &controls.SpeedGroup, &analysis, &capture, &refill, &identLock, &watchdog},
-        {&output, &serial, &rig, &messages, &wall, &config},
-        notices,
-        *this};
     int offPresses = 0;
 };
 
