@@ -207,7 +207,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const size_t split = 7 + (size - 7) * data[1] / 256;
     sky::SimFocus focus;
-    sky::SimTextBox send(focus), sent(focus), beacon(focus);
+    sky::EditText send;
+    sky::SimTextBox sent(focus), beacon(focus);
     send.SetText(std::string(reinterpret_cast<const char*>(data) + 7, split - 7));
     beacon.SetText(std::string(reinterpret_cast<const char*>(data) + split, size - split));
     sky::Clipboard clipboard;

@@ -4,6 +4,8 @@
 // The Qt adapters live in platform/qt, the in-memory ones in platform/sim.
 #include <string>
 
+#include "base/EditText.h"
+
 namespace sky {
 
 // Text held by the program itself: the feeder moves characters through this and
@@ -57,11 +59,21 @@ public:
     virtual void SetSelTextBuf(const std::string& text) = 0;
     virtual void SelectAll() = 0;
     virtual void Clear() = 0;
-    virtual void CutToClipboard(Clipboard& clipboard) = 0;
-    virtual void CopyToClipboard(Clipboard& clipboard) const = 0;
-    virtual void PasteFromClipboard(const Clipboard& clipboard) = 0;
+    // The station's clipboard; an empty selection leaves it as it was.
+    void CutToClipboard(Clipboard& clipboard) {
+        if (SelLength() == 0) return;
+        clipboard.text = SelText();
+        SetSelTextBuf("");
+    }
+    void CopyToClipboard(Clipboard& clipboard) const {
+        if (SelLength() > 0) clipboard.text = SelText();
+    }
+    void PasteFromClipboard(const Clipboard& clipboard) { SetSelTextBuf(clipboard.text); }
     virtual void SetFocus() = 0;
     virtual bool HasFocus() const = 0;
+    // Shows and edits `text`, kept by its owner, in place of the box's own; nullptr, or the
+    // owner's text destroyed: its own again.
+    virtual void Bind(EditText* text) = 0;
 };
 
 class RadioGroup {

@@ -34,6 +34,7 @@ Station::Station(const FormControls& controls, const StationDevices& devices)
           notices_, *this),
       keeper_(RecordDevices{devices.Raster, devices.Recorder, devices.ConfigDirectory}, receiver_,
               notices_, *clock_, config_.Callsign()),
+      settingsFile_(devices.ConfigDirectory, notices_, *devices.Messages),
       sked_(controls.SkedTimer, *controls.BeaconBox, tx_, notices_, *clock_, *this),
       macros_(*controls.SendBox, *clock_, config_.Callsign()) {
     tx_.SetExpander(&macros_.Names());
@@ -46,7 +47,7 @@ void Station::FormActivate() {
     // A warning box of the load may have let the window close meanwhile.
     if (shutDown_) return;
     state_.FirstActivation = true;
-    restoring_ = true;  // the start-up's own settings are not news to keep
+    restoring_ = true;
     if (d_.RememberSettings) RestoreSettings();
     if (shutDown_) return;
     tx_.Ptt().OpenChosen();
@@ -151,26 +152,16 @@ StationSettings Station::Settings() const {
     return s;
 }
 
-std::string Station::SettingsPath() const {
-    std::string dir = d_.ConfigDirectory;
-    if (!dir.empty() && dir.back() != '/') dir += '/';
-    return dir + kSettingsFileName;
-}
-
 void Station::RestoreSettings() {
-    SettingsRead read = ReadSettings(SettingsPath(), DefaultSettings());
+    SettingsRead read = settingsFile_.Read();
     const StationSettings& s = read.settings;
     if (std::string why; !s.pttMethod.empty() && !tx_.Ptt().Restore(s.pttMethod, why))
         read.problems.push_back("ptt=" + s.pttMethod + ": " + why);
-    kept_ = s;
-    kept_.pttMethod = tx_.Ptt().Method();
+    StationSettings held = s;
+    held.pttMethod = tx_.Ptt().Method();
+    settingsFile_.Holds(held);
     if (read.status == SettingsRead::Status::Missing) return;  // a first start: the form's own
-    if (!read.problems.empty()) {
-        std::string text = "Some settings in " + SettingsPath() +
-                           " could not be used; they are back at their defaults:";
-        for (const std::string& p : read.problems) text += "\n" + p;
-        d_.Messages->Warning(text, kProgramTitle);
-    }
+    settingsFile_.SayProblems(read.problems);
     c_.SpeedGroup->SetItemIndex(s.speedItem);
     c_.WindowWidthGroup->SetItemIndex(s.windowItem);
     receiver_.SetSensitivity(s.sensitivity);
@@ -191,17 +182,7 @@ void Station::RestoreSettings() {
 
 void Station::KeepSettings() {
     if (!d_.RememberSettings || !activated_ || restoring_ || shutDown_) return;
-    const StationSettings now = Settings();
-    if (now == kept_) return;
-    const std::string error = SaveSettings(SettingsPath(), now);
-    if (!error.empty()) {
-        // Once a run: each slider step would say it again.
-        if (!settingsWriteWarned_)
-            notices_.Post("Cannot keep the settings in " + SettingsPath() + ": " + error);
-        settingsWriteWarned_ = true;
-        return;
-    }
-    kept_ = now;
+    settingsFile_.Keep(Settings());
 }
 
 void Station::SetSoundDevices(const std::string& input, const std::string& output) {

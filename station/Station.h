@@ -26,6 +26,7 @@
 #include "station/NoticeBoard.h"
 #include "station/Receiver.h"
 #include "station/RecordKeeper.h"
+#include "station/SettingsKeeper.h"
 #include "station/SetupChoice.h"
 #include "station/SkedSwitcher.h"
 #include "station/StationState.h"
@@ -294,7 +295,6 @@ private:
     void RestoreSettings();
     // Writes the settings file when something in it changed.
     void KeepSettings();
-    std::string SettingsPath() const;
 
     FormControls c_;
     StationDevices d_;
@@ -310,10 +310,9 @@ private:
     RecordKeeper keeper_;  // after the receiver and the configuration it reads
     bool activated_ = false;
     bool shutDown_ = false;
-    StationSettings kept_;  // what the settings file holds
-    bool restoring_ = false;
-    bool settingsWriteWarned_ = false;
-    SkedSwitcher sked_;  // after the transmitter it switches
+    SettingsKeeper settingsFile_;
+    bool restoring_ = false;  // the start-up's own settings are not news to keep
+    SkedSwitcher sked_;       // after the transmitter it switches
     MacroKeys macros_;
 };
 

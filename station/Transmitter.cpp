@@ -29,12 +29,13 @@ Transmitter::Transmitter(const TransmitterControls& controls, const TransmitterD
       host_(host),
       queue_(std::make_unique<TxQueue>()),
       cwid_(std::make_unique<CwIdent>()),
-      feeder_(settings_, *controls.SendBox, *controls.SentBox, *controls.BeaconBox, clipboard_,
-              *queue_, ramp_),
+      feeder_(settings_, sendQueue_, *controls.SentBox, *controls.BeaconBox, clipboard_, *queue_,
+              ramp_),
       playback_(settings_, *queue_, *devices.Output, notices, *controls.RefillTimer, feeder_),
       ptt_(*devices.Serial, devices.Rig, notices, *devices.Warnings, *devices.Config) {
     // A pure function of nothing: filled here, no path can ever read it empty.
     FillRampTable(ramp_);
+    c_.SendBox->Bind(&sendQueue_);
 }
 
 void Transmitter::ToggleTransmit() {
@@ -172,7 +173,7 @@ void Transmitter::ReturnToReceive(bool clearSendBox) {
     c_.SetupItem->SetEnabled(true);
     c_.AnalysisTimer->SetEnabled(true);
     c_.CaptureTimer->SetEnabled(true);
-    if (clearSendBox) c_.SendBox->Clear();
+    if (clearSendBox) sendQueue_.Clear();
     c_.SpeedGroup->SetEnabled(true);
     host_.ReopenInput();
 }

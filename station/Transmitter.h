@@ -3,13 +3,14 @@
 // The station's transmit side: the sample queue, the feeder that moves the send box onto
 // the air, the output and its refill, the CW ident, tune, beacon, the watchdog and the PTT.
 // It owns the transmit, tune and beacon states; the buttons' captions and the signs only
-// show them. The send box itself stays the text waiting to go out: the feeder takes each
-// character from its head.
+// show them. The text waiting to go out is its send queue, which the send box shows and
+// edits; the feeder takes each character from its head.
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "base/EditText.h"
 #include "base/SignalTables.h"
 #include "base/SpeedProfile.h"
 #include "config/Configuration.h"
@@ -38,7 +39,7 @@ struct TransmitterControls {
     Panel* TxSign = nullptr;
     Panel* BeaconSign = nullptr;
     Label* PttReadout = nullptr;
-    TextBox* SendBox = nullptr;
+    TextBox* SendBox = nullptr;  // shows and edits the send queue
     TextBox* SentBox = nullptr;
     TextBox* BeaconBox = nullptr;
     MenuItem* SetupItem = nullptr;     // locked while transmitting
@@ -130,6 +131,8 @@ public:
     const RampTable& Ramp() const { return ramp_; }
     const CwIdent& CwId() const { return *cwid_; }
 
+    // The text waiting to go out.
+    const EditText& SendQueue() const { return sendQueue_; }
     ChosenPtt& Ptt() { return ptt_; }
     const ChosenPtt& Ptt() const { return ptt_; }
     TxQueue& Queue() { return *queue_; }
@@ -153,6 +156,7 @@ private:
     TransmitSettings settings_;
     RampTable ramp_{};
     Clipboard clipboard_;
+    EditText sendQueue_;
     std::unique_ptr<TxQueue> queue_;  // 2 MB: kept off the stack
     std::unique_ptr<CwIdent> cwid_;
     TextFeeder feeder_;

@@ -6,11 +6,11 @@
 
 namespace sky {
 
-TextFeeder::TextFeeder(const TransmitSettings& settings, TextBox& sendBox, TextBox& sentBox,
+TextFeeder::TextFeeder(const TransmitSettings& settings, EditText& sendQueue, TextBox& sentBox,
                        TextBox& beaconBox, Clipboard& clipboard, TxQueue& queue,
                        const RampTable& ramp)
     : settings_(settings),
-      sendBox_(sendBox),
+      sendQueue_(sendQueue),
       sentBox_(sentBox),
       beaconBox_(beaconBox),
       clipboard_(clipboard),
@@ -18,17 +18,20 @@ TextFeeder::TextFeeder(const TransmitSettings& settings, TextBox& sendBox, TextB
       ramp_(ramp) {}
 
 void TextFeeder::FeedNextCharacter() {
-    sendBox_.SetSelStart(0);
-    sendBox_.SetSelLength(1);
-    std::string selected = sendBox_.SelText();
+    sendQueue_.SetSelStart(0);
+    sendQueue_.SetSelLength(1);
+    std::string selected = sendQueue_.SelText();
     if (selected == "<" && expander_ != nullptr && ExpandAtHead()) {
-        sendBox_.SetSelStart(0);
-        sendBox_.SetSelLength(1);
-        selected = sendBox_.SelText();
+        sendQueue_.SetSelStart(0);
+        sendQueue_.SetSelLength(1);
+        selected = sendQueue_.SelText();
     }
     const char ch = selected.empty() ? '\0' : selected[0];
-    sendBox_.CutToClipboard(clipboard_);
-    sendBox_.SetSelStart(sendBox_.GetTextLen());
+    if (sendQueue_.SelLength() > 0) {
+        clipboard_.text = sendQueue_.SelText();
+        sendQueue_.ReplaceSelection("");
+    }
+    sendQueue_.SetSelStart(sendQueue_.Length());
 
     const SpeedProfile& speed = ProfileFor(settings_.SpeedIndex);
     if (ch != '\0') {
@@ -37,7 +40,7 @@ void TextFeeder::FeedNextCharacter() {
     } else if (settings_.BeaconActive && beaconBox_.GetTextLen() > 0) {
         beaconBox_.SelectAll();
         beaconBox_.CopyToClipboard(clipboard_);
-        sendBox_.PasteFromClipboard(clipboard_);
+        sendQueue_.ReplaceSelection(clipboard_.text);
     } else {
         // Nothing to send (or an empty beacon box): a space keeps the queue from draining.
         SendHellChar(0x20, speed, settings_.PhaseIncrement, ramp_, queue_);
@@ -45,17 +48,17 @@ void TextFeeder::FeedNextCharacter() {
 }
 
 bool TextFeeder::ExpandAtHead() {
-    sendBox_.SetSelLength(expander_->LongestName());
+    sendQueue_.SetSelLength(expander_->LongestName());
     std::string text;
-    const int length = expander_->Expand(sendBox_.SelText(), text);
+    const int length = expander_->Expand(sendQueue_.SelText(), text);
     if (length <= 0) {
-        sendBox_.SetSelLength(1);  // no name: only the '<' goes, as any other character
+        sendQueue_.SetSelLength(1);  // no name: only the '<' goes, as any other character
         return false;
     }
     // Only the name goes: the characters of its text are then sent as any others.
-    sendBox_.SetSelStart(0);
-    sendBox_.SetSelLength(length);
-    sendBox_.SetSelTextBuf(text);
+    sendQueue_.SetSelStart(0);
+    sendQueue_.SetSelLength(length);
+    sendQueue_.ReplaceSelection(text);
     return true;
 }
 

@@ -80,6 +80,7 @@ QtTextBox::QtTextBox(QWidget* parent) : QPlainTextEdit(parent) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     document()->setDocumentMargin(1);
     Map();
+    text_->Watch([this](EditText::Change change) { Watched(change); });
     connect(document(), &QTextDocument::contentsChanged, this, [this] {
         if (!updating_) TakeEdit();
     });
@@ -91,54 +92,30 @@ QtTextBox::QtTextBox(QWidget* parent) : QPlainTextEdit(parent) {
     });
 }
 
-void QtTextBox::SetSelStart(int start) {
-    selStart_ = std::clamp(start, 0, GetTextLen());
-    selLength_ = 0;
-    ShowSelection();
+QtTextBox::~QtTextBox() {
+    text_->Watch({});
 }
 
-void QtTextBox::SetSelLength(int length) {
-    selLength_ = std::clamp(length, 0, GetTextLen() - selStart_);
-    ShowSelection();
-}
-
-std::string QtTextBox::SelText() const {
-    return text_.substr(static_cast<size_t>(selStart_), static_cast<size_t>(selLength_));
-}
-
-void QtTextBox::SetSelTextBuf(const std::string& text) {
-    text_.replace(static_cast<size_t>(selStart_), static_cast<size_t>(selLength_), text);
-    selStart_ += static_cast<int>(text.size());
-    selLength_ = 0;
+void QtTextBox::Bind(EditText* text) {
+    text_->Watch({});
+    text_ = text != nullptr ? text : &own_;
+    text_->Watch([this](EditText::Change change) { Watched(change); });
     Show();
 }
 
-void QtTextBox::SelectAll() {
-    selStart_ = 0;
-    selLength_ = GetTextLen();
-    ShowSelection();
-}
-
-void QtTextBox::Clear() {
-    text_.clear();
-    selStart_ = 0;
-    selLength_ = 0;
-    Show();
-}
-
-void QtTextBox::CutToClipboard(Clipboard& clipboard) {
-    if (selLength_ == 0) return;
-    clipboard.text = SelText();
-    SetSelTextBuf("");
-}
-
-void QtTextBox::CopyToClipboard(Clipboard& clipboard) const {
-    if (selLength_ == 0) return;
-    clipboard.text = SelText();
-}
-
-void QtTextBox::PasteFromClipboard(const Clipboard& clipboard) {
-    SetSelTextBuf(clipboard.text);
+void QtTextBox::Watched(EditText::Change change) {
+    if (change == EditText::Change::Gone) {
+        // The owner goes first: the box shows its own text again.
+        text_ = &own_;
+        own_.Watch([this](EditText::Change c) { Watched(c); });
+        Show();
+        return;
+    }
+    if (taking_) return;
+    if (change == EditText::Change::Text)
+        Show();
+    else
+        ShowSelection();
 }
 
 void QtTextBox::SetFocus() {
@@ -153,15 +130,16 @@ bool QtTextBox::HasFocus() const {
 void QtTextBox::Map() {
     display_.clear();
     starts_.clear();
-    display_.reserve(static_cast<qsizetype>(text_.size()));
-    starts_.reserve(text_.size() + 1);
-    const size_t n = text_.size();
+    const std::string& bytes = text_->Text();
+    display_.reserve(static_cast<qsizetype>(bytes.size()));
+    starts_.reserve(bytes.size() + 1);
+    const size_t n = bytes.size();
     for (size_t i = 0; i < n;) {
         starts_.push_back(static_cast<int>(i));
-        const char c = text_[i];
+        const char c = bytes[i];
         if (c == '\r' || c == '\n') {
             display_ += u'\n';
-            i += (c == '\r' && i + 1 < n && text_[i + 1] == '\n') ? 2 : 1;
+            i += (c == '\r' && i + 1 < n && bytes[i + 1] == '\n') ? 2 : 1;
         } else {
             display_ += Glyph(static_cast<unsigned char>(c));
             ++i;
@@ -211,8 +189,9 @@ void QtTextBox::ShowSelection() {
     updating_ = true;
     QTextCursor c = textCursor();
     const int last = static_cast<int>(shown_.size());
-    c.setPosition(std::min(ToShownPos(selStart_), last));
-    c.setPosition(std::min(ToShownPos(selStart_ + selLength_), last), QTextCursor::KeepAnchor);
+    const int start = text_->SelStart();
+    c.setPosition(std::min(ToShownPos(start), last));
+    c.setPosition(std::min(ToShownPos(start + text_->SelLength()), last), QTextCursor::KeepAnchor);
     setTextCursor(c);
     ensureCursorVisible();
     updating_ = false;
@@ -224,8 +203,9 @@ void QtTextBox::TakeEdit() {
     CommonEnds(shown_, now, head, tail);
     const int from = ToBytesIndex(static_cast<int>(head));
     const int to = ToBytesIndex(static_cast<int>(shown_.size() - tail));
-    text_.replace(static_cast<size_t>(from), static_cast<size_t>(to - from),
-                  Bytes(now.mid(head, now.size() - head - tail)));
+    taking_ = true;
+    text_->Replace(from, to, Bytes(now.mid(head, now.size() - head - tail)));
+    taking_ = false;
     shown_ = now;
     Map();
     TakeSelection();
@@ -245,8 +225,10 @@ void QtTextBox::TakeEdit() {
 
 void QtTextBox::TakeSelection() {
     const QTextCursor c = textCursor();
-    selStart_ = std::min(ToBytesIndex(c.selectionStart()), GetTextLen());
-    selLength_ = std::max(0, std::min(ToBytesIndex(c.selectionEnd()), GetTextLen()) - selStart_);
+    const int start = ToBytesIndex(c.selectionStart());
+    taking_ = true;
+    text_->SetSelection(start, ToBytesIndex(c.selectionEnd()) - start);
+    taking_ = false;
 }
 
 void QtTextBox::keyPressEvent(QKeyEvent* event) {

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// A classic multi-line edit control over QPlainTextEdit. The byte string kept here is the
-// truth: indexes count a line break as CR LF, as the station expects. The widget shows it
-// with every line break (CR LF, or a CR or LF left alone by a one-character cut) as one
-// Qt line break, and the operator's edits are folded back into the bytes.
+// A classic multi-line edit control over QPlainTextEdit. The bytes of its EditText (its own,
+// or one bound to it such as the send queue) are the truth: indexes count a line break as CR LF, as
+// the station expects. The widget shows it with every line break (CR LF, or a CR or LF left alone
+// by a one-character cut) as one Qt line break, and the operator's edits are folded back into the
+// bytes.
 #include <QPlainTextEdit>
 #include <functional>
 #include <string>
@@ -16,23 +17,21 @@ namespace sky {
 class QtTextBox : public QPlainTextEdit, public TextBox {
 public:
     explicit QtTextBox(QWidget* parent = nullptr);
+    ~QtTextBox() override;
 
-    std::string Text() const override { return text_; }
-    int GetTextLen() const override { return static_cast<int>(text_.size()); }
-    int SelStart() const override { return selStart_; }
-    int SelLength() const override { return selLength_; }
-    void SetSelStart(int start) override;
-    void SetSelLength(int length) override;
-    std::string SelText() const override;
-    void SetSelTextBuf(const std::string& text) override;
-    void SelectAll() override;
-    void Clear() override;
-    // The station's clipboard; the operator's Ctrl+X/C/V use the desktop's as usual.
-    void CutToClipboard(Clipboard& clipboard) override;
-    void CopyToClipboard(Clipboard& clipboard) const override;
-    void PasteFromClipboard(const Clipboard& clipboard) override;
+    std::string Text() const override { return text_->Text(); }
+    int GetTextLen() const override { return text_->Length(); }
+    int SelStart() const override { return text_->SelStart(); }
+    int SelLength() const override { return text_->SelLength(); }
+    void SetSelStart(int start) override { text_->SetSelStart(start); }
+    void SetSelLength(int length) override { text_->SetSelLength(length); }
+    std::string SelText() const override { return text_->SelText(); }
+    void SetSelTextBuf(const std::string& text) override { text_->ReplaceSelection(text); }
+    void SelectAll() override { text_->SelectAll(); }
+    void Clear() override { text_->Clear(); }
     void SetFocus() override;
     bool HasFocus() const override;
+    void Bind(EditText* text) override;
 
     // Each typed character goes through this before the box inserts it (pasted text does not).
     void SetKeyFilter(std::function<void(char&)> filter) { keyFilter_ = std::move(filter); }
@@ -55,9 +54,11 @@ private:
     int ToShownPos(int bytesIndex) const;
     QString WidgetText() const;  // the document's text, line breaks as '\n'
 
-    std::string text_;
-    int selStart_ = 0;
-    int selLength_ = 0;
+    void Watched(EditText::Change change);
+
+    EditText own_;
+    EditText* text_ = &own_;
+    bool taking_ = false;      // an edit of the operator's going into the text
     QString display_;          // what the bytes should look like in the widget
     std::vector<int> starts_;  // byte index where each display character starts, + end
     QString shown_;            // what the widget holds now

@@ -60,31 +60,31 @@ public:
 class SimTextBox : public TextBox {
 public:
     explicit SimTextBox(SimFocus& focus) : focus_(focus) {}
-    std::string Text() const override { return text_; }
-    int GetTextLen() const override { return static_cast<int>(text_.size()); }
-    int SelStart() const override { return selStart_; }
-    int SelLength() const override { return selLength_; }
-    void SetSelStart(int start) override;
-    void SetSelLength(int length) override;
-    std::string SelText() const override { return text_.substr(selStart_, selLength_); }
-    void SetSelTextBuf(const std::string& text) override;
-    void SelectAll() override;
-    void Clear() override;
-    void CutToClipboard(Clipboard& clipboard) override;
-    void CopyToClipboard(Clipboard& clipboard) const override;
-    void PasteFromClipboard(const Clipboard& clipboard) override;
+    ~SimTextBox() override { Bind(nullptr); }
+    SimTextBox(const SimTextBox&) = delete;
+    SimTextBox& operator=(const SimTextBox&) = delete;
+    std::string Text() const override { return text_->Text(); }
+    int GetTextLen() const override { return text_->Length(); }
+    int SelStart() const override { return text_->SelStart(); }
+    int SelLength() const override { return text_->SelLength(); }
+    void SetSelStart(int start) override { text_->SetSelStart(start); }
+    void SetSelLength(int length) override { text_->SetSelLength(length); }
+    std::string SelText() const override { return text_->SelText(); }
+    void SetSelTextBuf(const std::string& text) override { text_->ReplaceSelection(text); }
+    void SelectAll() override { text_->SelectAll(); }
+    void Clear() override { text_->Clear(); }
     void SetFocus() override { focus_.owner = this; }
     bool HasFocus() const override { return focus_.owner == this; }
+    void Bind(EditText* text) override;
 
     // The operator typing one key: Enter gives CR LF, Backspace deletes.
     void Type(char key);
-    void SetText(const std::string& text);
+    void SetText(const std::string& text) { text_->SetText(text); }
 
 private:
     SimFocus& focus_;
-    std::string text_;
-    int selStart_ = 0;
-    int selLength_ = 0;
+    EditText own_;
+    EditText* text_ = &own_;
 };
 
 class SimRadioGroup : public RadioGroup {

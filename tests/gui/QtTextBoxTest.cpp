@@ -135,6 +135,26 @@ TEST_F(QtTextBoxTest, DesktopPasteKeepsCaseAndMakesCrLf) {
     EXPECT_EQ(filtered, 2);
 }
 
+TEST_F(QtTextBoxTest, ABoundTextTakesTheOperatorsTypingAndShowsItsOwnersCuts) {
+    EditText queue;
+    box.Bind(&queue);
+    QTest::keyClicks(&box, "AB");
+    QTest::keyClick(&box, Qt::Key_Return);
+    QTest::keyClicks(&box, "C");
+    EXPECT_EQ(queue.Text(), "AB\r\nC");
+    EXPECT_EQ(queue.SelStart(), 5);
+    // The owner takes the head, as the transmitter does while the operator types on.
+    queue.SetSelStart(0);
+    queue.SetSelLength(1);
+    queue.ReplaceSelection("");
+    queue.SetSelStart(queue.Length());
+    EXPECT_EQ(box.shownText(), "B\nC");
+    QTest::keyClicks(&box, "D");
+    EXPECT_EQ(queue.Text(), "B\r\nCD");
+    box.Bind(nullptr);
+    EXPECT_EQ(box.shownText(), "");
+}
+
 TEST_F(QtTextBoxTest, KeyFilterSeesEnterAndBackspaceUnchanged) {
     std::string seen;
     box.SetKeyFilter([&](char& key) { seen += key; });

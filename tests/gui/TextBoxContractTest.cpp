@@ -168,5 +168,25 @@ TYPED_TEST(TextBoxContract, BytesAboveAsciiStayAsTheyAre) {
     EXPECT_EQ(this->box().SelText(), "T\xC9");
 }
 
+TYPED_TEST(TextBoxContract, ABoundBoxShowsAndEditsItsOwnersTextAndLetsGoOfIt) {
+    this->Put("OWN");
+    EditText queue;
+    queue.SetText("CQ");
+    this->box().Bind(&queue);
+    EXPECT_EQ(this->box().Text(), "CQ");
+    EXPECT_EQ(this->box().SelStart(), 2);
+    this->box().SetSelTextBuf(" DE");  // the operator's edit goes into the owner's text
+    EXPECT_EQ(queue.Text(), "CQ DE");
+    queue.SetSelStart(0);  // the owner's changes show in the box
+    queue.SetSelLength(1);
+    queue.ReplaceSelection("");
+    EXPECT_EQ(this->box().Text(), "Q DE");
+    EXPECT_EQ(this->box().SelStart(), 0);
+    this->box().Bind(nullptr);
+    EXPECT_EQ(this->box().Text(), "OWN");
+    queue.SetText("LATER");  // no longer watched: nothing in the box changes
+    EXPECT_EQ(this->box().Text(), "OWN");
+}
+
 }  // namespace
 }  // namespace sky::test

@@ -70,6 +70,24 @@ TEST_F(TransmitterBench, KeysBeforeTheFirstSoundAndUnkeysBeforeAnyDeviceIsTouche
     EXPECT_EQ(controls.SendBox.GetTextLen(), 0);
 }
 
+TEST_F(TransmitterBench, TheTextWaitingIsTheTransmittersQueueThatTheSendBoxShows) {
+    tx.SetFrequency(1000.0f, "PA0XYZ");
+    controls.SendBox.SetSelTextBuf("CQ DE");
+    EXPECT_EQ(tx.SendQueue().Text(), "CQ DE");
+    tx.ToggleTransmit();
+    ASSERT_TRUE(tx.Active());
+    clock.AdvanceMs(1500);  // the first characters are on their way
+    const std::string sent = controls.SentBox.Text();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent + tx.SendQueue().Text(), "CQ DE");
+    EXPECT_EQ(controls.SendBox.Text(), tx.SendQueue().Text());
+    controls.SendBox.Type('X');  // typed meanwhile: queued behind the rest
+    EXPECT_EQ(tx.SendQueue().Text().back(), 'X');
+    tx.ToggleTransmit();
+    EXPECT_EQ(tx.SendQueue().Length(), 0);
+    EXPECT_EQ(controls.SendBox.GetTextLen(), 0);
+}
+
 TEST_F(TransmitterBench, NoOutputReleasesTheKeyAndKeepsWhatWasTyped) {
     output.available = false;
     controls.SendBox.SetSelTextBuf("CQ");
