@@ -33,7 +33,7 @@ void Usage(std::FILE* to) {
                  "                    [--level DB]\n"
                  "       skyprint-wav devices\n"
                  "       skyprint-wav --help | --version\n"
-                 "       skyprint-wav COMMAND --help\n"
+                 "       skyprint-wav COMMAND --help    that command's usage and its options\n"
                  "\n"
                  "  --speed S  3, 6 or 12 characters a minute; 0, 1 and 2 name the same speeds\n"
                  "  --freq F   tone frequency in Hz, %g to %g\n"
