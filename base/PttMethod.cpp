@@ -164,37 +164,67 @@ bool ParsePttMethod(const std::string& text, PttMethod& out, std::string& error)
 }
 
 std::string FormatPttMethod(const PttMethod& m) {
+    // Built by appending to one string: chains of operator+ on temporaries make GCC 12 at -O3
+    // warn of overlapping copies (-Wrestrict) that cannot happen.
+    std::string text;
     switch (m.kind) {
         case PttKind::None:
             return "NONE";
         case PttKind::Serial:
-            return m.device + (m.lines == PttLines::Rts   ? ":RTS"
-                               : m.lines == PttLines::Dtr ? ":DTR"
-                                                          : "");
+            text = m.device;
+            if (m.lines == PttLines::Rts) text += ":RTS";
+            if (m.lines == PttLines::Dtr) text += ":DTR";
+            return text;
         case PttKind::Rigctld:
             if (m.host == kRigctldDefaultHost && m.port == kRigctldDefaultPort) return "rigctld";
-            return "rigctld:" + m.host + ":" + std::to_string(m.port);
+            text = "rigctld:";
+            text += m.host;
+            text += ':';
+            text += std::to_string(m.port);
+            return text;
         case PttKind::HamlibRig:
-            return "hamlib:" + std::to_string(m.model) + ":" + m.device +
-                   (m.baud > 0 ? ":" + std::to_string(m.baud) : "");
+            text = "hamlib:";
+            text += std::to_string(m.model);
+            text += ':';
+            text += m.device;
+            if (m.baud > 0) {
+                text += ':';
+                text += std::to_string(m.baud);
+            }
+            return text;
     }
     return "NONE";
 }
 
 std::string DescribePttMethod(const PttMethod& m) {
+    std::string text;
     switch (m.kind) {
         case PttKind::None:
             return "no PTT";
         case PttKind::Serial:
-            return "serial port " + m.device +
-                   (m.lines == PttLines::Rts   ? " (RTS)"
+            text = "serial port ";
+            text += m.device;
+            text += m.lines == PttLines::Rts   ? " (RTS)"
                     : m.lines == PttLines::Dtr ? " (DTR)"
-                                               : " (DTR and RTS)");
+                                               : " (DTR and RTS)";
+            return text;
         case PttKind::Rigctld:
-            return "rigctld at " + m.host + ":" + std::to_string(m.port);
+            text = "rigctld at ";
+            text += m.host;
+            text += ':';
+            text += std::to_string(m.port);
+            return text;
         case PttKind::HamlibRig:
-            return "Hamlib rig model " + std::to_string(m.model) + " on " + m.device +
-                   (m.baud > 0 ? " at " + std::to_string(m.baud) + " baud" : "");
+            text = "Hamlib rig model ";
+            text += std::to_string(m.model);
+            text += " on ";
+            text += m.device;
+            if (m.baud > 0) {
+                text += " at ";
+                text += std::to_string(m.baud);
+                text += " baud";
+            }
+            return text;
     }
     return "no PTT";
 }

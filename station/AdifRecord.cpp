@@ -146,30 +146,56 @@ std::string AdifText(const std::string& text) {
     return out;
 }
 
+// Every field is appended to one string: chains of operator+ on temporaries make GCC 12 at
+// -O3 warn of overlapping copies (-Wrestrict) that cannot happen.
+void AppendField(std::string& to, const char* name, const std::string& value) {
+    if (value.empty()) return;
+    to += '<';
+    to += name;
+    to += ':';
+    to += std::to_string(value.size());
+    to += '>';
+    to += value;
+}
+
 std::string AdifField(const std::string& name, const std::string& value) {
-    if (value.empty()) return "";
-    return "<" + name + ":" + std::to_string(value.size()) + ">" + value;
+    std::string field;
+    AppendField(field, name.c_str(), value);
+    return field;
 }
 
 std::string AdifHeader(UtcTime created) {
-    return "Skyprint contact log\n" + AdifField("ADIF_VER", "3.1.4") + "\n" +
-           AdifField("PROGRAMID", "Skyprint") + "\n" +
-           AdifField("PROGRAMVERSION", SKYPRINT_VERSION) + "\n" +
-           AdifField("CREATED_TIMESTAMP", AdifDate(created) + " " + AdifTime(created)) +
-           "\n<EOH>\n";
+    std::string h = "Skyprint contact log\n";
+    AppendField(h, "ADIF_VER", "3.1.4");
+    h += '\n';
+    AppendField(h, "PROGRAMID", "Skyprint");
+    h += '\n';
+    AppendField(h, "PROGRAMVERSION", SKYPRINT_VERSION);
+    h += '\n';
+    std::string stamp = AdifDate(created);
+    stamp += ' ';
+    stamp += AdifTime(created);
+    AppendField(h, "CREATED_TIMESTAMP", stamp);
+    h += "\n<EOH>\n";
+    return h;
 }
 
 std::string AdifRecord(const Contact& c) {
     std::string r;
-    r += AdifField("CALL", UpperCase(AdifText(c.call)));
-    r += " " + AdifField("QSO_DATE", AdifDate(c.start));
-    r += " " + AdifField("TIME_ON", AdifTime(c.start));
-    r += " " + AdifField("QSO_DATE_OFF", AdifDate(c.end));
-    r += " " + AdifField("TIME_OFF", AdifTime(c.end));
-    r += " " + AdifField("MODE", "HELL");
-    r += " " + AdifField("SUBMODE", "SLOWHELL");
-    r += " " + AdifField("BAND", AdifBand(c.frequencyMHz));
-    r += " " + AdifField("FREQ", AdifFrequency(c.frequencyMHz));
+    r.reserve(256 + c.note.size());
+    AppendField(r, "CALL", UpperCase(AdifText(c.call)));
+    const auto field = [&r](const char* name, const std::string& value) {
+        r += ' ';
+        AppendField(r, name, value);
+    };
+    field("QSO_DATE", AdifDate(c.start));
+    field("TIME_ON", AdifTime(c.start));
+    field("QSO_DATE_OFF", AdifDate(c.end));
+    field("TIME_OFF", AdifTime(c.end));
+    field("MODE", "HELL");
+    field("SUBMODE", "SLOWHELL");
+    field("BAND", AdifBand(c.frequencyMHz));
+    field("FREQ", AdifFrequency(c.frequencyMHz));
     for (const auto& [name, value] :
          {std::pair{"RST_SENT", &c.rstSent}, std::pair{"RST_RCVD", &c.rstReceived},
           std::pair{"GRIDSQUARE", &c.locator}, std::pair{"COMMENT", &c.note},
@@ -180,7 +206,7 @@ std::string AdifRecord(const Contact& c) {
         if (std::string(name) == "GRIDSQUARE")
             for (size_t i = 4; i < v.size() && i < 6; ++i)
                 v[i] = static_cast<char>(v[i] - 'A' + 'a');
-        if (!v.empty()) r += " " + AdifField(name, v);
+        if (!v.empty()) field(name, v);
     }
     r += " <EOR>\n";
     return r;

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdio>
+#include <cstdlib>
 #include <numbers>
 #include <stdexcept>
 #include <string>
@@ -284,17 +287,66 @@ TEST_F(ChannelCommand, WritesTheRecordingWithTheAskedNoiseTheSameForTheSameSeed)
     EXPECT_NE(ReadWav(folder.Path("other.wav")), out);
 }
 
-TEST_F(ChannelCommand, ClippingIsCountedInOneWarningAndTheFileStillWritten) {
-    const test::ToolResult r = folder.Run({"channel", "in.wav", "loud.wav", "--snr", "-25"});
+// The README's example: what encode writes, 10 dB under the noise. Its noise reaches far
+// beyond 16 bits on the input's scale; the whole result comes down together until it fits.
+TEST_F(ChannelCommand, AResultTooLoudForSixteenBitsIsScaledDownToFitAndSaysSo) {
+    ASSERT_EQ(
+        folder.Run({"encode", "--speed", "3", "--freq", "1000", "--text", "CQ DE PA0XYZ", "cq.wav"})
+            .code,
+        0);
+    const test::ToolResult r = folder.Run({"channel", "cq.wav", "weak.wav", "--snr", "-10"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::vector<int16_t> clean = ReadWav(folder.Path("cq.wav"));
+    const std::vector<double> y = Through({.snrDb = -10}, clean);
+    size_t clipped = 0;
+    ChannelSimulator::ToPcm16(y, clipped);
+    ASSERT_GT(clipped, y.size() / 2) << "on the input's scale most of it would clip";
+
+    const double gain = ChannelSimulator::FitGain(y);
+    const std::vector<int16_t> expected = ChannelSimulator::ToPcm16(y, clipped, gain);
+    EXPECT_EQ(clipped, 0u);
+    EXPECT_EQ(ReadWav(folder.Path("weak.wav")), expected);
+    int peak = 0;
+    for (int16_t v : expected) peak = std::max(peak, std::abs(int{v}));
+    EXPECT_EQ(peak, 32767) << "scaled no further than it must";
+    // Signal and noise alike: the noise still stands 10 dB above the scaled signal.
+    double noise = 0.0;
+    for (size_t n = 0; n < expected.size(); ++n)
+        noise += std::pow(expected[n] - gain * clean[n], 2);
+    const double in2500 = noise / static_cast<double>(expected.size()) * 2500.0 / 5512.5;
+    EXPECT_NEAR(Db(ChannelSimulator::SignalPower(clean) * gain * gain / in2500), -10.0, 0.3);
+
+    char scaled[64];
+    std::snprintf(scaled, sizeof scaled, "scaled by %.1f dB", 20.0 * std::log10(gain));
+    EXPECT_NE(r.err.find(scaled), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("warning"), std::string::npos) << r.err;
+}
+
+TEST_F(ChannelCommand, LevelPutsTheKeyDownSignalThereWhateverTheInputsScale) {
+    const test::ToolResult r =
+        folder.Run({"channel", "in.wav", "level.wav", "--snr", "100", "--level", "-20"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::vector<int16_t> out = ReadWav(folder.Path("level.wav"));
+    EXPECT_NEAR(Db(ChannelSimulator::SignalPower(out) / kFullScaleSinePower), -20.0, 0.05);
+}
+
+TEST_F(ChannelCommand, ClippingAtAnAskedLevelIsCountedInOneWarningAndTheFileStillWritten) {
+    const test::ToolResult r =
+        folder.Run({"channel", "in.wav", "loud.wav", "--snr", "-25", "--level", "0"});
     ASSERT_EQ(r.code, 0) << r.err;
     // What the library makes of the same input: the file holds it, the warning counts it.
     size_t clipped = 0;
-    const std::vector<int16_t> expected =
-        ChannelSimulator::ToPcm16(Through({.snrDb = -25}, input), clipped);
+    const std::vector<int16_t> expected = ChannelSimulator::ToPcm16(
+        Through({.snrDb = -25}, input), clipped,
+        ChannelSimulator::LevelGain(ChannelSimulator::SignalPower(input), 0.0));
     ASSERT_GT(clipped, 0u);
     EXPECT_EQ(ReadWav(folder.Path("loud.wav")), expected);
     EXPECT_EQ(r.err.find("warning"), r.err.rfind("warning"));
-    EXPECT_NE(r.err.find(" " + std::to_string(clipped) + " "), std::string::npos) << r.err;
+    char share[64];
+    std::snprintf(share, sizeof share, " %zu of %zu samples (%.1f %%)", clipped, expected.size(),
+                  100.0 * static_cast<double>(clipped) / static_cast<double>(expected.size()));
+    EXPECT_NE(r.err.find(share), std::string::npos) << r.err;
 }
 
 TEST_F(ChannelCommand, BadArgumentsAreNamedAndWriteNothing) {
@@ -313,6 +365,9 @@ TEST_F(ChannelCommand, BadArgumentsAreNamedAndWriteNothing) {
         {{"in.wav", "o.wav", "--snr", "10", "--flutter", "nan"}, "--flutter", 2},
         {{"in.wav", "o.wav", "--snr", "10", "--seed", "-1"}, "--seed", 2},
         {{"in.wav", "o.wav", "--snr", "10", "--fade", "3"}, "--fade", 2},
+        {{"in.wav", "o.wav", "--snr", "10", "--level", "0.5"}, "--level", 2},
+        {{"in.wav", "o.wav", "--snr", "10", "--level", "-91"}, "--level", 2},
+        {{"in.wav", "o.wav", "--snr", "10", "--level", "quiet"}, "--level", 2},
         {{"in.wav", "--snr", "10"}, "output", 2},
         {{"in.wav", "o.wav", "p.wav", "--snr", "10"}, "output", 2},
         {{"missing.wav", "o.wav", "--snr", "10"}, "missing.wav", 1},

@@ -3,6 +3,7 @@
 // --version, --help and each command's --help.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -69,26 +70,87 @@ TEST(CommandLine, HelpPrintsTheUsageOnStdout) {
     }
 }
 
-TEST(CommandLine, ACommandsHelpPrintsItsUsageAndDoesNothingElse) {
-    test::ToolFolder folder;
-    const std::vector<std::vector<std::string>> asks = {
-        {"encode", "--help"},
-        {"cwid", "-h"},
-        {"transmit", "--speed", "0", "--tune", "--help"},
-        {"transmit", "--live", "--help"},
-        {"decode", "--help"},
-        {"receive", "--help"},
-        {"devices", "--help"},
-        {"channel", "--help"},
+// The table's help line and range of a setting, as a command's help must show them.
+std::vector<std::string> FromTable(const WholeSetting& s) {
+    return {s.help, std::to_string(s.min) + " to " + std::to_string(s.max)};
+}
+std::vector<std::string> FromTable(const RealSetting& s) {
+    char range[64];
+    std::snprintf(range, sizeof range, "%g to %g %s", s.min, s.max, s.unit);
+    return {s.help, range};
+}
+
+// Each command's --help is its own: its usage, every option it takes on a line of its own
+// with what it does, the settings table's words and range where it has them, within 79
+// columns, and nothing of the other commands. Whatever else stands on the line, it does
+// nothing else.
+TEST(CommandLine, EachCommandsHelpIsItsOwn) {
+    namespace k = settings;
+    const std::vector<std::string> display = {"--speed",     "--freq",     "--window",  "--sens",
+                                              "--threshold", "--enhanced", "--standard"};
+    std::vector<std::string> displayTable = FromTable(k::kFrequency);
+    for (const WholeSetting* s : {&k::kWindow, &k::kSensitivity, &k::kThreshold})
+        for (const std::string& t : FromTable(*s)) displayTable.push_back(t);
+    displayTable.push_back(k::kSpeed.help);
+    std::vector<std::string> transmitTable = FromTable(k::kFrequency);
+    for (const std::string& t : FromTable(k::kWatchdog)) transmitTable.push_back(t);
+    transmitTable.push_back(k::kSpeed.help);
+    const std::vector<std::string> transmitOptions = {
+        "--speed",    "--freq",    "--text", "--beacon", "--tune",          "--cwid",
+        "--watchdog", "--seconds", "--live", "--ptt",    "--output-device", "OUT.wav"};
+    const auto with = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
     };
-    for (const auto& args : asks) {
-        const test::ToolResult r = folder.Run(args);
-        SCOPED_TRACE(args[0]);
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> options;    // each explained on a line of its own
+        std::vector<std::string> fromTable;  // the settings table's words, as they stand
+    };
+    const Case cases[] = {
+        {{"encode", "--help"},
+         {"--speed", "--freq", "--text", "OUT.wav"},
+         with(FromTable(k::kFrequency), {k::kSpeed.help})},
+        {{"cwid", "-h"}, {"--freq", "--call", "OUT.wav"}, FromTable(k::kFrequency)},
+        {{"transmit", "--speed", "0", "--tune", "--help"}, transmitOptions, transmitTable},
+        {{"transmit", "--live", "--help"}, transmitOptions, transmitTable},
+        {{"decode", "--help"},
+         with(display, {"IN", "--settings-from", "--raster", "--waterfall", "--spectrum"}),
+         displayTable},
+        {{"receive", "--enhanced", "--help"},
+         with(display, {"--seconds", "--raster", "--waterfall", "--record", "--input-device"}),
+         displayTable},
+        {{"devices", "--help"}, {}, {}},
+        {{"channel", "--help"},
+         {"IN", "OUT.wav", "--snr", "--doppler", "--doppler-rate", "--flutter", "--seed",
+          "--level"},
+         {}},
+    };
+    const char* commands[] = {"encode",  "cwid",    "transmit", "decode",
+                              "receive", "devices", "channel"};
+    test::ToolFolder folder;
+    for (const Case& c : cases) {
+        const std::string& command = c.args[0];
+        SCOPED_TRACE(command);
+        const test::ToolResult r = folder.Run(c.args);
         EXPECT_EQ(r.code, 0);
-        EXPECT_EQ(r.out.rfind("usage: ", 0), 0u) << r.out;
-        EXPECT_NE(r.out.find("skyprint-wav " + args[0]), std::string::npos) << r.out;
         EXPECT_EQ(r.err, "");
         EXPECT_TRUE(folder.Files().empty());
+        EXPECT_EQ(r.out.rfind("usage: skyprint-wav " + command, 0), 0u) << r.out;
+        for (const std::string& option : c.options)
+            EXPECT_NE(r.out.find("\n  " + option + " "), std::string::npos) << option << "\n"
+                                                                            << r.out;
+        for (const std::string& words : c.fromTable)
+            EXPECT_NE(r.out.find(words), std::string::npos) << words << "\n" << r.out;
+        for (const char* other : commands) {
+            if (command == other) continue;
+            EXPECT_EQ(r.out.find(std::string("skyprint-wav ") + other), std::string::npos)
+                << other << "\n"
+                << r.out;
+        }
+        for (size_t from = 0, end; (end = r.out.find('\n', from)) != std::string::npos;
+             from = end + 1)
+            EXPECT_LE(end - from, 79u) << r.out.substr(from, end - from);
     }
     // The value of an option is not a request for help.
     const test::ToolResult text =

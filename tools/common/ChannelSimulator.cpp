@@ -241,12 +241,24 @@ std::vector<double> ChannelSimulator::Apply(const std::vector<int16_t>& x) const
     return y;
 }
 
-std::vector<int16_t> ChannelSimulator::ToPcm16(const std::vector<double>& y, size_t& clipped) {
+double ChannelSimulator::FitGain(const std::vector<double>& y) {
+    double peak = 0.0;
+    for (double v : y) peak = std::max(peak, std::abs(v));
+    // Rounding half a unit up still lands on 32767, so anything below 32767.5 fits.
+    return peak < 32767.5 ? 1.0 : 32767.0 / peak;
+}
+
+double ChannelSimulator::LevelGain(double signalPower, double levelDb) {
+    return std::sqrt(kFullScaleSinePower * std::pow(10.0, levelDb / 10.0) / signalPower);
+}
+
+std::vector<int16_t> ChannelSimulator::ToPcm16(const std::vector<double>& y, size_t& clipped,
+                                               double gain) {
     clipped = 0;
     std::vector<int16_t> out;
     out.reserve(y.size());
     for (double v : y) {
-        const double r = std::round(v);
+        const double r = std::round(v * gain);
         const double c = std::clamp(r, -32768.0, 32767.0);
         if (c != r) ++clipped;
         out.push_back(static_cast<int16_t>(c));

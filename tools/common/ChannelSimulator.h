@@ -41,6 +41,11 @@ constexpr double kChannelMaxDopplerHz = 2500.0;       // dopplerHz: -2500 .. 250
 constexpr double kChannelMaxDopplerRateHzPerS = 500;  // dopplerRateHzPerS: -500 .. 500 Hz/s
 constexpr double kChannelMinFlutterHz = 0.01;  // flutterHz: 0 (no flutter), or 0.01 .. 300 Hz
 constexpr double kChannelMaxFlutterHz = 300.0;
+// The key-down level the result can be asked for, in dB relative to a full-scale sine:
+// one whose peaks reach 32767, of power kFullScaleSinePower.
+constexpr double kFullScaleSinePower = 32767.0 * 32767.0 / 2.0;
+constexpr double kChannelMinLevelDb = -90.0;
+constexpr double kChannelMaxLevelDb = 0.0;
 
 struct ChannelSettings {
     double snrDb = 20.0;             // signal to noise ratio in 2500 Hz, dB
@@ -73,9 +78,18 @@ public:
     // neither rounded nor clipped. A recording without signal power gets no noise.
     std::vector<double> Apply(const std::vector<int16_t>& x) const;
 
-    // Rounds to the nearest 16-bit value, clipping what lies beyond; `clipped` is set to
-    // the number of samples that were clipped.
-    static std::vector<int16_t> ToPcm16(const std::vector<double>& y, size_t& clipped);
+    // The gain that brings the largest magnitude in y down to 16-bit full scale (32767),
+    // or 1 when y fits as it is. Signal and noise are scaled alike, so the SNR holds.
+    static double FitGain(const std::vector<double>& y);
+
+    // The gain that puts a key-down power of `signalPower` at `levelDb` dB relative to a
+    // full-scale sine: 0 dB is a key-down tone as loud as 16 bits hold.
+    static double LevelGain(double signalPower, double levelDb);
+
+    // y times `gain`, rounded to the nearest 16-bit value, clipping what lies beyond;
+    // `clipped` is set to the number of samples that were clipped.
+    static std::vector<int16_t> ToPcm16(const std::vector<double>& y, size_t& clipped,
+                                        double gain = 1.0);
 
 private:
     ChannelSettings settings_;

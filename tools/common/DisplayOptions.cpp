@@ -14,6 +14,9 @@ namespace sky {
 
 namespace {
 
+// The speed group's items as operators say them.
+constexpr long kPerMinute[] = {3, 6, 12};
+
 bool WholeNumber(const Options& o, const WholeSetting& setting, int& out, std::string& error) {
     const char* name = setting.option;
     if (!o.Has(name)) return true;
@@ -62,7 +65,6 @@ std::string ParseSpeedOption(const std::string& text, int& item) {
         item = static_cast<int>(x);
         return "";
     }
-    constexpr long kPerMinute[] = {3, 6, 12};
     for (int i = 0; number && i < 3; ++i)
         if (x == kPerMinute[i]) {
             item = i;
@@ -71,6 +73,31 @@ std::string ParseSpeedOption(const std::string& text, int& item) {
     return "--speed must be 3, 6 or 12 characters a minute, or 0, 1 or 2 for the same "
            "speeds (got '" +
            text + "')";
+}
+
+std::string SpeedHelpLine(const std::string& use) {
+    return OptionLine("--speed", std::string(settings::kSpeed.help) +
+                                     " (0, 1 and 2 name the same speeds; " + use + ")");
+}
+
+std::string SpeedDefault() {
+    return "default " + std::to_string(kPerMinute[settings::kSpeed.start]);
+}
+
+std::string DisplayOptionsHelp() {
+    namespace k = settings;
+    const bool enhanced = k::kEnhanced.start != 0;
+    return SpeedHelpLine(SpeedDefault()) + HelpLine(k::kFrequency) + HelpLine(k::kWindow) +
+           HelpLine(k::kSensitivity) + HelpLine(k::kThreshold) +
+           OptionLine("--enhanced",
+                      std::string("the raster prints the enhanced reading: weak signals at any "
+                                  "input level without the sliders (they then act on the "
+                                  "waterfall only); the tone is followed within the window as "
+                                  "Doppler moves it") +
+                          (enhanced ? " (default)" : "")) +
+           OptionLine("--standard",
+                      std::string("the raster prints the window's peak under the sliders") +
+                          (enhanced ? "" : " (default)"));
 }
 
 std::set<std::string> DisplayOptionNames() {

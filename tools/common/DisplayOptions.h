@@ -29,6 +29,16 @@ struct DisplayOptions {
 // and returns "", or returns a message naming --speed and what it takes.
 std::string ParseSpeedOption(const std::string& text, int& item);
 
+// --speed's line in a command's help, with `use` ("required", or its default) after the
+// numbers it takes.
+std::string SpeedHelpLine(const std::string& use);
+// "default 3": the speed a station starts at, as --speed writes it.
+std::string SpeedDefault();
+
+// The help of every display option, in a command's help: speed, frequency, window,
+// sensitivity, threshold and the two readings.
+std::string DisplayOptionsHelp();
+
 // The valued option names ParseDisplayOptions reads, for building an Options.
 std::set<std::string> DisplayOptionNames();
 // The flags it reads: --enhanced and --standard (the raster's two ways of reading).

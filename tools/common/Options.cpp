@@ -10,29 +10,84 @@ namespace sky {
 
 namespace {
 
+constexpr size_t kWidth = 79;
+constexpr size_t kIndent = 14;
+
 std::string Help(const char* option, const char* help, const char* numbers) {
     char name[32];
     std::snprintf(name, sizeof name, "  --%-10s", option);
     const std::string head = std::string(name) + help;
     const std::string tail = std::string(" (") + numbers + ")";
-    if (head.size() + tail.size() <= 79) return head + tail + "\n";
-    return head + "\n" + std::string(13, ' ') + tail + "\n";
+    if (head.size() + tail.size() <= kWidth) return head + tail + "\n";
+    return head + "\n" + std::string(kIndent - 1, ' ') + tail + "\n";
+}
+
+// The range of a setting and its use: "1 to 100, default 20".
+std::string Numbers(const WholeSetting& s, const std::string& use) {
+    char numbers[96];
+    std::snprintf(numbers, sizeof numbers, "%d to %d%s%s, ", s.min, s.max, *s.unit ? " " : "",
+                  s.unit);
+    return numbers + use;
+}
+
+std::string Numbers(const RealSetting& s, const std::string& use) {
+    char numbers[96];
+    std::snprintf(numbers, sizeof numbers, "%g to %g%s%s, ", s.min, s.max, *s.unit ? " " : "",
+                  s.unit);
+    return numbers + use;
+}
+
+std::string Default(int start) {
+    return "default " + std::to_string(start);
+}
+
+std::string Default(double start) {
+    char text[32];
+    std::snprintf(text, sizeof text, "default %g", start);
+    return text;
 }
 
 }  // namespace
 
 std::string HelpLine(const WholeSetting& s) {
-    char numbers[96];
-    std::snprintf(numbers, sizeof numbers, "%d to %d%s%s, default %d", s.min, s.max,
-                  *s.unit ? " " : "", s.unit, s.start);
-    return Help(s.option, s.help, numbers);
+    return HelpLine(s, Default(s.start));
 }
 
 std::string HelpLine(const RealSetting& s) {
-    char numbers[96];
-    std::snprintf(numbers, sizeof numbers, "%g to %g%s%s, default %g", s.min, s.max,
-                  *s.unit ? " " : "", s.unit, s.start);
-    return Help(s.option, s.help, numbers);
+    return HelpLine(s, Default(s.start));
+}
+
+std::string HelpLine(const WholeSetting& s, const std::string& use) {
+    return Help(s.option, s.help, Numbers(s, use).c_str());
+}
+
+std::string HelpLine(const RealSetting& s, const std::string& use) {
+    return Help(s.option, s.help, Numbers(s, use).c_str());
+}
+
+std::string OptionLine(const std::string& name, const std::string& help) {
+    std::string text = "  " + name;
+    // A name too long for its column gets its text after two spaces.
+    text += text.size() < kIndent ? std::string(kIndent - text.size(), ' ') : "  ";
+    size_t line = 0;  // where the line being filled starts in `text`
+    size_t from = 0;
+    bool first = true;
+    while (from < help.size()) {
+        size_t end = help.find(' ', from);
+        if (end == std::string::npos) end = help.size();
+        const std::string word = help.substr(from, end - from);
+        if (!first && text.size() - line + 1 + word.size() > kWidth) {
+            text += '\n';
+            line = text.size();
+            text.append(kIndent, ' ');
+        } else if (!first) {
+            text += ' ';
+        }
+        text += word;
+        first = false;
+        from = end + 1;
+    }
+    return text + "\n";
 }
 
 Options::Options(int argc, char** argv, int first, const std::set<std::string>& valued,

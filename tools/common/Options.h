@@ -15,6 +15,14 @@ namespace sky {
 // its name in a column 12 wide and the rest on a second line when the line grows long.
 std::string HelpLine(const WholeSetting& setting);
 std::string HelpLine(const RealSetting& setting);
+// The same with `use` in place of the default, for a command where the option is
+// "required" or its default depends on other options.
+std::string HelpLine(const WholeSetting& setting, const std::string& use);
+std::string HelpLine(const RealSetting& setting, const std::string& use);
+// An option that no setting stands behind, or an argument, laid out like HelpLine: `name`
+// as written ("--text", "OUT.wav") and `help` after it in the same column, wrapped within
+// 79 columns.
+std::string OptionLine(const std::string& name, const std::string& help);
 
 class Options {
 public:

@@ -13,6 +13,15 @@ int RunReceive(int argc, char** argv);
 int RunDevices(int argc, char** argv);
 int RunChannel(int argc, char** argv);
 
+// Each command's own --help on stdout: its usage and what each of its options does.
+void EncodeHelp();
+void CwidHelp();
+void TransmitHelp();
+void DecodeHelp();
+void ReceiveHelp();
+void DevicesHelp();
+void ChannelHelp();
+
 }  // namespace sky
 
 namespace sky {

@@ -1,5 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // skyprint-wav cwid: the Morse ident "DE <call>" as the CW I/D button queues it.
+#include <cstdio>
+#include <string>
+
+#include "base/Callsign.h"
 #include "tools/skyprint-wav/Commands.h"
 #include "tools/skyprint-wav/TxToolSupport.h"
 
@@ -7,6 +11,17 @@ namespace sky {
 
 namespace {
 constexpr const char* kUsage = "skyprint-wav cwid --freq F --call CALL OUT.wav";
+}
+
+void CwidHelp() {
+    std::printf("usage: %s\n", kUsage);
+    std::fputs(
+        (std::string("The Morse ident \"DE CALL\" as the ident button queues it.\n") +
+         HelpLine(settings::kFrequency, "required") +
+         OptionLine("--call", std::string("the callsign the ident sends. ") + kCallsignRule) +
+         OptionLine("OUT.wav", "the audio, 11025 Hz mono 16-bit"))
+            .c_str(),
+        stdout);
 }
 
 int RunCwid(int argc, char** argv) {

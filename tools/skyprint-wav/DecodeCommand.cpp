@@ -33,37 +33,9 @@ constexpr const char* kName = "skyprint-wav decode";
 
 constexpr const char* kUsage =
     "usage: skyprint-wav decode [--settings-from R0.png] [--speed S] [--freq F]\n"
-    "                    [--window W] [--sens P] [--threshold P] [--enhanced | --standard]\n"
-    "                    IN --raster R.png [--waterfall W.png] [--spectrum S.txt]\n";
-
-void DecodeUsage() {
-    std::fputs(kUsage, stdout);
-    std::fputs(
-        "  IN          a WAV (PCM, float, A-law or mu-law) or FLAC recording at 1000\n"
-        "              to 384000 Hz (mixed to mono, resampled to 11025 Hz), read in\n"
-        "              pieces; a WAV whose header counts too few samples is read to its\n"
-        "              end (said on stderr); one cut short or damaged is decoded as far\n"
-        "              as it goes, said, and the exit status is 1\n"
-        "  --settings-from  the speed, frequency, window, sensitivity, threshold and\n"
-        "              display a raster saved by skyprint-wav was received with; options\n"
-        "              given as well win over the file\n"
-        "  --speed     3, 6 or 12 characters a minute (0, 1, 2 name the same; default 3)\n",
-        stdout);
-    namespace k = settings;
-    for (const std::string& line : {HelpLine(k::kFrequency), HelpLine(k::kWindow),
-                                    HelpLine(k::kSensitivity), HelpLine(k::kThreshold)})
-        std::fputs(line.c_str(), stdout);
-    std::fputs(
-        "  --enhanced  the raster prints the enhanced reading: weak signals at any input\n"
-        "              level without the sliders (they then act on the waterfall only);\n"
-        "              the tone is followed within the window as Doppler moves it\n"
-        "  --standard  the raster prints the window's peak under the sliders (default)\n"
-        "  --raster    the Hell raster as a PNG, with the recording's start and end\n"
-        "              (UTC, when the recording carries its start) and the settings\n"
-        "  --waterfall the waterfall as a PNG\n"
-        "  --spectrum  one line per analysis frame: the 600 spectrum values\n",
-        stdout);
-}
+    "                    [--window W] [--sens P] [--threshold P]\n"
+    "                    [--enhanced | --standard] IN --raster R.png\n"
+    "                    [--waterfall W.png] [--spectrum S.txt]\n";
 
 int UsageError(const std::string& message) {
     std::fprintf(stderr, "%s: %s\n%s(skyprint-wav decode --help tells more)\n", kName,
@@ -205,17 +177,32 @@ std::string SettingsFrom(const std::string& path, const Options& o, DisplayOptio
 
 }  // namespace
 
+void DecodeHelp() {
+    std::fputs(kUsage, stdout);
+    std::fputs(
+        "  IN          a WAV (PCM, float, A-law or mu-law) or FLAC recording at 1000\n"
+        "              to 384000 Hz (mixed to mono, resampled to 11025 Hz), read in\n"
+        "              pieces; a WAV whose header counts too few samples is read to its\n"
+        "              end (said on stderr); one cut short or damaged is decoded as far\n"
+        "              as it goes, said, and the exit status is 1\n"
+        "  --settings-from  the speed, frequency, window, sensitivity, threshold and\n"
+        "              display a raster saved by skyprint-wav was received with; options\n"
+        "              given as well win over the file\n",
+        stdout);
+    std::fputs(DisplayOptionsHelp().c_str(), stdout);
+    std::fputs(
+        "  --raster    the Hell raster as a PNG, with the recording's start and end\n"
+        "              (UTC, when the recording carries its start) and the settings\n"
+        "  --waterfall the waterfall as a PNG\n"
+        "  --spectrum  one line per analysis frame: the 600 spectrum values\n",
+        stdout);
+}
+
 int RunDecode(int argc, char** argv) {
     std::set<std::string> valued = DisplayOptionNames();
     valued.insert({"raster", "waterfall", "spectrum", "settings-from"});
-    std::set<std::string> flags = DisplayFlagNames();
-    flags.insert("help");
-    Options o(argc, argv, 1, valued, flags);
+    Options o(argc, argv, 1, valued, DisplayFlagNames());
     if (!o.ok()) return UsageError(o.error());
-    if (o.Has("help")) {
-        DecodeUsage();
-        return 0;
-    }
     DisplayOptions display;
     const std::string bad = ParseDisplayOptions(o, display);
     if (!bad.empty()) return UsageError(bad);

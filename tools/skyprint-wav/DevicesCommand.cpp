@@ -9,13 +9,26 @@
 
 namespace sky {
 
+namespace {
+constexpr const char* kUsage = "usage: skyprint-wav devices\n";
+}
+
+void DevicesHelp() {
+    std::fputs(kUsage, stdout);
+    std::fputs(
+        "The sound devices to choose from, one a line: \"input\" or \"output\", a tab,\n"
+        "and the NAME to give --input-device or --output-device. The system default\n"
+        "(\"default\") comes first, then the ALSA devices, then the sound server's sinks\n"
+        "and sources (a USB sound card shows as both). It takes no options.\n",
+        stdout);
+}
+
 int RunDevices(int argc, char** argv) {
     Options options(argc, argv, 1, {}, {});
     std::string why = options.error();
     if (why.empty() && !options.Positional().empty()) why = "unexpected " + options.Positional()[0];
     if (!why.empty()) {
-        std::fprintf(stderr, "skyprint-wav devices: %s\nusage: skyprint-wav devices\n",
-                     why.c_str());
+        std::fprintf(stderr, "skyprint-wav devices: %s\n%s", why.c_str(), kUsage);
         return 2;
     }
     const std::vector<SoundDeviceEntry> devices = ListSoundDevices();

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // skyprint-wav encode: a text rendered by the Hell synthesizer, one character after another.
+#include <cstdio>
 #include <memory>
+#include <string>
 
 #include "base/SpeedProfile.h"
+#include "tools/common/DisplayOptions.h"
 #include "tools/skyprint-wav/Commands.h"
 #include "tools/skyprint-wav/TxToolSupport.h"
 #include "tx/HellSynth.h"
@@ -11,6 +14,19 @@ namespace sky {
 
 namespace {
 constexpr const char* kUsage = "skyprint-wav encode --speed S --freq F --text TEXT OUT.wav";
+}
+
+void EncodeHelp() {
+    std::printf("usage: %s\n", kUsage);
+    std::fputs((std::string("The Hell audio of TEXT, character by character, exactly as the\n"
+                            "transmitter renders it.\n") +
+                SpeedHelpLine("required") + HelpLine(settings::kFrequency, "required") +
+                OptionLine("--text",
+                           "the characters to render; one without a glyph sends nothing, "
+                           "a space 28 columns of silence") +
+                OptionLine("OUT.wav", "the audio, 11025 Hz mono 16-bit"))
+                   .c_str(),
+               stdout);
 }
 
 int RunEncode(int argc, char** argv) {

@@ -21,8 +21,9 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: skyprint-wav receive --seconds N --raster R.png [--waterfall W.png]\n"
-    "                [--record REC.wav] [--speed S] [--freq F] [--window W] [--sens P]\n"
-    "                [--threshold P] [--enhanced | --standard] [--input-device NAME]\n";
+    "                [--record REC.wav] [--speed S] [--freq F] [--window W]\n"
+    "                [--sens P] [--threshold P] [--enhanced | --standard]\n"
+    "                [--input-device NAME]\n";
 
 int UsageError(const std::string& why) {
     std::fprintf(stderr, "skyprint-wav receive: %s\n%s", why.c_str(), kUsage);
@@ -30,6 +31,25 @@ int UsageError(const std::string& why) {
 }
 
 }  // namespace
+
+void ReceiveHelp() {
+    std::fputs(kUsage, stdout);
+    std::fputs(
+        (std::string("Records from the sound card through the receiver for N seconds and writes\n"
+                     "the raster and the waterfall as the window shows them.\n") +
+         OptionLine("--seconds", "how long to receive: more than 0, at most 86400") +
+         OptionLine("--raster",
+                    "the Hell raster as a PNG, with when receiving began and ended "
+                    "(UTC) and the settings (required)") +
+         OptionLine("--waterfall", "the waterfall as a PNG") +
+         OptionLine("--record", "the recording itself as a WAV, its start in the date field") +
+         OptionLine("--input-device",
+                    "the sound input by a name the devices command lists; a name that is not "
+                    "there gets a warning and the default is used") +
+         DisplayOptionsHelp())
+            .c_str(),
+        stdout);
+}
 
 int RunReceive(int argc, char** argv) {
     std::set<std::string> valued = DisplayOptionNames();

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <string>
 
+#include "base/Callsign.h"
 #include "base/PttMethod.h"
+#include "tools/common/DisplayOptions.h"
 #include "tools/skyprint-wav/Commands.h"
 #include "tools/skyprint-wav/TransmitOptions.h"
 #include "tools/skyprint-wav/TxToolSupport.h"
@@ -16,9 +18,9 @@ namespace sky {
 namespace {
 
 constexpr const char* kUsage =
-    "skyprint-wav transmit [--live [--ptt METHOD] [--output-device NAME]] --speed S --freq F\n"
-    "                [--text TEXT] [--beacon TEXT] [--tune] [--cwid CALL]\n"
-    "                [--watchdog MINUTES] --seconds N OUT.wav";
+    "skyprint-wav transmit [--live [--ptt METHOD] [--output-device NAME]]\n"
+    "                --speed S --freq F [--text TEXT] [--beacon TEXT] [--tune]\n"
+    "                [--cwid CALL] [--watchdog MINUTES] --seconds N OUT.wav";
 // The offline run keeps every played sample in memory: an hour is about 80 MB.
 constexpr double kMaxOfflineSeconds = 3600.0;
 constexpr double kMaxLiveSeconds = 86400.0;
@@ -119,6 +121,43 @@ std::vector<int16_t> PlayOffline(const TransmitOptions& o) {
 }
 
 }  // namespace
+
+void TransmitHelp() {
+    std::printf("usage: %s\n", kUsage);
+    char seconds[128];
+    std::snprintf(seconds, sizeof seconds,
+                  "how long to transmit: more than 0, at most %g (%g with --live)",
+                  kMaxOfflineSeconds, kMaxLiveSeconds);
+    char watchdog[64];
+    std::snprintf(watchdog, sizeof watchdog, "default %d with --live, none offline",
+                  settings::kWatchdog.start);
+    std::fputs(
+        (std::string(
+             "A whole transmission in simulated time: what the sound card would play from the\n"
+             "moment it opens, priming silence included. With --live the same transmission\n"
+             "goes to the real sound card in real time; Ctrl+C, SIGTERM or SIGHUP end it\n"
+             "cleanly and unkey.\n") +
+         SpeedHelpLine("required") + HelpLine(settings::kFrequency, "required") +
+         OptionLine("--text",
+                    "typed into the send box before the start; a line break is one "
+                    "Return") +
+         OptionLine("--beacon", "switches the beacon on with TEXT in the beacon box") +
+         OptionLine("--tune", "the tuning tone from the start") +
+         OptionLine("--cwid", std::string("the CW ident \"DE CALL\" right after the start. ") +
+                                  kCallsignRule) +
+         HelpLine(settings::kWatchdog, watchdog) + OptionLine("--seconds", seconds) +
+         OptionLine("--live", "on the real sound card in real time; OUT.wav is then optional") +
+         OptionLine("--ptt",
+                    "(with --live) how the transmitter is keyed: NONE, COM1..COM9 or a /dev/ "
+                    "path (with :RTS or :DTR for one line only), rigctld, rigctld:HOST:PORT "
+                    "or hamlib:MODEL:DEVICE[:BAUD]; without it nothing is keyed") +
+         OptionLine("--output-device",
+                    "(with --live) the sound output by a name the devices command lists; a "
+                    "name that is not there gets a warning and the default is used") +
+         OptionLine("OUT.wav", "what the sound card played, 11025 Hz mono 16-bit"))
+            .c_str(),
+        stdout);
+}
 
 int RunTransmit(int argc, char** argv) {
     bool live = false;

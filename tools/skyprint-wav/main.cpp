@@ -2,6 +2,7 @@
 // skyprint-wav: the station's transmit and receive paths driven from the command line.
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "base/ProgramInfo.h"
 #include "config/SettingsTable.h"
@@ -11,49 +12,55 @@ namespace {
 
 // On stdout when asked for, on stderr after a usage error.
 void Usage(std::FILE* to) {
-    std::fprintf(
-        to,
-        "usage: skyprint-wav encode --speed S --freq F --text TEXT OUT.wav\n"
-        "       skyprint-wav cwid --freq F --call CALL OUT.wav\n"
-        "       skyprint-wav transmit --speed S --freq F [--text TEXT] [--beacon TEXT]\n"
-        "                    [--tune] [--cwid CALL] [--watchdog MINUTES] --seconds N OUT.wav\n"
-        "       skyprint-wav transmit --live --speed S --freq F [--text TEXT]\n"
-        "                    [--beacon TEXT] [--tune] [--cwid CALL] [--ptt METHOD]\n"
-        "                    [--output-device NAME] [--watchdog MINUTES] --seconds N\n"
-        "       skyprint-wav decode [--settings-from R0.png] [--speed S] [--freq F]\n"
-        "                    [--window W] [--sens P] [--threshold P] IN --raster R.png\n"
-        "                    [--waterfall W.png] [--spectrum S.txt] [--enhanced]\n"
-        "       skyprint-wav receive --seconds N --raster R.png [--waterfall W.png]\n"
-        "                    [--record REC.wav] [--speed S] [--freq F] [--window W]\n"
-        "                    [--sens P] [--threshold P] [--input-device NAME]\n"
-        "                    [--enhanced]\n"
-        "       skyprint-wav channel IN OUT.wav --snr DB [--doppler HZ]\n"
-        "                    [--doppler-rate HZ_PER_S] [--flutter HZ] [--seed N]\n"
-        "       skyprint-wav devices\n"
-        "       skyprint-wav --help | --version\n"
-        "       skyprint-wav COMMAND --help\n"
-        "\n"
-        "  --speed S  3, 6 or 12 characters a minute; 0, 1 and 2 name the same speeds\n"
-        "  --freq F   tone frequency in Hz, %g to %g\n"
-        "  channel    a recording through a simulated aircraft-scatter path: Doppler\n"
-        "             shift and sweep, Rayleigh flutter, noise at an SNR in 2500 Hz\n"
-        "             (skyprint-wav channel --help tells the model)\n",
-        sky::settings::kFrequency.min, sky::settings::kFrequency.max);
+    std::fprintf(to,
+                 "usage: skyprint-wav encode --speed S --freq F --text TEXT OUT.wav\n"
+                 "       skyprint-wav cwid --freq F --call CALL OUT.wav\n"
+                 "       skyprint-wav transmit --speed S --freq F [--text TEXT] [--beacon TEXT]\n"
+                 "                    [--tune] [--cwid CALL] [--watchdog MINUTES] --seconds N\n"
+                 "                    OUT.wav\n"
+                 "       skyprint-wav transmit --live --speed S --freq F [--text TEXT]\n"
+                 "                    [--beacon TEXT] [--tune] [--cwid CALL] [--ptt METHOD]\n"
+                 "                    [--output-device NAME] [--watchdog MINUTES] --seconds N\n"
+                 "       skyprint-wav decode [--settings-from R0.png] [--speed S] [--freq F]\n"
+                 "                    [--window W] [--sens P] [--threshold P] IN --raster R.png\n"
+                 "                    [--waterfall W.png] [--spectrum S.txt] [--enhanced]\n"
+                 "       skyprint-wav receive --seconds N --raster R.png [--waterfall W.png]\n"
+                 "                    [--record REC.wav] [--speed S] [--freq F] [--window W]\n"
+                 "                    [--sens P] [--threshold P] [--input-device NAME]\n"
+                 "                    [--enhanced]\n"
+                 "       skyprint-wav channel IN OUT.wav --snr DB [--doppler HZ]\n"
+                 "                    [--doppler-rate HZ_PER_S] [--flutter HZ] [--seed N]\n"
+                 "                    [--level DB]\n"
+                 "       skyprint-wav devices\n"
+                 "       skyprint-wav --help | --version\n"
+                 "       skyprint-wav COMMAND --help    that command's usage and its options\n"
+                 "\n"
+                 "  --speed S  3, 6 or 12 characters a minute; 0, 1 and 2 name the same speeds\n"
+                 "  --freq F   tone frequency in Hz, %g to %g\n"
+                 "  channel    a recording through a simulated aircraft-scatter path: Doppler\n"
+                 "             shift and sweep, Rayleigh flutter, noise at an SNR in 2500 Hz\n"
+                 "             (skyprint-wav channel --help tells the model)\n",
+                 sky::settings::kFrequency.min, sky::settings::kFrequency.max);
 }
 
 bool IsHelp(const char* arg) {
     return std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0;
 }
 
+// The options of any command that take no value.
+bool IsFlag(const char* arg) {
+    for (const char* flag : {"--tune", "--live", "--enhanced", "--standard"})
+        if (std::strcmp(arg, flag) == 0) return true;
+    return false;
+}
+
 // Whether a command's arguments ask for help: --help where an option may stand, not as
-// the value of the option before it (only --tune and --live take no value).
+// the value of the option before it.
 bool AsksForHelp(int argc, char** argv) {
     for (int i = 0; i < argc; ++i) {
         if (!IsHelp(argv[i])) continue;
         const char* before = i > 0 ? argv[i - 1] : "";
-        const bool valueOfBefore = std::strncmp(before, "--", 2) == 0 &&
-                                   std::strcmp(before, "--tune") != 0 &&
-                                   std::strcmp(before, "--live") != 0;
+        const bool valueOfBefore = std::strncmp(before, "--", 2) == 0 && !IsFlag(before);
         if (!valueOfBefore) return true;
     }
     return false;
@@ -70,18 +77,21 @@ int main(int argc, char** argv) {
     struct Entry {
         const char* name;
         int (*run)(int, char**);
-        bool ownHelp;  // the command's --help says more than the general usage
+        void (*help)();
     };
     static const Entry kCommands[] = {
-        {"encode", sky::RunEncode, false},     {"cwid", sky::RunCwid, false},
-        {"transmit", sky::RunTransmit, false}, {"decode", sky::RunDecode, true},
-        {"receive", sky::RunReceive, false},   {"devices", sky::RunDevices, false},
-        {"channel", sky::RunChannel, true},
+        {"encode", sky::RunEncode, sky::EncodeHelp},
+        {"cwid", sky::RunCwid, sky::CwidHelp},
+        {"transmit", sky::RunTransmit, sky::TransmitHelp},
+        {"decode", sky::RunDecode, sky::DecodeHelp},
+        {"receive", sky::RunReceive, sky::ReceiveHelp},
+        {"devices", sky::RunDevices, sky::DevicesHelp},
+        {"channel", sky::RunChannel, sky::ChannelHelp},
     };
     for (const Entry& e : kCommands) {
         if (std::strcmp(command, e.name) != 0) continue;
-        if (!e.ownHelp && AsksForHelp(argc - 2, argv + 2)) {
-            Usage(stdout);
+        if (AsksForHelp(argc - 2, argv + 2)) {
+            e.help();
             return 0;
         }
         return e.run(argc - 1, argv + 1);
