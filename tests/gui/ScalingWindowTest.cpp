@@ -120,10 +120,10 @@ TEST(ScalingLayoutTest, ThePicturesFillTheRoomWithinTheGlyphsShapes) {
     };
     const Case cases[] = {
         {{800, 552}, true, true},    // the form's own size
-        {{1230, 759}, true, true},   // maximised on 1280 x 800
-        {{1300, 700}, true, true},   //
-        {{1870, 1039}, true, true},  // maximised on 1920 x 1080
-        {{2510, 1399}, true, true},  // maximised on 2560 x 1440
+        {{1226, 756}, true, true},   // maximised on 1280 x 800
+        {{1300, 700}, true, true},   // too small for a whole step more either way
+        {{1866, 1036}, true, true},  // maximised on 1920 x 1080
+        {{2506, 1396}, true, true},  // maximised on 2560 x 1440
         {{4400, 700}, false, true},  // very wide: the glyphs would come out wider than square
         {{800, 2000}, true, false},  // very tall: the waterfall no taller than half the raster
     };
@@ -397,7 +397,7 @@ TEST(OnAScreen, ShowsTheWindowAsTheScreenAllows) {
                   << ", raster " << f.RasterView->width() << "x" << f.RasterView->height()
                   << ", pictures " << share * 100 << " %\n";
         EXPECT_GE(share, 0.70);
-        // The waterfall several times its own height, so a trace can be followed.
+        // The waterfall at least twice its own height, so a trace can be followed.
         EXPECT_GE(f.WaterfallView->height(), 2 * 81);
         ExpectLaidOutWithoutOverlap(f.client(), {f.SetupPanel, f.StationPage});
         // The column beside the raster keeps its margin to the right edge.
