@@ -108,13 +108,9 @@ MainWindow::MainWindow(const FormDependencies& deps, QWidget* parent) : QMainWin
     BuildMenus();
     BuildTimers(deps.makeTimer, deps.input, deps.output);
     BuildStation(deps);
-    TimeMarks = new TimeStrip(central, station_->Marks(), WaterfallView->geometry(),
-                              RasterView->geometry());
+    TimeMarks = new TimeStrip(central, station_->Marks(), *WaterfallView, *RasterView);
     row->insertWidget(0, TimeMarks);
-    layout_->OnArranged([this] {
-        TimeMarks->SetPictures(WaterfallView->geometry(), RasterView->geometry(),
-                               layout_->CurrentZoom().y);
-    });
+    layout_->OnArranged([this] { TimeMarks->update(); });
     UtcClock = new QLabel(this);
     UtcClock->setToolTip(QStringLiteral("Coordinated Universal Time"));
     statusBar()->addPermanentWidget(UtcClock);
@@ -262,8 +258,8 @@ void MainWindow::BuildLayout() {
         A anchor = A::Fixed;
         if (w == RasterView || w == SetupPanel || w == StationPage)
             anchor = A::OverRaster;
-        else if (w == LowerEdgeLabel || w == UpperEdgeLabel)
-            anchor = A::AlongWaterfall;
+        else if (w == UpperEdgeLabel)
+            anchor = A::AtWaterfallEnd;
         else if (w == NoticeLine)
             anchor = A::UnderRaster;
         else if (w != WaterfallView && w->y() < rasterTop && w->x() > waterfallRight)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/ScalingLayout.h"
 
+#include <QEvent>
 #include <QWidget>
 #include <QWidgetItem>
 #include <algorithm>
@@ -18,6 +19,15 @@ ScalingLayout::ScalingLayout(QWidget* parent, QtImageView* waterfall, QtImageVie
       rasterDesign_(raster->geometry()),
       formSize_(formSize) {
     setContentsMargins(0, 0, 0, 0);
+    // The waterfall narrows and widens with the speed: what stands at its end follows.
+    waterfall_->installEventFilter(this);
+}
+
+bool ScalingLayout::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == waterfall_ && event->type() == QEvent::Resize)
+        for (const Entry& e : entries_)
+            if (e.anchor == Anchor::AtWaterfallEnd) Place(e);
+    return QLayout::eventFilter(watched, event);
 }
 
 ScalingLayout::~ScalingLayout() {
@@ -56,15 +66,33 @@ void ScalingLayout::SetDesignLeft(QWidget* widget, int left) {
 }
 
 Zoom ScalingLayout::ZoomFor(QSize room) const {
-    // Each step of zoom widens the form by the wider picture and heightens it by both.
-    const int stepX = std::max(waterfallDesign_.width(), rasterDesign_.width());
-    const int stepY = waterfallDesign_.height() + rasterDesign_.height();
-    const int fitX = 1 + std::max(0, room.width() - formSize_.width()) / stepX;
-    const int fitY = 1 + std::max(0, room.height() - formSize_.height()) / stepY;
-    Zoom z;
-    z.y = std::min(fitY, fitX);
-    z.x = std::min(fitX, 2 * z.y);
-    return z;
+    const QSize waterfall = waterfallDesign_.size();
+    const QSize raster = rasterDesign_.size();
+    const int wide = std::max(room.width(), formSize_.width());
+    const int high = std::max(room.height(), formSize_.height());
+    // The rows both pictures may take: all but the labels, gaps and notice the form has.
+    const int pictureRows = high - (formSize_.height() - waterfall.height() - raster.height());
+    const int rasterRowsMost = pictureRows - waterfall.height();
+
+    // The raster reaches the column beside it, unless its glyphs would come out wider than
+    // square in the rows there are.
+    const int rasterWidth = std::min(wide - (formSize_.width() - raster.width()),
+                                     2 * raster.width() * rasterRowsMost / raster.height());
+    // Its height within the glyphs' shapes: between square and twice as tall as wide.
+    const int squareRows =
+        (rasterWidth * raster.height() + 2 * raster.width() - 1) / (2 * raster.width());
+    const int tallRows = rasterWidth * raster.height() / raster.width();
+    const int rasterHeight = std::clamp(pictureRows * 2 / 3, std::max(raster.height(), squareRows),
+                                        std::min(tallRows, rasterRowsMost));
+
+    // The waterfall reaches the sliders and takes the rows left, its rows stretched.
+    const int waterfallWidth = wide - (formSize_.width() - waterfall.width());
+    const int waterfallHeight = std::clamp(pictureRows - rasterHeight, waterfall.height(),
+                                           std::max(waterfall.height(), rasterHeight / 2));
+    return {{waterfallWidth, waterfall.width()},
+            {waterfallHeight, waterfall.height()},
+            {rasterWidth, raster.width()},
+            {rasterHeight, raster.height()}};
 }
 
 void ScalingLayout::setGeometry(const QRect& rect) {
@@ -74,8 +102,8 @@ void ScalingLayout::setGeometry(const QRect& rect) {
 }
 
 void ScalingLayout::Arrange() {
-    waterfall_->SetZoom(zoom_.x, zoom_.y);
-    raster_->SetZoom(zoom_.x, zoom_.y);
+    waterfall_->SetScale(zoom_.waterfallX, zoom_.waterfallY);
+    raster_->SetScale(zoom_.rasterX, zoom_.rasterY);
     for (const Entry& e : entries_) Place(e);
     if (onArranged_) onArranged_();
 }
@@ -84,16 +112,20 @@ void ScalingLayout::Place(const Entry& e) const {
     QWidget* w = e.item->widget();
     if (w == nullptr) return;
     // How far the pictures' edges moved from their places at zoom 1.
-    const int waterfallWider = (zoom_.x - 1) * waterfallDesign_.width();
-    const int rasterWider = (zoom_.x - 1) * rasterDesign_.width();
-    const int waterfallTaller = (zoom_.y - 1) * waterfallDesign_.height();
-    const int rasterTaller = (zoom_.y - 1) * rasterDesign_.height();
+    const int waterfallWider =
+        zoom_.waterfallX.Edge(waterfallDesign_.width()) - waterfallDesign_.width();
+    const int rasterWider = zoom_.rasterX.Edge(rasterDesign_.width()) - rasterDesign_.width();
+    const int waterfallTaller =
+        zoom_.waterfallY.Edge(waterfallDesign_.height()) - waterfallDesign_.height();
+    const int rasterTaller = zoom_.rasterY.Edge(rasterDesign_.height()) - rasterDesign_.height();
     QPoint at = e.design;
     switch (e.anchor) {
         case Anchor::Fixed:
             break;
-        case Anchor::AlongWaterfall:
-            at.setX(waterfallDesign_.x() + (e.design.x() - waterfallDesign_.x()) * zoom_.x);
+        case Anchor::AtWaterfallEnd:
+            // Its place is given for the waterfall's present width in bitmap columns.
+            at.setX(waterfall_->x() + waterfall_->width() -
+                    (waterfall_->Width() - (e.design.x() - waterfallDesign_.x())));
             break;
         case Anchor::BesideWaterfall:
             at.rx() += waterfallWider;

@@ -29,7 +29,8 @@ QString TimeOfDay(UtcTime t, bool seconds) {
 
 }  // namespace
 
-TimeStrip::TimeStrip(QWidget* parent, const TimeMarks& marks, QRect waterfall, QRect raster)
+TimeStrip::TimeStrip(QWidget* parent, const TimeMarks& marks, const QtImageView& waterfall,
+                     const QtImageView& raster)
     : QWidget(parent), marks_(marks), waterfall_(waterfall), raster_(raster) {
     setFixedWidth(kWidth);
     setToolTip(
@@ -37,19 +38,12 @@ TimeStrip::TimeStrip(QWidget* parent, const TimeMarks& marks, QRect waterfall, Q
                        "line began"));
 }
 
-void TimeStrip::SetPictures(QRect waterfall, QRect raster, int rowHeight) {
-    waterfall_ = waterfall;
-    raster_ = raster;
-    rowHeight_ = rowHeight;
-    update();
-}
-
 int TimeStrip::LineTop(int age) const {
-    return raster_.bottom() + 1 - kLineRows * rowHeight_ * (age + 1);
+    return raster_.y() + raster_.RowTop(raster_.Height() - kLineRows * (age + 1));
 }
 
 QString TimeStrip::LineLabel(int age) const {
-    if (LineTop(age) < raster_.top()) return {};
+    if (LineTop(age) < raster_.y()) return {};
     const auto start = marks_.LineStart(age);
     return start ? TimeOfDay(*start, true) : QString();
 }
@@ -67,10 +61,10 @@ void TimeStrip::paintEvent(QPaintEvent*) {
     for (int i = 0; i < TimeMarks::kMinuteMarks; ++i) {
         const auto mark = marks_.Minute(i);
         if (!mark) break;
-        // At the middle of the waterfall row the minute began on.
-        const int y =
-            waterfall_.bottom() - static_cast<int>(mark->rowsAgo) * rowHeight_ - rowHeight_ / 2;
-        if (y < waterfall_.top()) break;
+        // At the middle of the waterfall row the minute began on; the newest row is the last.
+        const int row = waterfall_.Height() - 1 - static_cast<int>(mark->rowsAgo);
+        if (row < 0) break;
+        const int y = waterfall_.y() + (waterfall_.RowTop(row) + waterfall_.RowTop(row + 1)) / 2;
         p.drawLine(right - 6, y, right, y);
         const QString text = TimeOfDay(mark->minute, false);
         p.drawText(right - 8 - metrics.horizontalAdvance(text), y + metrics.ascent() / 2, text);

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "platform/qt/QtImageView.h"
 #include "station/TimeMarks.h"
 
 namespace sky {
@@ -14,10 +15,10 @@ class TimeStrip : public QWidget {
 public:
     static constexpr int kWidth = 50;
 
-    // waterfall and raster: where the pictures lie, in the strip's own rows.
-    TimeStrip(QWidget* parent, const TimeMarks& marks, QRect waterfall, QRect raster);
-    // The pictures moved or zoomed: each of their bitmap rows is rowHeight rows high.
-    void SetPictures(QRect waterfall, QRect raster, int rowHeight);
+    // The pictures beside it, whose rows are its own (it shares their parent's top edge);
+    // it follows their places and scales as it paints.
+    TimeStrip(QWidget* parent, const TimeMarks& marks, const QtImageView& waterfall,
+              const QtImageView& raster);
 
     // What the strip shows beside the line `age` lines up from the one being printed (0):
     // "HH:MM:SS", or empty when not known or out of sight.
@@ -30,9 +31,8 @@ protected:
 
 private:
     const TimeMarks& marks_;
-    QRect waterfall_;
-    QRect raster_;
-    int rowHeight_ = 1;
+    const QtImageView& waterfall_;
+    const QtImageView& raster_;
 };
 
 }  // namespace sky

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// A label over a waterfall column, as the station sees it: the station places it for the
-// waterfall at zoom 1, and the layout keeps it over the same column at any zoom.
+// The label over the waterfall's right end, as the station sees it: the station places it
+// for the waterfall at zoom 1, and the layout keeps it as far from the end at any zoom.
 #include "platform/Controls.h"
 #include "platform/qt/QtLabel.h"
 #include "ui/ScalingLayout.h"

@@ -7,8 +7,8 @@
 #include <QPainter>
 #include <QRegion>
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace sky {
 
@@ -23,30 +23,40 @@ void QtImageView::SetBitmap(const Bitmap* bitmap) {
     update();
 }
 
-void QtImageView::SetZoom(int x, int y) {
-    zoomX_ = std::max(x, 1);
-    zoomY_ = std::max(y, 1);
-    resize(columns_ * zoomX_, rows_ * zoomY_);
+void QtImageView::SetScale(PixelScale x, PixelScale y) {
+    scaleX_ = x;
+    scaleY_ = y;
+    resize(scaleX_.Edge(columns_), scaleY_.Edge(rows_));
 }
 
 void QtImageView::SetWidth(int w) {
     columns_ = w;
-    resize(columns_ * zoomX_, rows_ * zoomY_);
+    resize(scaleX_.Edge(columns_), scaleY_.Edge(rows_));
 }
 
 int QtImageView::ColumnAt(double x) const {
-    return static_cast<int>(std::floor(x / zoomX_));
+    return scaleX_.IndexAt(static_cast<int>(std::floor(x)));
 }
 
 void QtImageView::ChangedRows(int first, int last) {
     if (first > last) return;
-    update(QRect(0, first * zoomY_, width(), (last - first + 1) * zoomY_));
+    const int top = scaleY_.Edge(first);
+    update(QRect(0, top, width(), scaleY_.Edge(last + 1) - top));
 }
 
 void QtImageView::OnMouseMove(std::function<void(int)> handler) {
     onMouseMove_ = std::move(handler);
     setMouseTracking(static_cast<bool>(onMouseMove_));
 }
+
+namespace {
+
+// A COLORREF (0x00BBGGRR) as Qt's 0xAARRGGBB, whatever the byte order.
+QRgb FromColorref(uint32_t c) {
+    return 0xFF000000u | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
+}
+
+}  // namespace
 
 void QtImageView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
@@ -56,30 +66,36 @@ void QtImageView::paintEvent(QPaintEvent* event) {
         return;
     }
     const int w = bitmap_->Width();
-    const int h = bitmap_->Height();
-    // The bitmap pixels under the dirty part, each drawn whole; nothing else is touched.
-    const QRect shown(0, 0, std::min(w, columns_), std::min(h, rows_));
-    const QRect cells = QRect(QPoint(dirty.left() / zoomX_, dirty.top() / zoomY_),
-                              QPoint(dirty.right() / zoomX_, dirty.bottom() / zoomY_))
-                            .intersected(shown);
-    if (!cells.isEmpty()) {
-        const QRect target(cells.x() * zoomX_, cells.y() * zoomY_, cells.width() * zoomX_,
-                           cells.height() * zoomY_);
-        const auto* bytes = reinterpret_cast<const uchar*>(bitmap_->Data());
-        // A COLORREF (0x00BBGGRR) in memory on a little-endian machine is the bytes R, G, B,
-        // 0: exactly RGBX8888, whose fourth byte Qt ignores. No copy, and the pixels stay as
-        // drawn. Without smoothing each pixel becomes a block of whole screen pixels.
-        if constexpr (std::endian::native == std::endian::little) {
-            const QImage image(bytes, w, h, w * 4, QImage::Format_RGBX8888);
-            painter.drawImage(target, image, cells);
-        } else {
-            const QImage image(bytes, w, h, w * 4, QImage::Format_RGB32);
-            painter.drawImage(target, image.copy(cells).rgbSwapped());
+    const int columns = std::min(w, columns_);
+    const int rows = std::min(bitmap_->Height(), rows_);
+    const QRect picture(0, 0, scaleX_.Edge(columns), scaleY_.Edge(rows));
+    const QRect area = dirty & picture;
+    if (!area.isEmpty()) {
+        if (canvas_.size() != size()) canvas_ = QImage(size(), QImage::Format_RGB32);
+        // Each screen pixel takes the one bitmap pixel under it, as the pointer reads it;
+        // only the dirty part is made. A bitmap row is made once and copied down its block.
+        const int firstColumn = scaleX_.IndexAt(area.left());
+        const int lastColumn = scaleX_.IndexAt(area.right());
+        const auto bytes = static_cast<size_t>(area.width()) * sizeof(QRgb);
+        for (int row = scaleY_.IndexAt(area.top()); row <= scaleY_.IndexAt(area.bottom()); ++row) {
+            const int top = std::max(scaleY_.Edge(row), area.top());
+            const int end = std::min(scaleY_.Edge(row + 1), area.bottom() + 1);
+            if (top >= end) continue;
+            const uint32_t* from = bitmap_->Data() + static_cast<size_t>(row) * w;
+            auto* line = reinterpret_cast<QRgb*>(canvas_.scanLine(top));
+            for (int column = firstColumn; column <= lastColumn; ++column) {
+                const QRgb colour = FromColorref(from[column]);
+                const int right = std::min(scaleX_.Edge(column + 1), area.right() + 1);
+                for (int x = std::max(scaleX_.Edge(column), area.left()); x < right; ++x)
+                    line[x] = colour;
+            }
+            for (int y = top + 1; y < end; ++y)
+                std::memcpy(canvas_.scanLine(y) + area.left() * sizeof(QRgb),
+                            canvas_.constScanLine(top) + area.left() * sizeof(QRgb), bytes);
         }
+        painter.drawImage(area.topLeft(), canvas_, area);
     }
-    const QRegion blank =
-        QRegion(dirty) - QRegion(0, 0, shown.width() * zoomX_, shown.height() * zoomY_);
-    for (const QRect& r : blank) painter.fillRect(r, Qt::white);
+    for (const QRect& r : QRegion(dirty) - QRegion(picture)) painter.fillRect(r, Qt::white);
 }
 
 void QtImageView::mouseMoveEvent(QMouseEvent* event) {

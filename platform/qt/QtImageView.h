@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shows one of the station's bitmaps, left-aligned, each of its pixels as a block of whole
-// screen pixels (the zoom): a control narrower than the bitmap shows its first columns.
-// Reports pointer moves and button releases in bitmap columns.
+// screen pixels (the scale, which may be a fraction: the blocks then differ by a pixel): a
+// control narrower than the bitmap shows its first columns. Reports pointer moves and
+// button releases in bitmap columns.
+#include <QImage>
 #include <QWidget>
 #include <functional>
 
 #include "base/Bitmap.h"
 #include "platform/Controls.h"
+#include "platform/qt/PixelScale.h"
 
 namespace sky {
 
@@ -19,12 +22,14 @@ public:
     void SetBitmap(const Bitmap* bitmap);
     const Bitmap* bitmap() const { return bitmap_; }
 
-    // Each bitmap pixel shows as x by y screen pixels; the control resizes to match.
-    void SetZoom(int x, int y);
-    int ZoomX() const { return zoomX_; }
-    int ZoomY() const { return zoomY_; }
+    // How bitmap pixels map to screen pixels across and down; the control resizes to match.
+    void SetScale(PixelScale x, PixelScale y);
+    PixelScale ScaleX() const { return scaleX_; }
+    PixelScale ScaleY() const { return scaleY_; }
     // The bitmap column under the control's point x.
     int ColumnAt(double x) const;
+    // The control's row at which bitmap row `row` begins.
+    int RowTop(int row) const { return scaleY_.Edge(row); }
 
     // In bitmap pixels, whatever the zoom.
     int Width() const override { return columns_; }
@@ -45,8 +50,9 @@ private:
     const Bitmap* bitmap_ = nullptr;
     int columns_;
     int rows_;
-    int zoomX_ = 1;
-    int zoomY_ = 1;
+    PixelScale scaleX_;
+    PixelScale scaleY_;
+    QImage canvas_;  // the scaled picture as painted, kept between paints
     std::function<void(int)> onMouseMove_;
     std::function<void(int)> onMouseUp_;
 };

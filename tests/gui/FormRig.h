@@ -47,6 +47,12 @@ inline void MovePointer(QWidget* over, QPoint pos) {
     QApplication::processEvents();
 }
 
+// Resizes the window so that its client area gets this size.
+inline void ResizeClient(MainWindow& f, QSize size) {
+    f.resize(f.size() + size - f.client()->size());
+    ASSERT_TRUE(WaitUntil([&] { return f.client()->size() == size; }));
+}
+
 class FormRig {
 public:
     // configText: the SKEDTONE.INI to start with; none when empty.

@@ -62,7 +62,14 @@ TEST_F(MainWindowTest, AtItsSmallestEveryControlFitsAndNoneCoversAnother) {
     EXPECT_FALSE(f().SetupPanel->geometry().intersects(f().StationPage->geometry()));
 }
 
-TEST_F(MainWindowTest, EachControlStandsByItsNeighbours) {
+// At its own size and maximised on common screens (the client areas those leave): the
+// controls keep their places beside the pictures however large these grow.
+class NeighboursTest : public MainWindowTest, public ::testing::WithParamInterface<QSize> {};
+
+TEST_P(NeighboursTest, EachControlStandsByItsNeighbours) {
+    const bool ownSize = GetParam() == QSize(kClientWidth, kClientHeight);
+    ResizeClient(f(), GetParam());
+    ExpectLaidOutWithoutOverlap(f().client(), {f().SetupPanel, f().StationPage});
     const Named waterfall{"WaterfallView", f().WaterfallView};
     const Named raster{"RasterView", f().RasterView};
     const Named lowerEdge{"LowerEdgeLabel", f().LowerEdgeLabel};
@@ -133,8 +140,12 @@ TEST_F(MainWindowTest, EachControlStandsByItsNeighbours) {
     ExpectInRow({sendCaption, waiting});
     ExpectInRow({transmit, ident, tune});
     EXPECT_LE(Box(tune).right(), Box(sendBox).right());
-    EXPECT_EQ(Box(ptt).y(), Box(notice).y());
     EXPECT_TRUE(LeftOf(notice, ptt));
+    // At the form's size the PTT readout is on the notice's row; larger, it stays under
+    // the buttons it belongs to.
+    if (ownSize) {
+        EXPECT_EQ(Box(ptt).y(), Box(notice).y());
+    }
     // The signs beside the speed, the enhanced reading beside the window width.
     ExpectInRow({speed, txSign, beaconSign});
     EXPECT_TRUE(LeftOf(width, enhanced));
@@ -154,6 +165,14 @@ TEST_F(MainWindowTest, EachControlStandsByItsNeighbours) {
     ExpectInRow(
         {{"SetupOkButton", f().SetupOkButton}, {"SetupCancelButton", f().SetupCancelButton}});
 }
+
+INSTANTIATE_TEST_SUITE_P(ClientSizes, NeighboursTest,
+                         ::testing::Values(QSize(kClientWidth, kClientHeight), QSize(1226, 756),
+                                           QSize(1866, 1036), QSize(2506, 1396)),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width()) + "x" +
+                                    std::to_string(info.param.height());
+                         });
 
 TEST_F(MainWindowTest, LabelsShowTheirCaptions) {
     const std::pair<QtLabel*, const char*> labels[] = {
