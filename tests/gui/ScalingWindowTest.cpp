@@ -200,7 +200,7 @@ TEST_F(ScaledWindowTest, ResizingZoomsThePicturesAndTheControlsFollow) {
 
     // The pointer reads and tunes the column under it, as at 1:1.
     MovePointer(f().WaterfallView, {1, 40});
-    EXPECT_EQ(f().HoverValue->Caption(), " 700.195");
+    EXPECT_EQ(f().HoverValue->Caption(), "700");
     QTest::mouseClick(f().WaterfallView, Qt::LeftButton, {}, QPoint(201, 40));
     EXPECT_EQ(rig.station().ReceiveState().MarkerX, 101);
 
