@@ -92,10 +92,11 @@ TEST_F(HelpPages, EveryPageTheHelpMenuOpensIsThereAndItsLinksLand) {
         ASSERT_FALSE(html.empty()) << "no such page in help/";
         const std::set<std::string> ids = Attributes(html, "id");
         for (const std::string& href : Attributes(html, "href")) {
-            if (href.rfind('#', 0) == 0)
+            if (href.rfind('#', 0) == 0) {
                 EXPECT_TRUE(ids.count(href.substr(1))) << "a link to nowhere: " << href;
-            else if (href.find(':') == std::string::npos)
+            } else if (href.find(':') == std::string::npos) {
                 EXPECT_FALSE(HelpFile(href).empty()) << "a link to a missing page: " << href;
+            }
         }
     }
 }
