@@ -12,10 +12,7 @@ namespace sky {
 
 constexpr const char* kVersion = "V" SKYPRINT_VERSION;
 constexpr const char* kWindowTitle = "Skyprint for Aircraft Scatter V" SKYPRINT_VERSION;
-// Every warning box carries this title...
+// Every warning box carries this title, the serial port's included.
 constexpr const char* kProgramTitle = "QX7ZZ Skyprint Program";
-// ...except the serial-port warning, whose different title operators know from the
-// program's sister and is kept as it always was.
-constexpr const char* kSerialWarningTitle = "QX7ZZ Skyscan Program";
 
 }  // namespace sky

@@ -36,7 +36,7 @@ PttChoice PttChoiceFor(const std::string& written) {
 bool WritePttChoice(const PttChoice& choice, std::string& written, std::string& error) {
     PttMethod m;
     switch (choice.kind) {
-        case PttChoiceKind::PortAbove:
+        case PttChoiceKind::PanelPort:
             written.clear();
             return true;
         case PttChoiceKind::None:

@@ -9,12 +9,13 @@
 
 namespace sky {
 
-// In the order the panel lists them.
-enum class PttChoiceKind { PortAbove, None, SerialBoth, SerialRts, SerialDtr, Rigctld, HamlibRig };
+// In the order the panel lists them. PanelPort is the COM port of the setup panel's "PTT
+// Function" group, which stands to the right of the station page.
+enum class PttChoiceKind { PanelPort, None, SerialBoth, SerialRts, SerialDtr, Rigctld, HamlibRig };
 
 constexpr std::array<const char*, 7> kPttChoiceNames = {
-    "COM port above",   "None (VOX, by hand)", "Serial, DTR+RTS",    "Serial, RTS only",
-    "Serial, DTR only", "rigctld (Hamlib)",    "Rig through Hamlib",
+    "COM port on the right", "None (VOX, by hand)", "Serial, DTR+RTS",    "Serial, RTS only",
+    "Serial, DTR only",      "rigctld (Hamlib)",    "Rig through Hamlib",
 };
 
 // The baud rates the panel offers for a rig; 0 is the rig's own default.
@@ -22,7 +23,7 @@ constexpr std::array<int, 9> kRigBaudRates = {0,     1200,  2400,  4800,  9600,
                                               19200, 38400, 57600, 115200};
 
 struct PttChoice {
-    PttChoiceKind kind = PttChoiceKind::PortAbove;
+    PttChoiceKind kind = PttChoiceKind::PanelPort;
     std::string serialDevice = "/dev/ttyUSB0";  // the serial kinds
     std::string host = kRigctldDefaultHost;     // rigctld
     int port = kRigctldDefaultPort;             // rigctld: 1..65535
@@ -33,11 +34,11 @@ struct PttChoice {
     bool operator==(const PttChoice&) const = default;
 };
 
-// The panel's fields for a written method: "" is the COM port chosen above; the fields of
+// The panel's fields for a written method: "" is the panel's COM port; the fields of
 // the other kinds keep their defaults. Something that is no method reads as "".
 PttChoice PttChoiceFor(const std::string& written);
 
-// The written method for the fields ("" for the COM port above). False, with `error` in
+// The written method for the fields ("" for the panel's COM port). False, with `error` in
 // words for the operator, when the fields make no method (an empty device, a bad port).
 bool WritePttChoice(const PttChoice& choice, std::string& written, std::string& error);
 

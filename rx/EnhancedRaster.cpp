@@ -5,8 +5,10 @@
 #include <cmath>
 #include <complex>
 #include <cstddef>
-#include <cstdio>
 #include <stdexcept>
+#include <string>
+
+#include "base/NumberText.h"
 
 namespace sky {
 
@@ -89,9 +91,7 @@ bool Inside(float v, float lo, float hi) {
 }
 
 std::string Range(const char* name, double lo, double hi) {
-    char buf[128];
-    std::snprintf(buf, sizeof buf, "%s must be from %g to %g", name, lo, hi);
-    return buf;
+    return std::string(name) + " must be from " + PlainNumber(lo) + " to " + PlainNumber(hi);
 }
 
 }  // namespace

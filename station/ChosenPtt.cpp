@@ -7,7 +7,10 @@ namespace sky {
 
 ChosenPtt::ChosenPtt(PttDevice& serial, PttDevice* rig, MessageSink& notices, MessageSink& warnings,
                      const Configuration& config)
-    : keyer_(serial, rig, notices), warnings_(warnings), config_(config) {}
+    : keyerNotices_(notices),
+      keyer_(serial, rig, keyerNotices_),
+      warnings_(warnings),
+      config_(config) {}
 
 bool ChosenPtt::Restore(const std::string& written, std::string& why) {
     PttMethod method;
@@ -68,11 +71,14 @@ bool ChosenPtt::Test(const std::string& written, bool on) {
         warnings_.Warning("Not a PTT method: " + text + "\n" + why, kProgramTitle);
         return false;
     }
+    keyerNotices_.quiet = true;
+    bool opened = true;
     if (!(method == keyer_.Method()) || !keyer_.PttPortOpen()) {
         underTest_ = true;
-        if (!keyer_.Reopen(method)) return false;
+        opened = keyer_.Reopen(method);
     }
-    testKeyHeld_ = keyer_.SetPtt(true);
+    testKeyHeld_ = opened && keyer_.SetPtt(true);
+    keyerNotices_.quiet = false;
     return testKeyHeld_;
 }
 

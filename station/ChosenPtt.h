@@ -40,7 +40,8 @@ public:
     // Setup Cancel: a method under test gives way to the chosen one again.
     void CancelSetup();
     // Test PTT: keys (true) or releases (false) by a written method, "" being the port the
-    // panel shows. False with Keyer().Error() saying why.
+    // panel shows. False with Keyer().Error() saying why, and nothing said on the notice
+    // line: the panel that asked says it.
     bool Test(const std::string& written, bool on);
     // Test PTT keyed it and has not let go: the receive upkeep leaves the key alone.
     bool TestKeyHeld() const { return testKeyHeld_; }
@@ -49,6 +50,27 @@ public:
     const PttKeyer& Keyer() const { return keyer_; }
 
 private:
+    // The keyer's warnings pass through here on their way to the notices. While Test PTT
+    // opens and keys they stop here: the panel says why the test failed, once.
+    class QuietableSink : public MessageSink {
+    public:
+        explicit QuietableSink(MessageSink& to) : to_(to) {}
+        void Warning(const std::string& text, const std::string& title) override {
+            if (!quiet) to_.Warning(text, title);
+        }
+        void Information(const std::string& text, const std::string& title) override {
+            to_.Information(text, title);
+        }
+        void Notice(const std::string& text, const std::string& utc) override {
+            if (!quiet) to_.Notice(text, utc);
+        }
+        bool quiet = false;
+
+    private:
+        MessageSink& to_;
+    };
+
+    QuietableSink keyerNotices_;  // before the keyer, which holds on to it
     PttKeyer keyer_;
     MessageSink& warnings_;
     const Configuration& config_;

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/NumberText.h"
+
 namespace sky {
 
 namespace {
@@ -189,10 +191,9 @@ StampRead FromFields(const StampFields& fields, const RasterStamp& defaults) {
         const auto [ptr, ec] = std::from_chars(v->data(), end, f);
         const RealSetting& range = settings::kFrequency;
         if (v->empty() || ec != std::errc() || ptr != end || !range.Holds(f)) {
-            char why[96];
-            std::snprintf(why, sizeof why, "is not a frequency from %g to %g %s", range.min,
-                          range.max, range.unit);
-            read.problems.push_back(Quoted(kStampFrequency, *v, why));
+            const std::string why = "is not a frequency from " + PlainNumber(range.min) + " to " +
+                                    PlainNumber(range.max) + " " + range.unit;
+            read.problems.push_back(Quoted(kStampFrequency, *v, why.c_str()));
         } else {
             s.txFrequency = f;
         }

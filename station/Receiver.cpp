@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "base/Constants.h"
+#include "base/NumberText.h"
 #include "base/SpeedProfile.h"
 #include "station/FormDefinition.h"
 
@@ -144,10 +145,10 @@ void Receiver::Tune(float frequency) {
 }
 
 void Receiver::Hover(int x) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%8.3f",
-                  static_cast<double>(HoverFrequency(settings_.SpeedIndex, x)));
-    c_.HoverValue->SetCaption(text);
+    // To the hertz a column spans, not to the thousandth: no more digits than it resolves.
+    const Speed speed = settings_.SpeedIndex;
+    c_.HoverValue->SetCaption(
+        ReadingText(static_cast<double>(HoverFrequency(speed, x)), ProfileFor(speed).hoverStep));
     c_.HoverReadout->SetVisible(true);
 }
 

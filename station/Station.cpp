@@ -257,8 +257,11 @@ void Station::BeaconBoxKeyPress(char& key) {
 std::string AboutText() {
     return std::string("Skyprint A Slow Form of FeldHell\n") +
            "For VHF Comms via Aircraft Reflections\n\n" + "Version " + kVersion +
-           "\nA terminal for slow Feld-Hell over aircraft scatter: waterfall, Hell raster,\n"
-           "Hell and CW ident transmit, with PTT on a serial port's DTR and RTS lines.\n\n"
+           "\nA terminal for slow Feld-Hell over aircraft scatter: waterfall, Hell raster\n"
+           "(standard or enhanced), Hell, beacon and CW ident transmit, sked timer,\n"
+           "macros and an ADIF contact log; rasters and recordings kept in log/.\n"
+           "PTT by a serial port's DTR and RTS lines (or one of them), through rigctld,\n"
+           "or by a rig through Hamlib (CAT); or none, for VOX.\n\n"
            "Free software under the GNU GPL, version 3 or later (GPL-3.0-or-later); no warranty.";
 }
 

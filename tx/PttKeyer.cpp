@@ -35,10 +35,7 @@ bool PttKeyer::Open(const PttMethod& method) {
     }
     // The serial warning is the one operators have always seen, with which port and why
     // under it; the rigs say why in their own words.
-    if (method.kind == PttKind::Serial) {
-        messages_.Warning(std::string(kCannotOpenPort) + "\n" + error_, kSerialWarningTitle);
-        return false;
-    }
+    if (method.kind == PttKind::Serial) return Warn(std::string(kCannotOpenPort) + "\n" + error_);
     return Warn("Cannot open the PTT: " + error_);
 }
 
@@ -46,8 +43,7 @@ bool PttKeyer::OpenPttPort(const std::string& name) {
     PttMethod method;
     if (!ParsePttMethod(name, method, error_)) {
         if (name.empty()) error_ = "no port is named";
-        messages_.Warning(std::string(kCannotOpenPort) + "\n" + error_, kSerialWarningTitle);
-        return false;
+        return Warn(std::string(kCannotOpenPort) + "\n" + error_);
     }
     return Open(method);
 }

@@ -153,6 +153,9 @@ void MainWindow::BuildControls() {
         new QtLabel(QStringLiteral("Mouse Pointed Freq. ="), HoverReadout, QRect(0, 0, 107, 13));
     HoverValue = new QtLabel(QString(), HoverReadout, QRect(form::kHoverValueLeft, 0, 56, 13));
     HoverUnit = new QtLabel(QStringLiteral("Hz"), HoverReadout, QRect(168, 0, 17, 13));
+    // Whole hertz leave the value's box half empty: it stands by its unit, a space apart.
+    HoverValue->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    HoverValue->setContentsMargins(0, 0, 3, 0);
     // The readout's caption must end before the value at 112: narrower letters here.
     QFont narrow = font();
     narrow.setStretch(84);

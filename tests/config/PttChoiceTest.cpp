@@ -16,7 +16,7 @@ TEST(PttChoice, EveryWrittenMethodComesBackFromItsFields) {
         PttChoiceKind kind;
     };
     const Case cases[] = {
-        {"", PttChoiceKind::PortAbove},
+        {"", PttChoiceKind::PanelPort},
         {"NONE", PttChoiceKind::None},
         {"COM3", PttChoiceKind::SerialBoth},
         {"/dev/ttyUSB0:RTS", PttChoiceKind::SerialRts},
@@ -34,7 +34,7 @@ TEST(PttChoice, EveryWrittenMethodComesBackFromItsFields) {
         ASSERT_TRUE(WritePttChoice(fields, written, error)) << error;
         EXPECT_EQ(written, c.written);
     }
-    // No method at all reads as the COM port above.
+    // No method at all reads as the panel's COM port.
     EXPECT_EQ(PttChoiceFor("COM1:XYZ"), PttChoice{});
 }
 

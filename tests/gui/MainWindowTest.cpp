@@ -368,7 +368,7 @@ TEST_F(MainWindowTest, TypedLettersGoUpperCasePastedTextKeepsItsCase) {
 
 TEST_F(MainWindowTest, HoverShowsTheFrequencyUntilThePointerReachesBareBackground) {
     MovePointer(f().WaterfallView, {0, 40});
-    EXPECT_EQ(f().HoverValue->Caption(), " 700.195");
+    EXPECT_EQ(f().HoverValue->Caption(), "700");
     EXPECT_TRUE(f().HoverReadout->isVisible());
 
     MovePointer(f().TransmitButton, {10, 10});  // straight onto a control: still shown

@@ -298,7 +298,7 @@ TEST_F(ScaledWindowTest, ResizingZoomsThePicturesAndTheControlsFollow) {
 
     // The pointer reads and tunes the column under it, as at 1:1.
     MovePointer(waterfall, {1, 40});
-    EXPECT_EQ(f().HoverValue->Caption(), " 700.195");
+    EXPECT_EQ(f().HoverValue->Caption(), "700");
     const PixelScale across = waterfall->ScaleX();
     QTest::mouseClick(waterfall, Qt::LeftButton, {}, QPoint(across.Edge(101) - 1, 40));
     EXPECT_EQ(rig.station().ReceiveState().MarkerX, 101);

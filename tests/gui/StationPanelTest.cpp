@@ -47,6 +47,9 @@ TEST_F(StationPanelTest, OpensBesideTheSetupPanelWithTheStationsChoices) {
     rig.Start();
     OpenSetup();
     EXPECT_LE(p().geometry().right(), f().SetupPanel->geometry().left());
+    // The first way of keying points at the COM ports where they stand: on the right.
+    EXPECT_TRUE(p().pttKind->itemText(0).contains(QStringLiteral("on the right")))
+        << p().pttKind->itemText(0).toStdString();
     EXPECT_TRUE(f().SetupPanel->geometry().intersects(f().RasterView->geometry()));
 
     // The default first, then each device of its direction; one that is gone stays chosen.
@@ -69,7 +72,7 @@ TEST_F(StationPanelTest, OkHandsTheFieldsToTheStationAndTheyAreKept) {
     rig.Start();
     OpenSetup();
     EXPECT_EQ(p().inputDevice->currentIndex(), 0);  // nothing kept yet: the defaults
-    EXPECT_EQ(p().pttKind->currentIndex(), static_cast<int>(PttChoiceKind::PortAbove));
+    EXPECT_EQ(p().pttKind->currentIndex(), static_cast<int>(PttChoiceKind::PanelPort));
     EXPECT_EQ(p().watchdog->value(), 10);
 
     p().outputDevice->setCurrentIndex(1);
@@ -94,9 +97,9 @@ TEST_F(StationPanelTest, OkHandsTheFieldsToTheStationAndTheyAreKept) {
     EXPECT_NE(kept.find("watchdog=3\n"), std::string::npos) << kept;
     EXPECT_EQ(rig.ReadConfig(), "PA0QQ COM2 COM2\r\n");  // SKEDTONE.INI keeps its form
 
-    // Back to the COM port above: its port keys again.
+    // Back to the COM port on the right: its port keys again.
     OpenSetup();
-    ChooseKind(PttChoiceKind::PortAbove);
+    ChooseKind(PttChoiceKind::PanelPort);
     Click(f().SetupOkButton);
     EXPECT_EQ(rig.station().CurrentSetup().pttMethod, "");
     EXPECT_EQ(rig.serial.OpenName(), "COM2");

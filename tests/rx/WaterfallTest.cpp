@@ -163,16 +163,14 @@ TEST(WaterfallSensitivity, SliderSetsTheGainAndTheGainTheGrayLevel) {
     }
 }
 
-TEST(WaterfallTuning, HoverReadoutShowsTheFrequencyInEightCharacters) {
+TEST(WaterfallTuning, HoverReadoutShowsTheFrequencyToTheWholeHertz) {
     struct Case {
         int speed, x;
         const char* text;
     };
-    const Case cases[] = {{0, 0, " 700.195"},
-                          {0, 599, "1506.344"},
-                          {1, 599, "2312.494"},
-                          {2, 511, "2750.866"},
-                          {2, 0, "   0.000"}};
+    // A column spans 1.3 to 5.4 Hz: decimals would claim a resolution the display lacks.
+    const Case cases[] = {{0, 0, "700"},    {0, 1, "702"},    {0, 599, "1506"}, {1, 599, "2312"},
+                          {2, 186, "1001"}, {2, 511, "2751"}, {2, 0, "0"}};
     for (const Case c : cases) {
         SCOPED_TRACE(testing::Message() << "speed " << c.speed << " x " << c.x);
         rxtest::FedStation s;

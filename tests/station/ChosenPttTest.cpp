@@ -81,5 +81,27 @@ TEST(ChosenPtt, TestPttGivesWayToTheChosenOneOnCancel) {
     EXPECT_FALSE(b.serial.Keyed());
 }
 
+TEST(ChosenPtt, ATestThatCannotOpenIsSaidOnceByThePanelNotOnTheNoticeLine) {
+    const std::string rigctld = FormatPttMethod(PttMethod::Rigctld());
+    for (const std::string& tested : {std::string("COM7"), rigctld}) {
+        SCOPED_TRACE(tested);
+        ChosenPttBench b("QX7ZZ COM2 COM2\r\n");
+        ASSERT_TRUE(b.ptt.OpenChosen());
+        b.rig.reachable = false;
+        EXPECT_FALSE(b.ptt.Test(tested, true));
+        EXPECT_FALSE(b.ptt.Keyer().Error().empty());  // what the panel says
+        EXPECT_TRUE(b.notices.messages.empty());
+        EXPECT_TRUE(b.warnings.messages.empty());
+        EXPECT_TRUE(b.ptt.Test(tested, false));
+        EXPECT_TRUE(b.notices.messages.empty());
+
+        // Outside a test a port that will not open is still said, once.
+        b.ptt.CancelSetup();
+        EXPECT_EQ(b.serial.OpenName(), "COM2");
+        EXPECT_FALSE(b.ptt.Choose(tested));
+        EXPECT_EQ(b.notices.messages.size(), 1u);
+    }
+}
+
 }  // namespace
 }  // namespace sky

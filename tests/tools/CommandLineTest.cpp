@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What skyprint-wav takes and says on its command line: --speed as operators give it,
-// --version, --help and each command's --help.
+// numbers out of range, --version, --help and each command's --help.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -49,6 +49,30 @@ TEST(CommandLine, SpeedAsOperatorsSayItReachesEveryCommand) {
         folder.Run({"decode", "--speed", "4", "e2.wav", "--raster", "r.png"});
     EXPECT_EQ(bad.code, 2);
     EXPECT_NE(bad.err.find("3, 6 or 12"), std::string::npos) << bad.err;
+}
+
+TEST(CommandLine, ANumberOutOfRangeIsAnsweredWithItsRangeAsPeopleWriteIt) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"transmit", "--speed", "3", "--freq", "1000", "--seconds", "1e9", "t.wav"},
+         "--seconds must be a number from 0 to 3600"},
+        {{"receive", "--seconds", "999999", "--raster", "r.png"},
+         "--seconds must be a number from 0 to 86400"},
+        {{"receive", "--seconds", "0", "--raster", "r.png"}, "--seconds must be more than 0"},
+        {{"encode", "--speed", "3", "--freq", "9000", "--text", "E", "e.wav"},
+         "--freq must be a number from 0 to 5512.5 Hz (got '9000')"},
+    };
+    test::ToolFolder folder;
+    for (const Case& c : cases) {
+        const test::ToolResult r = folder.Run(c.args);
+        SCOPED_TRACE(r.err);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_NE(r.err.find(c.says), std::string::npos);
+        EXPECT_EQ(r.err.find("000000"), std::string::npos);
+    }
 }
 
 TEST(CommandLine, VersionPrintsTheProgramAndItsVersion) {

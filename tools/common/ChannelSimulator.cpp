@@ -5,13 +5,13 @@
 #include <array>
 #include <cmath>
 #include <complex>
-#include <cstdio>
 #include <numbers>
 #include <optional>
 #include <random>
 #include <stdexcept>
 
 #include "base/Constants.h"
+#include "base/NumberText.h"
 
 namespace sky {
 
@@ -161,10 +161,8 @@ bool Within(double v, double lo, double hi) {
 
 std::string OutOfRange(const char* name, double lo, double hi, const char* unit, double got,
                        bool orZero = false) {
-    char text[160];
-    std::snprintf(text, sizeof text, "%s must be %sfrom %g to %g %s (got %g)", name,
-                  orZero ? "0 or " : "", lo, hi, unit, got);
-    return text;
+    return std::string(name) + " must be " + (orZero ? "0 or " : "") + "from " + PlainNumber(lo) +
+           " to " + PlainNumber(hi) + " " + unit + " (got " + PlainNumber(got) + ")";
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
+#include "base/NumberText.h"
 #include "harness/SimForm.h"
 #include "station/Receiver.h"
 #include "station/Station.h"
@@ -42,10 +42,8 @@ bool RealNumber(const Options& o, const RealSetting& setting, double& out, std::
     errno = 0;
     const double x = std::strtod(v.c_str(), &end);
     if (v.empty() || *end != '\0' || errno != 0 || !setting.Holds(x)) {
-        char range[96];
-        std::snprintf(range, sizeof range, " from %g to %g", setting.min, setting.max);
-        error = std::string("--") + name + " must be a frequency in " + setting.unit + range +
-                " (got '" + v + "')";
+        error = std::string("--") + name + " must be a frequency in " + setting.unit + " from " +
+                PlainNumber(setting.min) + " to " + PlainNumber(setting.max) + " (got '" + v + "')";
         return false;
     }
     out = x;

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/NumberText.h"
+
 namespace sky {
 
 namespace {
@@ -31,10 +33,8 @@ std::string Numbers(const WholeSetting& s, const std::string& use) {
 }
 
 std::string Numbers(const RealSetting& s, const std::string& use) {
-    char numbers[96];
-    std::snprintf(numbers, sizeof numbers, "%g to %g%s%s, ", s.min, s.max, *s.unit ? " " : "",
-                  s.unit);
-    return numbers + use;
+    return PlainNumber(s.min) + " to " + PlainNumber(s.max) + (*s.unit ? " " : "") + s.unit +
+           ", " + use;
 }
 
 std::string Default(int start) {
@@ -42,9 +42,7 @@ std::string Default(int start) {
 }
 
 std::string Default(double start) {
-    char text[32];
-    std::snprintf(text, sizeof text, "default %g", start);
-    return text;
+    return "default " + PlainNumber(start);
 }
 
 }  // namespace
@@ -141,8 +139,8 @@ std::optional<double> Options::Number(const std::string& name, double fallback, 
     errno = 0;
     const double x = std::strtod(v.c_str(), &end);
     if (v.empty() || *end != '\0' || errno != 0 || !std::isfinite(x) || x < lo || x > hi) {
-        error_ = "--" + name + " must be a number from " + std::to_string(lo) + " to " +
-                 std::to_string(hi);
+        error_ =
+            "--" + name + " must be a number from " + PlainNumber(lo) + " to " + PlainNumber(hi);
         return std::nullopt;
     }
     return x;
@@ -154,14 +152,10 @@ std::optional<long> Options::Int(const WholeSetting& setting, long fallback) {
 
 std::optional<double> Options::Number(const RealSetting& setting, double fallback) {
     const auto x = Number(setting.option, fallback, setting.min, setting.max);
-    if (!x) {
-        // The range as people write it: "0 to 5512.5 Hz", not six decimals.
-        char range[96];
-        std::snprintf(range, sizeof range, " from %g to %g %s", setting.min, setting.max,
-                      setting.unit);
-        error_ = "--" + std::string(setting.option) + " must be a number" + range + " (got '" +
-                 Get(setting.option) + "')";
-    }
+    if (!x)
+        error_ = "--" + std::string(setting.option) + " must be a number from " +
+                 PlainNumber(setting.min) + " to " + PlainNumber(setting.max) + " " + setting.unit +
+                 " (got '" + Get(setting.option) + "')";
     return x;
 }
 

@@ -60,7 +60,8 @@ int RunReceive(int argc, char** argv) {
     if (!options.Has("seconds")) return UsageError("--seconds is required");
     if (!options.Has("raster")) return UsageError("--raster is required");
     const auto seconds = options.Number("seconds", 0.0, 0.0, 86400.0);
-    if (!seconds || *seconds <= 0.0) return UsageError("--seconds must be from 0 to 86400, not 0");
+    if (!seconds) return UsageError(options.error());
+    if (*seconds <= 0.0) return UsageError("--seconds must be more than 0");
     DisplayOptions display;
     if (const std::string why = ParseDisplayOptions(options, display); !why.empty())
         return UsageError(why);

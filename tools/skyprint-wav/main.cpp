@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "base/NumberText.h"
 #include "base/ProgramInfo.h"
 #include "config/SettingsTable.h"
 #include "tools/skyprint-wav/Commands.h"
@@ -36,11 +37,12 @@ void Usage(std::FILE* to) {
                  "       skyprint-wav COMMAND --help    that command's usage and its options\n"
                  "\n"
                  "  --speed S  3, 6 or 12 characters a minute; 0, 1 and 2 name the same speeds\n"
-                 "  --freq F   tone frequency in Hz, %g to %g\n"
+                 "  --freq F   tone frequency in Hz, %s to %s\n"
                  "  channel    a recording through a simulated aircraft-scatter path: Doppler\n"
                  "             shift and sweep, Rayleigh flutter, noise at an SNR in 2500 Hz\n"
                  "             (skyprint-wav channel --help tells the model)\n",
-                 sky::settings::kFrequency.min, sky::settings::kFrequency.max);
+                 sky::PlainNumber(sky::settings::kFrequency.min).c_str(),
+                 sky::PlainNumber(sky::settings::kFrequency.max).c_str());
 }
 
 bool IsHelp(const char* arg) {
