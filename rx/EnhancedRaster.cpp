@@ -16,11 +16,28 @@ namespace {
 
 // Keeps the logarithms finite on digital silence; far below any real noise.
 constexpr float kTinyPower = 1e-20f;
-// Frames whose power the floor trackers simply take: the analysis window of a fresh start
-// may still hold silence, and its first frames would set the floors far too low.
-constexpr int kWarmUp = 12;
-// Past this many frames the trackers' steps no longer depend on the count.
+const float kTinyLog = std::log(kTinyPower);
+// Past this many frames since a start or a jump the trackers' steps no longer depend on it.
 constexpr int kSettled = 1 << 20;
+// How far, in natural logs of power (4.3 dB), the quick level check must find the floor
+// off before the trackers jump: noise alone keeps the check within about a quarter of it.
+constexpr float kFarOff = 0.7f;
+
+// Frames the analysis window spans at every speed.
+constexpr int kWindowFrames = 8;
+
+// The median of v[a..b], a and b the columns `spread` either side of j clipped to
+// [lo, hi].
+float MedianAround(const std::array<float, Spectrum::kColumns>& v, int lo, int hi, int j,
+                   int spread) {
+    std::array<float, 2 * EnhancedRaster::kMaxFloorSpread + 1> pool{};
+    const int a = std::max(lo, j - spread);
+    const int b = std::min(hi, j + spread);
+    const int n = b - a + 1;
+    std::copy(v.begin() + a, v.begin() + b + 1, pool.begin());
+    std::nth_element(pool.begin(), pool.begin() + n / 2, pool.begin() + n);
+    return pool[static_cast<size_t>(n / 2)];
+}
 
 // The matched filter's weights, per step within a column, on the bins of the columns
 // -1..+2 around it. The analyser weights its frame with a Hann window (the FFT's exponent
@@ -132,12 +149,16 @@ void EnhancedRaster::SetParameters(const Parameters& parameters) {
 void EnhancedRaster::Reset() {
     logFloor_.fill(0.0f);
     floor_.fill(0.0f);
+    levels_.fill(0.0f);
+    levelNext_ = 0;
+    sinceJump_ = 0;
+    rising_ = true;  // the analysis window of a fresh start may still hold silence
+    started_ = false;
     for (auto& a : drifting_) a.fill(0.0f);
     driftDue_.fill(0.0f);
     recent_.fill(0.0f);
     recentCount_ = 0;
     recentNext_ = 0;
-    frames_ = 0;
     track_ = -1;
     peak_ = 0.0f;
 }
@@ -163,6 +184,26 @@ float EnhancedRaster::Reading(const std::array<ComplexF, kColumns>& bins, int po
     return std::norm(y) / noise;
 }
 
+void EnhancedRaster::Jump(float offset, int painted0, int painted1) {
+    // Every tracker moves by the jump, keeping the shape of the floor across the band.
+    for (int j = painted0; j <= painted1; ++j)
+        logFloor_[static_cast<size_t>(j)] =
+            std::max(kTinyLog, logFloor_[static_cast<size_t>(j)] + offset);
+    levels_.fill(0.0f);
+    sinceJump_ = 0;
+    rising_ = offset > 0.0f;
+    // What was read against the old floors is carried over to the new ones where they
+    // rose: the frames read before the jump showed would otherwise stay in the averages
+    // and the peak, out of all proportion, for many time constants. Where they fell, what
+    // was read stays as it was, at or below the noise, rather than print stale noise.
+    if (offset <= 0.0f) return;
+    const float rescale = std::exp(-offset);
+    for (auto& av : drifting_)
+        for (float& v : av) v *= rescale;
+    peak_ *= rescale;
+    for (float& r : recent_) r *= rescale;
+}
+
 int EnhancedRaster::Level(const std::array<ComplexF, kColumns>& bins, int painted0, int painted1,
                           int first, int last) {
     if (painted0 < 0 || painted1 >= kColumns || painted0 > painted1) return 0;
@@ -170,37 +211,52 @@ int EnhancedRaster::Level(const std::array<ComplexF, kColumns>& bins, int painte
     last = std::min(last, painted1);
     if (first > last) return 0;
 
-    // 1. The floor trackers. They take the first frames' power as it is, then step, with
-    // big steps at first, so that a fresh start settles within a few glyph columns.
+    // 1. The floor trackers: steps of the quantile, big for a while after a fresh start
+    // or a jump in level so that the floors settle within a few glyph columns.
     const float q = p_.floorQuantile;
-    const float step =
-        std::max(p_.floorStep, 4.0f / static_cast<float>(std::max(frames_ - kWarmUp, 0) + 8));
+    const int n = painted1 - painted0 + 1;
     for (int j = painted0; j <= painted1; ++j) {
         const ComplexF& v = bins[static_cast<size_t>(j)];
-        const float lp = std::log(v.re * v.re + v.im * v.im + kTinyPower);
+        logPower_[static_cast<size_t>(j)] = std::log(v.re * v.re + v.im * v.im + kTinyPower);
+    }
+    if (!started_) {
+        std::copy_n(logPower_.begin() + painted0, n, logFloor_.begin() + painted0);
+        started_ = true;
+    }
+    // The level check: how far this frame's power lies from the trackers, typically over
+    // the whole band. A tone, however strong, fills too few columns to move it.
+    for (int j = painted0; j <= painted1; ++j)
+        offsets_[static_cast<size_t>(j - painted0)] =
+            logPower_[static_cast<size_t>(j)] - logFloor_[static_cast<size_t>(j)];
+    std::nth_element(offsets_.begin(), offsets_.begin() + n / 2, offsets_.begin() + n);
+    // Where the trackers lie below the median of noise's power, in logs.
+    const float belowMedian = std::log(-std::log(1.0f - q)) - std::log(std::log(2.0f));
+    const float offset = offsets_[static_cast<size_t>(n / 2)] + belowMedian;
+    levels_[static_cast<size_t>(levelNext_)] = offset;
+    levelNext_ = (levelNext_ + 1) % kLevelFrames;
+    const auto [least, most] = std::minmax_element(levels_.begin(), levels_.end());
+    // A jump: the last frames all off by the same sign, or, within an analysis window of
+    // a jump while the window still fills with the new level, the newest frame alone.
+    if (*least > kFarOff || *most < -kFarOff ||
+        (sinceJump_ < kWindowFrames && std::abs(offset) > kFarOff))
+        Jump(offset, painted0, painted1);
+    const float step = std::max(p_.floorStep, 4.0f / static_cast<float>(sinceJump_ + 8));
+    if (sinceJump_ < kSettled) ++sinceJump_;
+    for (int j = painted0; j <= painted1; ++j) {
+        const float lp = logPower_[static_cast<size_t>(j)];
         float& f = logFloor_[static_cast<size_t>(j)];
-        if (frames_ < kWarmUp)
-            f = lp;
-        else if (lp > f)
+        if (lp > f)
             f += step * q;
-        else
+        else if (lp < f)  // digital silence keeps it where it is
             f -= step * (1.0f - q);
     }
     // Pooled by a median over neighbouring columns; the quantile of an exponential
     // (the power of noise in one bin) turned into its mean.
     const float toMean = -1.0f / std::log(1.0f - q);
-    std::array<float, 2 * kMaxFloorSpread + 1> pool{};
-    for (int j = painted0; j <= painted1; ++j) {
-        const int a = std::max(painted0, j - p_.floorSpread);
-        const int b = std::min(painted1, j + p_.floorSpread);
-        const int n = b - a + 1;
-        for (int k = 0; k < n; ++k)
-            pool[static_cast<size_t>(k)] = logFloor_[static_cast<size_t>(a + k)];
-        std::nth_element(pool.begin(), pool.begin() + n / 2, pool.begin() + n);
-        floor_[static_cast<size_t>(j)] =
-            std::max(kTinyPower, std::exp(pool[static_cast<size_t>(n / 2)]) * toMean);
-    }
-    if (frames_ < kSettled) ++frames_;
+    for (int j = painted0; j <= painted1; ++j)
+        floor_[static_cast<size_t>(j)] = std::max(
+            kTinyPower,
+            std::exp(MedianAround(logFloor_, painted0, painted1, j, p_.floorSpread)) * toMean);
 
     // 2. The matched filter's reading at every position whose four columns are painted.
     // Without such a position in the window nothing is read.
@@ -272,6 +328,9 @@ int EnhancedRaster::Level(const std::array<ComplexF, kColumns>& bins, int painte
     const float lo = std::sqrt(p_.inkLevel);
     const float mid = std::sqrt(std::max(p_.midLevel, p_.midOfPeak * peak_));
     const float level = 255.0f * 0.5f * (std::sqrt(s) - lo) / (mid - lo);
+    // While the analysis window still fills with a new, higher level the floor lags it:
+    // the frame would print dark for no tone at all.
+    if (rising_ && sinceJump_ <= kWindowFrames) return 0;
     if (!(level > 0.0f)) return 0;
     if (level >= 255.0f) return 255;
     return static_cast<int>(level);

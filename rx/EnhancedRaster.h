@@ -9,6 +9,14 @@
 //     frames lie below it), then the median of the trackers of the columns around it, so
 //     that the tone's own columns, keyed much of the time, do not raise their floor.
 //     Every power is divided by its floor: noise alone reads about 1 at any input level.
+//     The trackers' small steps would take a minute to cross a jump in level (silence to
+//     noise, the AF gain turned), printing black or white all that time, so a level check
+//     stands beside them: the median over the band of each column's power against its
+//     tracker. A tone, however strong, fills too few columns to move it; when the last
+//     kLevelFrames frames all find the trackers more than 3 dB off the same way, every
+//     tracker moves by that much at once, and takes big steps again for a while, as at
+//     a fresh start. Until the analysis window has filled with a new, higher level the
+//     frame prints white.
 //  2. A filter matched to a glyph element at a finer frequency: kSteps positions per
 //     column, each a weighted sum of the complex bins of four columns around it, the
 //     weights those that best tell a tone keyed for one glyph element (two pixels, half
@@ -23,15 +31,17 @@
 //     moving freely by up to two columns a frame and jumping elsewhere only when a tone
 //     there is `trackMargin` times as strong, so that noise does not grab it.
 //  4. The reading at the track, averaged over the last `pixelFrames` frames: a glyph pixel
-//     lasts two, and three (the pixel and the frame after it, which the analysis window's
-//     smear shares) read a little better when measured, at the price of printing the text
-//     one frame later.
+//     lasts two. Three would read a weak signal no better and widen every stroke by a
+//     frame.
 //  5. Contrast: ink starts at `inkLevel` times the noise, and mid-gray lies at the larger
 //     of `midLevel` times the noise and `midOfPeak` of a slowly decaying peak of the read
 //     power; the scale is linear in amplitude and twice as wide as from ink to mid-gray.
-//     Near the noise, mid-gray sits where on and off frames are told apart best; a strong
-//     signal prints against its own peak, so that the analysis window's smear stays
-//     light; and a faded stretch prints once the peak has decayed towards it.
+//     Near the noise, mid-gray sits where on and off frames are told apart best. A strong
+//     signal prints against its own peak: mid-gray at a quarter of it, half its amplitude,
+//     is where a stroke's edge lies once the analysis window has smeared it, so strokes
+//     keep the font's width; the peak decays over a few glyph columns, so that the gaps
+//     between letters do not let it fall and the next strokes swell, and a faded stretch
+//     still prints once it has decayed towards it.
 //
 // Fixed-size state only: nothing is allocated after construction.
 #include <array>
@@ -52,11 +62,11 @@ public:
         float trackFrames = 100.0f;  // 1..1000: time constant of the tracking averages, frames
         float trackMargin = 1.5f;    // 1..100: how much stronger a tone elsewhere takes the track
         float driftStep = 0.13f;     // 0..2: positions per frame between the drift rates tried
-        int pixelFrames = 3;         // 1..8: frames averaged (a glyph pixel is two)
+        int pixelFrames = 2;         // 1..8: frames averaged (a glyph pixel is two)
         float inkLevel = 1.5f;       // 0.1..100: normalised power where gray starts
         float midLevel = 3.2f;       // inkLevel..1000: normalised power that is mid-gray at least
-        float midOfPeak = 0.1f;      // 0.001..1: share of the decaying peak that is mid-gray
-        float peakFrames = 20.0f;    // 1..100000: time constant of the peak's decay, frames
+        float midOfPeak = 0.25f;     // 0.001..1: share of the decaying peak that is mid-gray
+        float peakFrames = 100.0f;   // 1..100000: time constant of the peak's decay, frames
     };
 
     static constexpr int kColumns = Spectrum::kColumns;
@@ -67,6 +77,9 @@ public:
     static constexpr int kTaps = 4;
     // Drift rates tried by the tracking: driftStep times -kRates/2 .. kRates/2.
     static constexpr int kRates = 9;
+    // Frames that must agree before the level check calls a jump: half an analysis window,
+    // a few tens of milliseconds at 12 chars/min and a third of a second at 3.
+    static constexpr int kLevelFrames = 4;
 
     // With the default parameters.
     EnhancedRaster();
@@ -102,10 +115,19 @@ private:
     // The matched filter's reading at position column * kSteps + step, normalised by the
     // noise there; the position's four columns lie inside [painted0, painted1].
     float Reading(const std::array<ComplexF, kColumns>& bins, int position) const;
+    // Moves every tracker by `offset` (log of power) after a jump in level.
+    void Jump(float offset, int painted0, int painted1);
 
     Parameters p_;
-    std::array<float, kColumns> logFloor_{};  // per column tracker: log of power
-    std::array<float, kColumns> floor_{};     // pooled noise power
+    std::array<float, kColumns> logFloor_{};    // per column tracker: log of power
+    std::array<float, kColumns> floor_{};       // pooled noise power
+    std::array<float, kColumns> logPower_{};    // this frame's, per column
+    std::array<float, kColumns> offsets_{};     // log power less tracker, for the median
+    std::array<float, kLevelFrames> levels_{};  // the level check of the last frames
+    int levelNext_ = 0;
+    int sinceJump_ = 0;     // frames since the trackers started or jumped
+    bool rising_ = true;    // that jump was upwards (or the start)
+    bool started_ = false;  // a frame has set the trackers
     static constexpr int kPositions = kColumns * kSteps;
     std::array<float, kPositions> reading_{};  // this frame's reading per position
     // Tracking averages per drift rate, and the shift each still owes (in positions).
@@ -114,7 +136,6 @@ private:
     std::array<float, kMaxPixelFrames> recent_{};
     int recentCount_ = 0;
     int recentNext_ = 0;
-    int frames_ = 0;
     int track_ = -1;  // position: column * kSteps + step
     float peak_ = 0.0f;
 };

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <stdexcept>
@@ -154,16 +155,33 @@ struct Reception {
     int markerX = 0;
 };
 
-// `text` keyed on a tone that moves linearly by `driftHz` over the recording (centred on
-// kTone), in white noise, at `levelDb` from the reference level, read by the enhanced
-// raster at its defaults.
-Reception Receive(double levelDb, double driftHz = 0.0) {
+// Where the input's level jumps, when it does: early in the lead-in, so that the reading
+// has a few columns (two or three seconds) to settle before the text.
+constexpr int kJumpColumn = 1;
+
+struct Sound {
+    double levelDb = 0.0;  // from the reference level
+    double driftHz = 0.0;  // the tone moves linearly by this over the recording
+    double snrDb = kSnrDb;
+    // Gain of everything before kJumpColumn, in dB (-inf: digital silence).
+    double beforeDb = 0.0;
+    bool enhanced = true;  // else the standard display at `sensitivity`
+    int sensitivity = 0;
+};
+
+// `text` keyed on a tone centred on kTone, in white noise, read by the enhanced raster at
+// its defaults.
+Reception Receive(const Sound& sound) {
     const std::vector<bool> glyphs = hellread::GlyphFrames(kText);
     const int64_t lead = int64_t{kLeadColumns} * 28 * kFrameSamples;
+    const int64_t jump = int64_t{kJumpColumn} * 28 * kFrameSamples;
     const int64_t total = lead + static_cast<int64_t>(glyphs.size() + 2 * 28) * kFrameSamples;
-    const double scale = std::pow(10.0, levelDb / 20.0);
+    const double scale = std::pow(10.0, sound.levelDb / 20.0);
+    const double before = std::pow(10.0, sound.beforeDb / 20.0);  // 0 for -inf
     const double noise = kReferenceNoise * scale;
-    const double tone = std::sqrt(2.0 * std::pow(10.0, kSnrDb / 10.0) * 2500.0 / 5512.5) * noise;
+    const double tone =
+        std::sqrt(2.0 * std::pow(10.0, sound.snrDb / 10.0) * 2500.0 / 5512.5) * noise;
+    const double driftHz = sound.driftHz;
     const double rate = driftHz / (static_cast<double>(total) / 11025.0);  // Hz per second
 
     rxtest::FedStation fed;
@@ -176,11 +194,13 @@ Reception Receive(double levelDb, double driftHz = 0.0) {
             const double f0 = kTone - driftHz / 2.0;
             x += tone * std::sin(6.283185307179586 * (f0 * s + 0.5 * rate * s * s));
         }
-        return static_cast<int16_t>(std::lround(x));
+        if (t < jump) x *= before;
+        return static_cast<int16_t>(std::clamp(std::lround(x), -32768l, 32767l));
     };
     fed.Start(kSpeed);
     fed.station().SetTxFrequency(kTone);
-    fed.station().SetEnhancedRaster(true);
+    fed.station().SetEnhancedRaster(sound.enhanced);
+    if (!sound.enhanced) fed.form.SetSensitivity(sound.sensitivity);
     const uint32_t blocks = static_cast<uint32_t>((total + 4095) / 4096);
     EXPECT_TRUE(fed.AnalyseBlocks(blocks));
 
@@ -219,7 +239,7 @@ TEST(EnhancedRasterStation, PrintsTheGlyphsAndLeavesNoiseBlankFrom30dBBelowTo30d
     const std::vector<bool> want = hellread::GlyphFrames(kText);
     for (double levelDb : {-30.0, 0.0, 30.0}) {
         SCOPED_TRACE(levelDb);
-        const Reception r = Receive(levelDb);
+        const Reception r = Receive({.levelDb = levelDb});
         EXPECT_EQ(r.copyFaults, 0);  // the same four pixels per frame as ever
         const hellread::Comparison c = hellread::Compare(r.levels, want);
         // A frame or two of noise may come out dark; the glyphs read whole.
@@ -232,7 +252,7 @@ TEST(EnhancedRasterStation, PrintsTheGlyphsAndLeavesNoiseBlankFrom30dBBelowTo30d
 }
 
 TEST(EnhancedRasterStation, FindsAToneBetweenTwoColumnsToAQuarterOfAColumn) {
-    const Reception r = Receive(0.0);
+    const Reception r = Receive({});
     // At this speed column x shows bin x - 1, and the tone lies at bin 1000 / 5.3833.
     const double column = kTone / 5.3833 + 1.0;
     EXPECT_NEAR(r.trackedPosition, column, 0.25);
@@ -240,7 +260,7 @@ TEST(EnhancedRasterStation, FindsAToneBetweenTwoColumnsToAQuarterOfAColumn) {
 }
 
 TEST(EnhancedRasterStation, FollowsAToneThatDriftsBy60Hz) {
-    const Reception r = Receive(0.0, 60.0);
+    const Reception r = Receive({.driftHz = 60.0});
     const hellread::Comparison c = hellread::Compare(r.levels, hellread::GlyphFrames(kText));
     EXPECT_LE(c.wrong, static_cast<int>(r.levels.size() / 50)) << c.picture;
     // The tone ends 30 Hz above the marker: 5.6 columns of 5.38 Hz (and the marker's
@@ -249,10 +269,77 @@ TEST(EnhancedRasterStation, FollowsAToneThatDriftsBy60Hz) {
 }
 
 TEST(EnhancedRasterStation, TheSameSoundPrintsTheSamePicture) {
-    const Reception a = Receive(0.0, 60.0);
-    const Reception b = Receive(0.0, 60.0);
+    const Reception a = Receive({.driftHz = 60.0});
+    const Reception b = Receive({.driftHz = 60.0});
     EXPECT_EQ(a.levels, b.levels);
     EXPECT_EQ(a.trackedColumn, b.trackedColumn);
+}
+
+// A jump in the input's level, up or down, is learnt within a column or two: the jump
+// prints no black bar, the rest of the lead-in prints light (the specks of noise that a
+// fresh start shows, no black field), and the text reads whole, with no white-out.
+TEST(EnhancedRasterStation, RelearnsTheNoiseWithinSecondsOfAJumpInLevel) {
+    struct Jump {
+        const char* name;
+        double beforeDb;
+    };
+    const Jump jumps[] = {
+        {"silence, then noise", -INFINITY},
+        {"noise, then 20 dB more of it", -20.0},
+        {"loud, then 20 dB quieter", 20.0},
+    };
+    const std::vector<bool> want = hellread::GlyphFrames(kText);
+    for (const Jump& jump : jumps) {
+        SCOPED_TRACE(jump.name);
+        const Reception r = Receive({.beforeDb = jump.beforeDb});
+        const hellread::Comparison c = hellread::Compare(r.levels, want);
+        EXPECT_LE(c.wrong, static_cast<int>(r.levels.size() / 40)) << c.picture;
+        // A black field would fill the column.
+        int darkAtJump = 0;
+        for (int i = kJumpColumn * 28; i < (kJumpColumn + 1) * 28; ++i)
+            darkAtJump += test::Dark(r.levels[static_cast<size_t>(i)]) ? 1 : 0;
+        EXPECT_LE(darkAtJump, 4) << c.picture;
+        int dark = 0, frames = 0;
+        double sum = 0.0;
+        for (int i = (kJumpColumn + 2) * 28; i < kLeadColumns * 28 - 8; ++i, ++frames) {
+            dark += test::Dark(r.levels[static_cast<size_t>(i)]) ? 1 : 0;
+            sum += r.levels[static_cast<size_t>(i)];
+        }
+        EXPECT_LE(dark, frames / 8) << c.picture;
+        EXPECT_LT(sum / frames, 64.0) << c.picture;  // light: a field would be 128 or more
+    }
+}
+
+// The extra dark frames per run of keyed glyph frames, where the text reads best.
+double RunExcess(const std::vector<int>& levels, const std::vector<bool>& want) {
+    const hellread::Comparison c = hellread::Compare(levels, want);
+    int dark = 0, keyed = 0, runs = 0;
+    for (size_t i = c.offset >= 8 ? c.offset - 8 : 0;
+         i < std::min(levels.size(), c.offset + want.size() + 8); ++i)
+        dark += test::Dark(levels[i]) ? 1 : 0;
+    for (size_t j = 0; j < want.size(); ++j) {
+        keyed += want[j] ? 1 : 0;
+        runs += want[j] && (j == 0 || !want[j - 1]) ? 1 : 0;
+    }
+    return static_cast<double>(dark - keyed) / runs;
+}
+
+// A strong signal prints the font's strokes, no fatter than the standard display prints
+// them at its best slider for the signal: neither the analysis window's smear nor the
+// reading's own averaging swells them into blobs.
+TEST(EnhancedRasterStation, StrongSignalsKeepTheFontsStrokeWidth) {
+    const std::vector<bool> want = hellread::GlyphFrames(kText);
+    const Reception plain =
+        Receive({.levelDb = 20.0, .snrDb = 0.0, .enhanced = false, .sensitivity = 50});
+    ASSERT_LE(hellread::Compare(plain.levels, want).wrong, 2);
+    const double standard = RunExcess(plain.levels, want);
+    for (double snrDb : {0.0, 10.0, 20.0}) {
+        SCOPED_TRACE(snrDb);
+        const Reception r = Receive({.snrDb = snrDb});
+        const double excess = RunExcess(r.levels, want);
+        EXPECT_LT(excess, 1.5) << hellread::Compare(r.levels, want).picture;
+        EXPECT_LT(excess, standard + 0.5) << hellread::Compare(r.levels, want).picture;
+    }
 }
 
 }  // namespace
