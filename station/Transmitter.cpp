@@ -2,6 +2,7 @@
 #include "station/Transmitter.h"
 
 #include <chrono>
+#include <cstdio>
 
 #include "base/Constants.h"
 #include "station/DeviceWatch.h"
@@ -17,6 +18,16 @@ constexpr auto kPttPollEvery = std::chrono::seconds(3);
 
 std::string Times(uint64_t n, const char* what) {
     return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+}
+
+// "17:49Z ": what heads a transmission's line in the sent box, its Tx ON in UTC.
+std::string SentLineHead(std::chrono::system_clock::time_point t) {
+    using namespace std::chrono;
+    const hh_mm_ss<minutes> time{floor<minutes>(t - floor<days>(t))};
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02dZ ", static_cast<int>(time.hours().count()),
+                  static_cast<int>(time.minutes().count()));
+    return text;
 }
 }  // namespace
 
@@ -143,6 +154,7 @@ bool Transmitter::StartTransmit() {
         if (!released) keyer.WarnFailure();
         return false;
     }
+    feeder_.StartLine(SentLineHead(clock_.Now()));
     c_.RefillTimer->SetEnabled(true);
     c_.PttReadout->SetCaption("PTT: " + FormatPttMethod(keyer.Method()));
     // Each Tx ON starts a fresh watchdog period, from the moment the key is on.
