@@ -8,6 +8,7 @@
 #include "station/DeviceWatch.h"
 #include "station/FormDefinition.h"
 #include "station/WatchdogNotice.h"
+#include "tx/SendableText.h"
 
 namespace sky {
 
@@ -47,6 +48,9 @@ Transmitter::Transmitter(const TransmitterControls& controls, const TransmitterD
     // A pure function of nothing: filled here, no path can ever read it empty.
     FillRampTable(ramp_);
     c_.SendBox->Bind(&sendQueue_);
+    // What Hell passes over in silence is marked as it is typed, here and in the beacon's.
+    c_.SendBox->MarkCharacters(&Unsendable);
+    c_.BeaconBox->MarkCharacters(&Unsendable);
 }
 
 void Transmitter::ToggleTransmit() {
