@@ -46,6 +46,13 @@ struct TextSetting {
     const char* help;
 };
 
+// A text the operator typed: any bytes of the send box, kept on one line with '\'
+// escapes and in UTF-8 (config/StationSettings.h).
+struct TypedTextSetting {
+    const char* key;
+    const char* help;
+};
+
 namespace settings {
 
 // clang-format off
@@ -97,6 +104,8 @@ inline constexpr WholeSetting kSkedPeriod{
 inline constexpr WholeSetting kSkedFirst{
     .key = "sked-first", .min = 0, .max = 1, .start = 1, .unit = "",
     .help = "1: the sked transmits in the even periods"};
+inline constexpr TypedTextSetting kBeacon{
+    .key = "beacon", .help = "the \"Data for Beaconing\" text, as typed"};
 // clang-format on
 
 }  // namespace settings

@@ -13,6 +13,7 @@
 #include <variant>
 
 #include "config/AtomicFile.h"
+#include "config/FileText.h"
 #include "config/SettingsTable.h"
 
 namespace sky {
@@ -94,6 +95,7 @@ struct Field {
     Member member;
     const WholeSetting* whole = nullptr;
     const RealSetting* real = nullptr;
+    bool typed = false;  // the operator's text: escaped, UTF-8, written after the macros
 };
 
 constexpr Field Bind(const WholeSetting& s, int StationSettings::*m) {
@@ -111,6 +113,9 @@ constexpr Field Bind(const RealSetting& s, double StationSettings::*m) {
 constexpr Field Bind(const TextSetting& s, std::string StationSettings::*m) {
     return {s.key, m};
 }
+constexpr Field Bind(const TypedTextSetting& s, std::string StationSettings::*m) {
+    return {s.key, m, nullptr, nullptr, true};
+}
 
 using S = StationSettings;
 namespace k = settings;
@@ -122,7 +127,16 @@ const std::array kFields = {
     Bind(k::kPtt, &S::pttMethod),           Bind(k::kRasterLog, &S::rasterLog),
     Bind(k::kEnhanced, &S::enhanced),       Bind(k::kLogFrequency, &S::logFrequencyMHz),
     Bind(k::kSkedPeriod, &S::skedSeconds),  Bind(k::kSkedFirst, &S::skedFirst),
+    Bind(k::kBeacon, &S::beacon),
 };
+
+// An operator's text as its line holds it, and back.
+std::string WriteTyped(const std::string& text) {
+    return Latin1ToUtf8(EscapeSettingText(text));
+}
+bool ReadTyped(const std::string& value, std::string& text) {
+    return UnescapeSettingText(Utf8ToLatin1(value), text);
+}
 
 bool ReadField(const Field& f, const std::string& value, StationSettings& s) {
     return std::visit(Overloaded{
@@ -135,7 +149,9 @@ bool ReadField(const Field& f, const std::string& value, StationSettings& s) {
                           },
                           [&](double S::*m) { return ReadReal(value, *f.real, s.*m); },
                           [&](bool S::*m) { return ReadFlag(value, s.*m); },
-                          [&](std::string S::*m) { return ReadName(value, s.*m); },
+                          [&](std::string S::*m) {
+                              return f.typed ? ReadTyped(value, s.*m) : ReadName(value, s.*m);
+                          },
                       },
                       f.member);
 }
@@ -154,7 +170,7 @@ std::string WriteField(const Field& f, const StationSettings& s) {
                           [&](float S::*m) { return Shortest(s.*m); },
                           [&](double S::*m) { return Shortest(s.*m); },
                           [&](bool S::*m) { return std::string(s.*m ? "1" : "0"); },
-                          [&](std::string S::*m) { return s.*m; },
+                          [&](std::string S::*m) { return f.typed ? WriteTyped(s.*m) : s.*m; },
                       },
                       f.member);
 }
@@ -264,7 +280,7 @@ SettingsRead ParseSettings(const std::string& text, const StationSettings& defau
         if (field != kFields.end())
             ok = ReadField(*field, value, s);
         else if (MacroIndex(key) >= 0)
-            ok = UnescapeSettingText(value, s.macros[static_cast<size_t>(MacroIndex(key))]);
+            ok = ReadTyped(value, s.macros[static_cast<size_t>(MacroIndex(key))]);
         if (!ok) read.problems.push_back(key + "=" + value + " is not a usable value");
     }
     return read;
@@ -299,10 +315,12 @@ SettingsRead ReadSettings(const std::string& path, const StationSettings& defaul
 std::string FormatSettings(const StationSettings& s) {
     std::ostringstream out;
     out << "# Skyprint's settings, kept between runs (SKEDTONE.INI holds callsign and port)\n";
-    for (const Field& f : kFields) out << f.key << "=" << WriteField(f, s) << "\n";
+    for (const Field& f : kFields)
+        if (!f.typed) out << f.key << "=" << WriteField(f, s) << "\n";
     for (int i = 0; i < kMacroCount; ++i)
-        out << "macro" << i + 1 << "=" << EscapeSettingText(s.macros[static_cast<size_t>(i)])
-            << "\n";
+        out << "macro" << i + 1 << "=" << WriteTyped(s.macros[static_cast<size_t>(i)]) << "\n";
+    for (const Field& f : kFields)
+        if (f.typed) out << f.key << "=" << WriteField(f, s) << "\n";
     return out.str();
 }
 

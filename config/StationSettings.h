@@ -3,17 +3,19 @@
 // The settings Skyprint keeps between runs beside SKEDTONE.INI, in a file of their own
 // so that SKEDTONE.INI keeps its three-word format: the window's choices, the transmit
 // frequency, the watchdog, the sound devices, the PTT method, the raster log, the
-// operator's eight texts for the send box, the frequency the contact log notes and the
-// last sked's period and order.
+// operator's eight texts for the send box and the beacon text, the frequency the contact
+// log notes and the last sked's period and order.
 //
 // One "key=value" line each; lines starting with '#' and keys this version does not
 // know are passed over, so a newer file still loads here (its own keys are not written
 // back when this version saves).
 // A value that is missing or bad leaves that setting at its default and is named in
 // `problems`; the rest of the file still counts.
-// The eight texts are written with '\' escapes (\\, \n, \r, \t, \xHH for the other
-// control characters and for a space at either end), so that no text can break a line
-// or lose a space in the trimming.
+// The operator's texts (the eight and the beacon's) are written with '\' escapes (\\, \n,
+// \r, \t, \xHH for the other control characters and for a space at either end), so that
+// no text can break a line or lose a space in the trimming, and in UTF-8; they come last,
+// the beacon's after the eight. The station holds them as the send box's bytes (Latin-1):
+// config/FileText.h converts at the file.
 #include <array>
 #include <string>
 #include <vector>
@@ -42,6 +44,7 @@ struct StationSettings {
     bool rasterLog = true;  // the raster saved line by line under log/
     bool enhanced = false;  // the raster prints the enhanced reading
     std::array<std::string, kMacroCount> macros{};  // F1-F8's texts, as typed
+    std::string beacon;                             // "Data for Beaconing", as typed
     double logFrequencyMHz = 0.0;                   // for the contact log; 0 = not given yet
     int skedSeconds = 60;                           // the sked's period, kSkedSecondsMin..Max
     bool skedFirst = true;                          // the sked transmits in the even periods

@@ -74,6 +74,13 @@ public:
     // Shows and edits `text`, kept by its owner, in place of the box's own; nullptr, or the
     // owner's text destroyed: its own again.
     virtual void Bind(EditText* text) = 0;
+    // The box marks each byte for which `marked` is true (the characters that will not go
+    // out), as it is typed; nullptr marks none. A box that cannot show marks ignores it.
+    virtual void MarkCharacters(bool (*marked)(char)) { marked_ = marked; }
+    bool (*Marking() const)(char) { return marked_; }
+
+private:
+    bool (*marked_)(char) = nullptr;
 };
 
 class RadioGroup {

@@ -146,6 +146,7 @@ StationSettings Station::Settings() const {
     s.rasterLog = keeper_.RasterLogOn();
     s.enhanced = receiver_.Settings().Enhanced;
     s.macros = macros_.Texts();
+    s.beacon = c_.BeaconBox->Text();
     s.logFrequencyMHz = keeper_.LogFrequencyMHz();
     s.skedSeconds = sked_.LastPlan().periodSeconds;
     s.skedFirst = sked_.LastPlan().transmitFirst;
@@ -174,6 +175,8 @@ void Station::RestoreSettings() {
     keeper_.SetRasterLog(s.rasterLog);
     receiver_.SetEnhanced(s.enhanced);
     macros_.SetTexts(s.macros);
+    c_.BeaconBox->Clear();
+    c_.BeaconBox->SetSelTextBuf(s.beacon);
     keeper_.SetLogFrequencyMHz(s.logFrequencyMHz);
     sked_.RestorePlan({s.skedSeconds, s.skedFirst});
     receiver_.SetInputDevice(s.inputDevice);
@@ -275,6 +278,16 @@ void Station::OpenDutchHelp() {
     d_.Help->OpenPage("skprhelp-nl-def-02.htm");
 }
 
+void Station::ToggleTransmit() {
+    tx_.ToggleTransmit();
+    KeepSettings();  // the beacon text, once the operator has sent or beaconed with it
+}
+
+void Station::ToggleBeacon() {
+    tx_.ToggleBeacon();
+    KeepSettings();
+}
+
 void Station::SetMacroTexts(const std::array<std::string, kMacroCount>& texts) {
     macros_.SetTexts(texts);
     KeepSettings();
@@ -298,6 +311,8 @@ void Station::Shutdown() {
     c_.IdentLockTimer->SetEnabled(false);
     c_.WatchdogTimer->SetEnabled(false);
     sked_.Halt();
+    // The beacon text as it stands at the end: typing in its box writes nothing by itself.
+    if (d_.RememberSettings && activated_) settingsFile_.Keep(Settings());
     // What was received last is kept however the program ends: saved before the sound
     // devices close, which a dead device may make slow.
     if (activated_) keeper_.SaveOnClose();

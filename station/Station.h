@@ -106,8 +106,9 @@ public:
     // frequency unchanged) outside the setting's range, 0 Hz to half the sample rate.
     bool SetTxFrequency(float f);
 
-    void ToggleTransmit() { tx_.ToggleTransmit(); }
-    void ToggleBeacon() { tx_.ToggleBeacon(); }
+    // Each also keeps the beacon text in the settings, as does the program's end.
+    void ToggleTransmit();
+    void ToggleBeacon();
     void SendIdent() { tx_.SendIdent(); }
     void ToggleTune() { tx_.ToggleTune(); }
 

@@ -2,11 +2,13 @@
 #include "station/Transmitter.h"
 
 #include <chrono>
+#include <cstdio>
 
 #include "base/Constants.h"
 #include "station/DeviceWatch.h"
 #include "station/FormDefinition.h"
 #include "station/WatchdogNotice.h"
+#include "tx/SendableText.h"
 
 namespace sky {
 
@@ -17,6 +19,16 @@ constexpr auto kPttPollEvery = std::chrono::seconds(3);
 
 std::string Times(uint64_t n, const char* what) {
     return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+}
+
+// "17:49Z ": what heads a transmission's line in the sent box, its Tx ON in UTC.
+std::string SentLineHead(std::chrono::system_clock::time_point t) {
+    using namespace std::chrono;
+    const hh_mm_ss<minutes> time{floor<minutes>(t - floor<days>(t))};
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02dZ ", static_cast<int>(time.hours().count()),
+                  static_cast<int>(time.minutes().count()));
+    return text;
 }
 }  // namespace
 
@@ -36,6 +48,9 @@ Transmitter::Transmitter(const TransmitterControls& controls, const TransmitterD
     // A pure function of nothing: filled here, no path can ever read it empty.
     FillRampTable(ramp_);
     c_.SendBox->Bind(&sendQueue_);
+    // What Hell passes over in silence is marked as it is typed, here and in the beacon's.
+    c_.SendBox->MarkCharacters(&Unsendable);
+    c_.BeaconBox->MarkCharacters(&Unsendable);
 }
 
 void Transmitter::ToggleTransmit() {
@@ -143,6 +158,7 @@ bool Transmitter::StartTransmit() {
         if (!released) keyer.WarnFailure();
         return false;
     }
+    feeder_.StartLine(SentLineHead(clock_.Now()));
     c_.RefillTimer->SetEnabled(true);
     c_.PttReadout->SetCaption("PTT: " + FormatPttMethod(keyer.Method()));
     // Each Tx ON starts a fresh watchdog period, from the moment the key is on.

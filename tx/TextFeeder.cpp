@@ -36,6 +36,7 @@ void TextFeeder::FeedNextCharacter() {
     const SpeedProfile& speed = ProfileFor(settings_.SpeedIndex);
     if (ch != '\0') {
         SendHellChar(static_cast<uint8_t>(ch), speed, settings_.PhaseIncrement, ramp_, queue_);
+        if (lineStarts_) HeadLine();
         sentBox_.PasteFromClipboard(clipboard_);
     } else if (settings_.BeaconActive && beaconBox_.GetTextLen() > 0) {
         beaconBox_.SelectAll();
@@ -45,6 +46,24 @@ void TextFeeder::FeedNextCharacter() {
         // Nothing to send (or an empty beacon box): a space keeps the queue from draining.
         SendHellChar(0x20, speed, settings_.PhaseIncrement, ramp_, queue_);
     }
+}
+
+void TextFeeder::HeadLine() {
+    lineStarts_ = false;
+    const int length = sentBox_.GetTextLen();
+    char last = '\n';
+    if (length > 0) {
+        sentBox_.SetSelStart(length - 1);
+        sentBox_.SetSelLength(1);
+        last = sentBox_.SelText()[0];
+    }
+    sentBox_.SetSelStart(length);
+    // A CR whose LF was never sent only needs the LF.
+    if (last == '\r')
+        sentBox_.SetSelTextBuf("\n");
+    else if (last != '\n')
+        sentBox_.SetSelTextBuf("\r\n");
+    sentBox_.SetSelTextBuf(lineHead_);
 }
 
 bool TextFeeder::ExpandAtHead() {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Moves the send queue's first character into the sent box and onto the air.
+#include <string>
+
 #include "base/EditText.h"
 #include "base/SignalTables.h"
 #include "platform/Controls.h"
@@ -17,8 +19,17 @@ public:
     void FeedNextCharacter();
     // Names in the text are filled in by `expander` from now on; nullptr: sent as typed.
     void SetExpander(const TextExpander* expander) { expander_ = expander; }
+    // A transmission begins: the next character sent starts a line of the sent box of its
+    // own, headed by `head` (its time). Nothing is written until a character goes out, so
+    // a transmission that sends nothing leaves the sent box as it was.
+    void StartLine(const std::string& head) {
+        lineHead_ = head;
+        lineStarts_ = true;
+    }
 
 private:
+    // The sent box's end: a line break unless a line starts there already, then the head.
+    void HeadLine();
     // The name at the head of the send queue, replaced there by its text. False: none.
     bool ExpandAtHead();
 
@@ -30,6 +41,8 @@ private:
     TxQueue& queue_;
     const RampTable& ramp_;
     const TextExpander* expander_ = nullptr;
+    std::string lineHead_;
+    bool lineStarts_ = false;
 };
 
 }  // namespace sky

@@ -9,7 +9,9 @@
 #include <QPushButton>
 #include <QTimeZone>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <chrono>
+#include <iterator>
 
 #include "station/Station.h"
 
@@ -26,8 +28,21 @@ UtcTime FromQt(const QDateTime& t) {
     return UtcTime(std::chrono::milliseconds(t.toMSecsSinceEpoch()));
 }
 
+// A date and time that changes only when typed into: Tab leaves it whole instead of
+// stepping through its parts, and the wheel passing over it is not taken as a change.
+class UtcTimeEdit : public QDateTimeEdit {
+public:
+    explicit UtcTimeEdit(QWidget* parent) : QDateTimeEdit(parent) {
+        setFocusPolicy(Qt::StrongFocus);  // no focus from the wheel either
+    }
+
+protected:
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+    void wheelEvent(QWheelEvent* event) override { event->ignore(); }
+};
+
 QDateTimeEdit* NewTime(QWidget* parent) {
-    auto* edit = new QDateTimeEdit(parent);
+    auto* edit = new UtcTimeEdit(parent);
     edit->setTimeSpec(Qt::UTC);
     edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss 'UTC'"));
     return edit;
@@ -63,14 +78,15 @@ LogContactDialog::LogContactDialog(QWidget* parent, Station& station)
     problem->setWordWrap(true);
 
     auto* form = new QFormLayout;
+    // What the operator types comes first; the times, already filled in, last.
     form->addRow(QStringLiteral("Their call"), call);
-    form->addRow(QStringLiteral("Start"), start);
-    form->addRow(QStringLiteral("End"), end);
     form->addRow(QStringLiteral("Report sent"), rstSent);
     form->addRow(QStringLiteral("Report received"), rstReceived);
     form->addRow(QStringLiteral("Locator"), locator);
     form->addRow(QStringLiteral("Note"), note);
     form->addRow(QStringLiteral("Frequency (MHz)"), frequency);
+    form->addRow(QStringLiteral("Start"), start);
+    form->addRow(QStringLiteral("End"), end);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
     QPushButton* log = buttons->addButton(QStringLiteral("Log"), QDialogButtonBox::AcceptRole);
     log->setDefault(true);
@@ -82,6 +98,8 @@ LogContactDialog::LogContactDialog(QWidget* parent, Station& station)
     column->addLayout(form);
     column->addWidget(problem);
     column->addWidget(buttons);
+    QWidget* chain[] = {call, rstSent, rstReceived, locator, note, frequency, start, end};
+    for (size_t i = 0; i + 1 < std::size(chain); ++i) setTabOrder(chain[i], chain[i + 1]);
     setMinimumWidth(340);
     Prefill();
 }

@@ -32,6 +32,7 @@
 #include "station/FormBuilder.h"
 #include "station/FormDefinition.h"
 #include "station/Station.h"
+#include "tx/SendableText.h"
 #include "ui/FormBackground.h"
 #include "ui/NoticeHistory.h"
 #include "ui/OperateMenu.h"
@@ -413,7 +414,7 @@ void MainWindow::WireEvents() {
         [s](const std::string& written, bool on) { return s->TestPtt(written, on); },
         [s] {
             return s->TransmitState().TxActive ? std::string("not while transmitting")
-                                                : s->PttError();
+                                               : s->PttError();
         });
     SpeedGroup->OnClick([s] { s->SpeedChosen(); });
     WindowWidthGroup->OnClick([s] { s->WindowWidthChosen(); });
@@ -513,8 +514,14 @@ void MainWindow::StartOnFirstActivation() {
 }
 
 void MainWindow::ShowWaiting() {
-    // A line break goes out as one character.
-    const int n = static_cast<int>(SendBox->toPlainText().size());
+    // A line break goes out as one character; what Hell cannot send (marked in the box)
+    // does not go out at all. Read from the widget: this runs before the box has handed
+    // the edit to the send queue.
+    int n = 0;
+    for (const QChar c : SendBox->toPlainText())
+        if (c.unicode() > 0xFF ? c.unicode() != 0xFFFD
+                               : !Unsendable(static_cast<char>(c.unicode())))
+            ++n;  // beyond Latin-1 is kept as '?'; U+FFFD shows a control character
     Waiting->setText(
         n == 0 ? QString()
                : QStringLiteral("waiting to send: %1 character%2").arg(n).arg(n == 1 ? "" : "s"));

@@ -103,6 +103,39 @@ void QtTextBox::Bind(EditText* text) {
     Show();
 }
 
+void QtTextBox::MarkCharacters(bool (*marked)(char)) {
+    TextBox::MarkCharacters(marked);
+    ShowMarks();
+}
+
+void QtTextBox::ShowMarks() {
+    QList<QTextEdit::ExtraSelection> marks;
+    bool (*marked)(char) = Marking();
+    const std::string& bytes = text_->Text();
+    const int shown = static_cast<int>(display_.size());
+    for (int k = 0; marked != nullptr && k < shown;) {
+        if (IsBreak(display_[k]) ||
+            !marked(bytes[static_cast<size_t>(starts_[static_cast<size_t>(k)])])) {
+            ++k;
+            continue;
+        }
+        // One mark for each run of marked characters.
+        const int first = k;
+        while (k < shown && !IsBreak(display_[k]) &&
+               marked(bytes[static_cast<size_t>(starts_[static_cast<size_t>(k)])]))
+            ++k;
+        QTextEdit::ExtraSelection mark;
+        mark.cursor = QTextCursor(document());
+        mark.cursor.setPosition(first);
+        mark.cursor.setPosition(k, QTextCursor::KeepAnchor);
+        mark.format.setBackground(QColor(255, 205, 205));
+        mark.format.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+        mark.format.setUnderlineColor(QColor(200, 0, 0));
+        marks.append(mark);
+    }
+    setExtraSelections(marks);
+}
+
 void QtTextBox::Watched(EditText::Change change) {
     if (change == EditText::Change::Gone) {
         // The owner goes first: the box shows its own text again.
@@ -182,6 +215,7 @@ void QtTextBox::Show() {
         shown_ = WidgetText();
     }
     updating_ = false;
+    ShowMarks();
     ShowSelection();
 }
 
@@ -208,6 +242,7 @@ void QtTextBox::TakeEdit() {
     taking_ = false;
     shown_ = now;
     Map();
+    if (display_ == shown_) ShowMarks();
     TakeSelection();
     // Whatever slipped past the input filters (a character outside Latin-1) is shown as
     // it is kept, once the widget has finished its edit.

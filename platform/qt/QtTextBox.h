@@ -32,6 +32,8 @@ public:
     void SetFocus() override;
     bool HasFocus() const override;
     void Bind(EditText* text) override;
+    // The marked characters show on a pale red ground, underlined.
+    void MarkCharacters(bool (*marked)(char)) override;
 
     // Each typed character goes through this before the box inserts it (pasted text does not).
     void SetKeyFilter(std::function<void(char&)> filter) { keyFilter_ = std::move(filter); }
@@ -49,6 +51,7 @@ private:
     void ShowSelection();  // selection -> widget cursor
     void TakeEdit();       // widget text -> bytes, after an edit by the operator
     void TakeSelection();  // widget cursor -> selection
+    void ShowMarks();      // the marked bytes, as the widget shows them now
     void Map();            // display string and index table from the bytes
     int ToBytesIndex(int shownPos) const;
     int ToShownPos(int bytesIndex) const;

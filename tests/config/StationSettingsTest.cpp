@@ -62,7 +62,7 @@ TEST(StationSettings, TheFileKeepsItsLinesOrderAndNumberTexts) {
               "watchdog=0\ninput-device=USB Audio CODEC Analog Mono\noutput-device=out\n"
               "ptt=rigctld:127.0.0.1:4532\nraster-log=0\nenhanced=1\nlog-frequency=144.3\n"
               "sked-period=45\nsked-first=0\nmacro1=CQ <MYCALL>\nmacro2=\nmacro3=\nmacro4=\n"
-              "macro5=\nmacro6=\nmacro7=\nmacro8=\\x2073\\n\n");
+              "macro5=\nmacro6=\nmacro7=\nmacro8=\\x2073\\n\nbeacon=\n");
     const StationSettings d = DefaultSettings();
     EXPECT_EQ(d.sensitivity, settings::kSensitivity.start);
     EXPECT_EQ(d.frequency, 1000.0f);

@@ -20,6 +20,7 @@
 
 #include "e2e/ChildProcess.h"
 #include "gui-live/LiveRig.h"
+#include "support/SentText.h"
 
 namespace sky::live {
 namespace {
@@ -119,7 +120,7 @@ TEST(GuiLiveSoundServer, WindowRecordsSendsTheToneAndRecordsAgain) {
     // The blocks circulate, and the feeder has moved what was typed to the sent box.
     const CallbackStatsSnapshot played = rig.output.Stats();
     EXPECT_GE(played.completions, 12u) << "7 s is about 19 blocks";
-    EXPECT_EQ(rig.f().SentBox->Text().substr(0, 2), "CQ");
+    EXPECT_EQ(test::SentText(*rig.f().SentBox).substr(0, 2), "CQ");
     EXPECT_TRUE(rig.messages.messages.empty());
 
     const uint32_t before = rig.Captured();

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -439,6 +440,18 @@ TEST_F(MainWindowTest, TheSendBoxSaysWhatWaitsAndTheEchoBoxesOnlyShow) {
     QTest::keyClick(f().SendBox, Qt::Key_Return);
     QTest::keyClicks(f().SendBox, "k");
     EXPECT_EQ(f().Waiting->text(), "waiting to send: 4 characters");
+    // What Hell cannot send is marked as it is typed and does not count as waiting.
+    for (const auto& [key, text] :
+         {std::pair{Qt::Key_Adiaeresis, u"\u00e4"}, std::pair{Qt::Key_ssharp, u"\u00df"}}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString::fromUtf16(text));
+        QApplication::sendEvent(f().SendBox, &press);
+    }
+    EXPECT_EQ(f().Waiting->text(), "waiting to send: 4 characters");
+    ASSERT_EQ(f().SendBox->extraSelections().size(), 1);
+    const QTextCursor mark = f().SendBox->extraSelections()[0].cursor;
+    EXPECT_EQ(mark.selectionStart(), 4);
+    EXPECT_EQ(mark.selectionEnd(), 6);
+    EXPECT_EQ(f().station().Tx().SendQueue().Text(), "CQ\r\nK\xE4\xDF");
     EXPECT_EQ(f().SendBox->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
 
     const std::string echo = f().SensitivityEcho->Text();

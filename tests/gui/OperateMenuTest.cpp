@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLabel>
@@ -14,8 +15,10 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QWheelEvent>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "station/Station.h"
@@ -166,6 +169,36 @@ TEST_F(OperateMenuTest, LogContactFillsTheTimesOfTheSignalAndAppendsAnAdifRecord
     EXPECT_EQ(d.frequency->text(), "144.360");
     d.reject();
     rig.input.source = nullptr;  // the tone goes before the window closes its input
+}
+
+// The operator types the call, Tab, the report...: each goes where it belongs, and the
+// times filled in change only when typed into, never by Tab or the wheel.
+TEST_F(OperateMenuTest, LogContactTabsThroughTheTypedFieldsFirstAndKeepsItsTimes) {
+    op().logContact->trigger();
+    LogContactDialog& d = *op().logDialog;
+    const QDateTime start = d.start->dateTime(), end = d.end->dateTime();
+    d.call->setFocus();
+    ASSERT_EQ(d.focusWidget(), d.call);  // the dialog's own: the main window may be active
+    QWidget* const chain[] = {d.rstSent,   d.rstReceived, d.locator, d.note,
+                              d.frequency, d.start,       d.end};
+    const char* const typed[] = {"599", "579", "JO22", "73", "144.3", "", ""};
+    QTest::keyClicks(d.call, "G4ABC");
+    for (size_t i = 0; i < std::size(chain); ++i) {
+        QTest::keyClick(d.focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(d.focusWidget(), chain[i]) << i;
+        QTest::keyClicks(chain[i], typed[i]);
+    }
+    QTest::keyClick(d.end, Qt::Key_Tab);  // out of the times whole, not into their parts
+    EXPECT_NE(d.focusWidget(), d.end);
+    EXPECT_EQ(d.call->text(), "G4ABC");
+    EXPECT_EQ(d.rstSent->text(), "599");
+    EXPECT_EQ(d.note->text(), "73");
+    QWheelEvent wheel(QPointF(5, 5), d.start->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    for (QDateTimeEdit* edit : {d.start, d.end}) QApplication::sendEvent(edit, &wheel);
+    EXPECT_EQ(d.start->dateTime(), start);
+    EXPECT_EQ(d.end->dateTime(), end);
+    d.reject();
 }
 
 }  // namespace

@@ -155,6 +155,35 @@ TEST_F(QtTextBoxTest, ABoundTextTakesTheOperatorsTypingAndShowsItsOwnersCuts) {
     EXPECT_EQ(box.shownText(), "");
 }
 
+// Marked runs as "start-end" of the widget's positions.
+std::string Marks(const QtTextBox& box) {
+    std::string out;
+    for (const QTextEdit::ExtraSelection& m : box.extraSelections())
+        out += std::to_string(m.cursor.selectionStart()) + "-" +
+               std::to_string(m.cursor.selectionEnd()) + " ";
+    return out;
+}
+
+TEST_F(QtTextBoxTest, MarkedCharactersShowInRunsWhereverTheBytesPutThem) {
+    EditText queue;
+    box.Bind(&queue);
+    queue.SetText(
+        "A\xE4\xF6\r\n\xDF"
+        "B\t");
+    EXPECT_EQ(Marks(box), "");  // nothing marks until asked
+    box.MarkCharacters([](char c) { return static_cast<unsigned char>(c) > 0x7E || c == '\t'; });
+    EXPECT_EQ(Marks(box), "1-3 4-5 6-7 ");  // a line break is one position, never marked
+    TypeChar(&box, Qt::Key_Udiaeresis, QStringLiteral("\u00fc"));  // as it is typed
+    EXPECT_EQ(Marks(box), "1-3 4-5 6-8 ");
+    queue.SetSelStart(0);  // the owner takes the head
+    queue.SetSelLength(2);
+    queue.ReplaceSelection("");
+    EXPECT_EQ(Marks(box), "0-1 2-3 4-6 ");
+    EXPECT_TRUE(box.extraSelections()[0].format.background().color() != QColor(Qt::white));
+    box.MarkCharacters(nullptr);
+    EXPECT_EQ(Marks(box), "");
+}
+
 TEST_F(QtTextBoxTest, KeyFilterSeesEnterAndBackspaceUnchanged) {
     std::string seen;
     box.SetKeyFilter([&](char& key) { seen += key; });

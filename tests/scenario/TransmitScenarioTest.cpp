@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "scenario/ExpectedTransmission.h"
+#include "support/SentText.h"
 
 namespace sky {
 namespace {
@@ -31,7 +32,7 @@ TEST(TransmitScenario, TypedTextGoesOutGlyphAfterGlyphThenSpaces) {
         const std::vector<int16_t>& played = form.output->Played();
         EXPECT_EQ(played.size(), 807u * 4096u);  // every block that ended within 300 s
         EXPECT_EQ(played, ExpectedTransmission(2, 1000.0f, "CQ DE TEST", played.size()));
-        EXPECT_EQ(form.SentBox.Text(), "CQ DE TEST");
+        EXPECT_EQ(test::SentText(form.SentBox), "CQ DE TEST");
         EXPECT_EQ(form.SendBox.Text(), "");
         EXPECT_EQ(form.output->WholeBlockViolations(), 0);
 

@@ -8,6 +8,7 @@
 #include "harness/SimForm.h"
 #include "platform/sim/SimWallClock.h"
 #include "support/ConfigDir.h"
+#include "support/SentText.h"
 
 namespace sky {
 namespace {
@@ -39,14 +40,14 @@ TEST_F(Macros, NamesAreFilledInWhenTheyGoOutAndTheSentBoxShowsWhatWent) {
     station().ToggleTransmit();
     RunTo(kStart + 100s + 2min);
     // An empty send box then sends spaces, which are not echoed.
-    EXPECT_EQ(form.SentBox.Text(), "PA0XYZ 0417 <FOO> <");
+    EXPECT_EQ(test::SentText(form.SentBox), "PA0XYZ 0417 <FOO> <");
 }
 
 TEST_F(Macros, AnUnknownNameGoesOutOneCharacterAtATime) {
     form.TypeSend("<FOO>");
     station().ToggleTransmit();
     RunTo(kStart + 2s);
-    EXPECT_EQ(form.SentBox.Text(), "<");
+    EXPECT_EQ(test::SentText(form.SentBox), "<");
     EXPECT_EQ(form.SendBox.Text(), "FOO>");
 }
 
@@ -54,7 +55,7 @@ TEST_F(Macros, SmallLettersCountAndAnEmptyCallsignLeavesNothing) {
     form.SendBox.SetText("<mycall>!");
     station().ToggleTransmit();
     RunTo(kStart + 50s);
-    EXPECT_EQ(form.SentBox.Text().substr(0, 7), "PA0XYZ!");
+    EXPECT_EQ(test::SentText(form.SentBox).substr(0, 7), "PA0XYZ!");
 
     station().ToggleTransmit();
     form.SentBox.SetText("");
@@ -62,7 +63,7 @@ TEST_F(Macros, SmallLettersCountAndAnEmptyCallsignLeavesNothing) {
     form.SendBox.SetText("<MyCall>X");
     station().ToggleTransmit();
     RunTo(kStart + 70s);
-    EXPECT_EQ(form.SentBox.Text().substr(0, 1), "X");
+    EXPECT_EQ(test::SentText(form.SentBox).substr(0, 1), "X");
 }
 
 TEST_F(Macros, TheBeaconsTimeIsTheTimeOfEachRound) {
@@ -71,7 +72,7 @@ TEST_F(Macros, TheBeaconsTimeIsTheTimeOfEachRound) {
     RunTo(kStart + 95s);  // 04:16:55
     station().ToggleTransmit();
     RunTo(kStart + 95s + 1min);
-    EXPECT_EQ(form.SentBox.Text().substr(0, 10), "0416 0417 ");
+    EXPECT_EQ(test::SentText(form.SentBox).substr(0, 10), "0416 0417 ");
     EXPECT_EQ(form.BeaconBox.Text(), "<UTC> ");  // the beacon box keeps the name
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "config/StationSettings.h"
@@ -79,6 +80,44 @@ TEST_F(Kept, TheLastSkedsPlanComesBackAtTheNextStart) {
     form.station().FormActivate();
     EXPECT_TRUE(form.messages.messages.empty());
     EXPECT_EQ(form.station().LastSkedPlan(), (SkedPlan{45, false}));
+}
+
+// Typing in the beacon box writes nothing by itself; the beacon, a Tx ON or the program's
+// end keeps the text as it stands, in UTF-8.
+TEST_F(Kept, TheBeaconTextComesBackAtTheNextStart) {
+    const std::pair<const char*, std::function<void(SimForm&)>> ways[] = {
+        {"the program's end", [](SimForm&) {}},
+        {"Beacon ON", [](SimForm& f) { f.station().ToggleBeacon(); }},
+        {"Tx ON", [](SimForm& f) { f.station().ToggleTransmit(); }},
+    };
+    for (const auto& [name, keep] : ways) {
+        SCOPED_TRACE(name);
+        std::filesystem::remove(SettingsFile());
+        {
+            SimForm form(Options());
+            form.station().FormActivate();
+            form.SetSpeed(1);  // a file, but not the text to come
+            form.TypeInto(form.BeaconBox,
+                          "cq gr\xFC\xDF"
+                          "e\r");
+            keep(form);
+            if (std::string(name) != "the program's end") {
+                std::ifstream in(SettingsFile(), std::ios::binary);
+                const std::string file{std::istreambuf_iterator<char>(in), {}};
+                EXPECT_NE(file.find("\nbeacon=CQ GR\xC3\xBC\xC3\x9F"
+                                    "E\\r\\n\n"),
+                          std::string::npos)
+                    << file;
+            }
+        }
+        SimForm form(Options());
+        form.station().FormActivate();
+        EXPECT_TRUE(form.messages.messages.empty());
+        EXPECT_EQ(form.BeaconBox.Text(),
+                  "CQ GR\xFC\xDF"
+                  "E\r\n");
+        EXPECT_FALSE(form.station().Tx().BeaconOn());  // the text, not the beacon's state
+    }
 }
 
 TEST_F(Kept, AFirstStartIsTheFormsOwnAndWritesNothingUntilAChoice) {

@@ -18,6 +18,7 @@
 #include "station/SkedSwitcher.h"
 #include "station/Transmitter.h"
 #include "station/TransmitterRig.h"
+#include "support/SentText.h"
 
 namespace sky {
 namespace {
@@ -79,7 +80,7 @@ TEST(SkedSwitcher, APeriodSwitchKeysAndUnkeysThroughTheTransmitter) {
     EXPECT_GT(b.At("input open", off), b.At("output close", off));
     // What did not go out waits for the next period.
     EXPECT_FALSE(b.controls.SendBox.Text().empty());
-    EXPECT_EQ(b.controls.SentBox.Text() + b.controls.SendBox.Text(), text);
+    EXPECT_EQ(test::SentText(b.controls.SentBox) + b.controls.SendBox.Text(), text);
     EXPECT_TRUE(b.sked.Running());
     EXPECT_EQ(b.sked.Now()->toSwitch, 60s);
     EXPECT_TRUE(b.messages.messages.empty());

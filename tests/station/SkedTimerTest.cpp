@@ -13,6 +13,7 @@
 #include "platform/sim/SimWallClock.h"
 #include "station/FormBuilder.h"
 #include "support/ConfigDir.h"
+#include "support/SentText.h"
 
 namespace sky {
 namespace {
@@ -160,7 +161,7 @@ TEST_F(Sked, SendsTheBeaconTextInItsPeriodsAndTheOperatorsTxOffEndsIt) {
     ASSERT_TRUE(station().StartSked({60, false}));           // 04:15 is the station's
     EXPECT_EQ(form().BeaconButton.Caption(), "Beacon OFF");  // put on for the sked
     s->RunTo(kStart + 30s);
-    EXPECT_EQ(form().SentBox.Text().substr(0, 6), "CQ CQ ");
+    EXPECT_EQ(test::SentText(form().SentBox).substr(0, 6), "CQ CQ ");
 
     station().ToggleTransmit();  // the operator's Tx OFF
     EXPECT_FALSE(s->Transmitting());
@@ -183,14 +184,15 @@ TEST_F(Sked, TextNotSentWhenAPeriodEndsWaitsForTheNextTransmitPeriod) {
     EXPECT_FALSE(s->Transmitting());
     EXPECT_FALSE(form().serial.Keyed());
     ASSERT_FALSE(form().SendBox.Text().empty());
-    EXPECT_EQ(form().SentBox.Text() + form().SendBox.Text(), text);
+    EXPECT_EQ(test::SentText(form().SentBox) + form().SendBox.Text(), text);
     const size_t waiting = form().SendBox.Text().size();
     s->RunTo(kStart + 100s);  // the next transmit period goes on with the rest
     EXPECT_TRUE(s->Transmitting());
     s->RunTo(kStart + 275s);  // and the one after finishes it
     EXPECT_LT(form().SendBox.Text().size(), waiting);
     EXPECT_TRUE(form().SendBox.Text().empty());
-    EXPECT_EQ(form().SentBox.Text().substr(form().SentBox.Text().size() - 6), "JO22 K");
+    EXPECT_EQ(test::SentText(form().SentBox).substr(test::SentText(form().SentBox).size() - 6),
+              "JO22 K");
     // The operator's own Tx OFF still clears what waits, as always.
     form().TypeSend("TU");
     station().ToggleTransmit();

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "harness/SimForm.h"
+#include "support/SentText.h"
 #include "tx/HellSynth.h"
 #include "tx/OutputPlayback.h"
 
@@ -111,7 +112,7 @@ TEST_F(Modes, TextTypedWhileReceivingGoesFirstAndLeftoversAreDropped) {
     EXPECT_EQ(form.SendBox.Text(), "AB");
     station().ToggleTransmit();
     PlayBlocks(1);  // the first refill is silent; its top-up takes the first letter
-    EXPECT_EQ(form.SentBox.Text(), "A");
+    EXPECT_EQ(test::SentText(form.SentBox), "A");
     EXPECT_EQ(form.SendBox.Text(), "B");
     ASSERT_EQ(station().Tx().Queue().ReadCount(), 0u);
     std::vector<int16_t> queued;
@@ -120,10 +121,10 @@ TEST_F(Modes, TextTypedWhileReceivingGoesFirstAndLeftoversAreDropped) {
 
     station().ToggleTransmit();
     EXPECT_EQ(form.SendBox.Text(), "");
-    EXPECT_EQ(form.SentBox.Text(), "A");
+    EXPECT_EQ(test::SentText(form.SentBox), "A");
     station().ToggleTransmit();
     PlayBlocks(1);
-    EXPECT_EQ(form.SentBox.Text(), "A");  // nothing left to send: a space, nothing shown
+    EXPECT_EQ(test::SentText(form.SentBox), "A");  // nothing left to send: a space, nothing shown
 }
 
 TEST_F(Modes, BeaconToggleWorksInReceiveAndSurvivesTransmit) {

@@ -16,6 +16,7 @@
 #include "station/Transmitter.h"
 #include "station/TransmitterRig.h"
 #include "support/NoticeText.h"
+#include "support/SentText.h"
 
 namespace sky {
 namespace {
@@ -77,7 +78,7 @@ TEST_F(TransmitterBench, TheTextWaitingIsTheTransmittersQueueThatTheSendBoxShows
     tx.ToggleTransmit();
     ASSERT_TRUE(tx.Active());
     clock.AdvanceMs(1500);  // the first characters are on their way
-    const std::string sent = controls.SentBox.Text();
+    const std::string sent = test::SentText(controls.SentBox);
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent + tx.SendQueue().Text(), "CQ DE");
     EXPECT_EQ(controls.SendBox.Text(), tx.SendQueue().Text());
@@ -86,6 +87,38 @@ TEST_F(TransmitterBench, TheTextWaitingIsTheTransmittersQueueThatTheSendBoxShows
     tx.ToggleTransmit();
     EXPECT_EQ(tx.SendQueue().Length(), 0);
     EXPECT_EQ(controls.SendBox.GetTextLen(), 0);
+}
+
+// Sent Data keeps transmissions apart: each starts a line, headed by its Tx ON in UTC.
+TEST_F(TransmitterBench, EachTransmissionStartsALineOfSentDataHeadedByItsTime) {
+    tx.SetFrequency(1000.0f, "PA0XYZ");
+    clock.AdvanceMs(61 * 60'000);  // 13:01:00
+    const std::pair<std::string, std::string> cases[] = {
+        {"", "13:01Z A"},
+        {"KBCN", "KBCN\r\n13:01Z A"},
+        {"KBCN\r\n", "KBCN\r\n13:01Z A"},
+        {"KBCN\r", "KBCN\r\n13:01Z A"},  // a line break cut short by Tx OFF
+    };
+    for (const auto& [before, after] : cases) {
+        SCOPED_TRACE(before);
+        controls.SentBox.SetText(before);
+        controls.SendBox.SetSelTextBuf("A");
+        tx.ToggleTransmit();
+        clock.AdvanceMs(1500);
+        tx.ToggleTransmit();
+        EXPECT_EQ(controls.SentBox.Text(), after);
+    }
+    // Nothing sent: nothing written.
+    clock.AdvanceMs(60'000);
+    tx.ToggleTransmit();
+    clock.AdvanceMs(1500);
+    tx.ToggleTransmit();
+    EXPECT_EQ(controls.SentBox.Text(), "KBCN\r\n13:01Z A");
+    // The next transmission's own time.
+    controls.SendBox.SetSelTextBuf("B");
+    tx.ToggleTransmit();
+    clock.AdvanceMs(1500);
+    EXPECT_EQ(controls.SentBox.Text(), "KBCN\r\n13:01Z A\r\n13:02Z B");
 }
 
 TEST_F(TransmitterBench, NoOutputReleasesTheKeyAndKeepsWhatWasTyped) {

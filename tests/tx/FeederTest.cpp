@@ -2,6 +2,7 @@
 // The send box feeding the synthesizer one character per top-up, and the beacon.
 #include <gtest/gtest.h>
 
+#include "support/SentText.h"
 #include "tx/TxTestStation.h"
 
 namespace sky {
@@ -17,7 +18,7 @@ struct Feeder : ::testing::Test {
 TEST_F(Feeder, AnEmptySendBoxQueuesASpaceAndTouchesNothingElse) {
     clipboard().text = "earlier";
     EXPECT_EQ(t.TopUp(), Space());
-    EXPECT_EQ(t.form.SentBox.Text(), "");
+    EXPECT_EQ(test::SentText(t.form.SentBox), "");
     EXPECT_EQ(clipboard().text, "earlier");
 }
 
@@ -26,7 +27,7 @@ TEST_F(Feeder, TheFirstCharacterMovesThroughTheClipboardIntoTheSentBox) {
     t.form.SentBox.SetText("sent:");
     EXPECT_EQ(t.TopUp(), t.Rendered('A'));
     EXPECT_EQ(t.form.SendBox.Text(), "B");
-    EXPECT_EQ(t.form.SentBox.Text(), "sent:A");
+    EXPECT_EQ(test::SentText(t.form.SentBox), "sent:A");
     EXPECT_EQ(clipboard().text, "A");  // the station's own clipboard, not the desktop's
     EXPECT_EQ(t.form.SendBox.SelStart(), 1);
 }
@@ -43,7 +44,7 @@ TEST_F(Feeder, TheBeaconReloadsTheSendBoxThenSendsItAgainAndAgain) {
         EXPECT_EQ(t.TopUp(), t.Rendered('Q'));
         EXPECT_EQ(t.TopUp(), Space());
     }
-    EXPECT_EQ(t.form.SentBox.Text(), "CQ CQ ");
+    EXPECT_EQ(test::SentText(t.form.SentBox), "CQ CQ ");
     EXPECT_EQ(t.form.BeaconBox.Text(), "CQ ");
 }
 
@@ -63,15 +64,15 @@ TEST_F(Feeder, ABeaconWithAnEmptyBoxSendsASpace) {
     t.station().ToggleBeacon();
     EXPECT_EQ(t.TopUp(), Space());
     EXPECT_EQ(t.form.SendBox.Text(), "");
-    EXPECT_EQ(t.form.SentBox.Text(), "");
+    EXPECT_EQ(test::SentText(t.form.SentBox), "");
 }
 
 TEST_F(Feeder, ALineBreakTakesTwoSilentTopUpsAndReachesTheSentBox) {
     t.form.TypeSend("\r");
     EXPECT_TRUE(t.TopUp().empty());
-    EXPECT_EQ(t.form.SentBox.Text(), "\r");
+    EXPECT_EQ(test::SentText(t.form.SentBox), "\r");
     EXPECT_TRUE(t.TopUp().empty());
-    EXPECT_EQ(t.form.SentBox.Text(), "\r\n");
+    EXPECT_EQ(test::SentText(t.form.SentBox), "\r\n");
     EXPECT_EQ(t.TopUp(), Space());
 }
 
@@ -79,7 +80,7 @@ TEST_F(Feeder, PastedLowerCaseSoundsUpperCaseAndShowsAsPasted) {
     t.form.SendBox.SetText("ab");
     EXPECT_EQ(t.TopUp(), t.Rendered('A'));
     EXPECT_EQ(t.TopUp(), t.Rendered('B'));
-    EXPECT_EQ(t.form.SentBox.Text(), "ab");
+    EXPECT_EQ(test::SentText(t.form.SentBox), "ab");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "support/SentText.h"
 #include "tx/TxTestStation.h"
 
 namespace sky {
@@ -173,7 +174,7 @@ TEST(Playback, APartBlockIsTakenAndPaddedWithSilence) {
         ASSERT_LE(t.queue().ReadCount(), t.queue().WriteCount()) << step;
         ASSERT_LE(t.queue().Level(), 24576u + 229376u) << step;
     }
-    EXPECT_EQ(t.form.SentBox.Text(), "A\r\n\r\n\r\n");
+    EXPECT_EQ(test::SentText(t.form.SentBox), "A\r\n\r\n\r\n");
     const std::vector<int16_t> a = t.Rendered('A');
     ASSERT_EQ(a.size(), 43008u);  // ten and a half blocks
     std::vector<int16_t> expected(3 * kBlock, 0);

@@ -7,6 +7,7 @@
 #include "harness/SimForm.h"
 #include "platform/sim/SimWallClock.h"
 #include "support/ConfigDir.h"
+#include "support/SentText.h"
 #include "tx/PttKeyer.h"
 
 namespace sky {
@@ -159,7 +160,7 @@ TEST_F(Ptt, AKeyThatDoesNotDoAsToldWarnsOnceAndNothingIsSentOnIt) {
         const size_t shown = form.messages.messages.size();
         const int from = static_cast<int>(form.log.events.size());
         const int64_t played = form.output->BlocksPlayed();
-        const std::string sent = form.SentBox.Text();
+        const std::string sent = test::SentText(form.SentBox);
         station().ToggleTransmit();
 
         ASSERT_EQ(form.messages.messages.size(), shown + 1);
@@ -179,7 +180,7 @@ TEST_F(Ptt, AKeyThatDoesNotDoAsToldWarnsOnceAndNothingIsSentOnIt) {
         EXPECT_EQ(form.SendBox.Text(), "CQ");
         form.clock.AdvanceMs(1000);  // nothing goes out
         EXPECT_EQ(form.output->BlocksPlayed(), played);
-        EXPECT_EQ(form.SentBox.Text(), sent);
+        EXPECT_EQ(test::SentText(form.SentBox), sent);
 
         // Once the device answers again, Tx ON works as ever.
         form.serial.keyFails = form.serial.releaseFails = false;
