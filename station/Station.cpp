@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "base/Callsign.h"
 #include "base/SpeedProfile.h"
 #include "station/FormDefinition.h"
 
@@ -108,6 +109,39 @@ bool Station::SetWindowWidth(int itemIndex) {
     c_.WindowWidthGroup->SetItemIndex(itemIndex);
     WindowWidthChosen();
     return true;
+}
+
+void Station::AskForCallsignOnce() {
+    if (callsignAsked_ || CallsignSet(config_.Callsign())) return;
+    callsignAsked_ = true;
+    const std::string goesOut =
+        config_.Callsign().empty()
+            ? "the CW ident goes out as \"DE\" alone, and <MYCALL> as nothing."
+            : std::string("the CW ident and <MYCALL> go out as ") + kNoCallsign + ".";
+    d_.Messages->Warning(
+        "The callsign is not set: " + goesOut + "\nSet it with SetUp. This is said once a session.",
+        kProgramTitle);
+}
+
+void Station::ToggleTransmit() {
+    if (!tx_.TransmitOn()) AskForCallsignOnce();
+    tx_.ToggleTransmit();
+}
+
+void Station::ToggleBeacon() {
+    if (!tx_.BeaconOn()) AskForCallsignOnce();
+    tx_.ToggleBeacon();
+}
+
+void Station::SendIdent() {
+    AskForCallsignOnce();
+    tx_.SendIdent();
+}
+
+bool Station::StartSked(const SkedPlan& plan) {
+    if (!activated_ || shutDown_) return false;
+    AskForCallsignOnce();
+    return sked_.Start(plan);
 }
 
 SetupChoice Station::CurrentSetup() const {
@@ -252,6 +286,9 @@ void Station::SendBoxKeyPress(char& key) {
 }
 void Station::BeaconBoxKeyPress(char& key) {
     UpperCaseTyped(key);
+}
+void Station::CallsignBoxKeyPress(char& key) {
+    UpperCaseCallsignKey(key);
 }
 
 std::string AboutText() {
