@@ -6,7 +6,7 @@ namespace sky {
 namespace {
 // By value, not by locale: the file's bytes mean the same on every machine.
 bool IsCallsignCharacter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '/';
+    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/';
 }
 }  // namespace
 
@@ -15,6 +15,20 @@ bool IsCallsign(std::string_view text) {
     for (char c : text)
         if (!IsCallsignCharacter(c)) return false;
     return true;
+}
+
+void UpperCaseCallsignKey(char& key) {
+    if (key >= 'a' && key <= 'z') key = static_cast<char>(key - 'a' + 'A');
+}
+
+std::string UpperCaseCallsign(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) UpperCaseCallsignKey(c);
+    return out;
+}
+
+bool CallsignSet(std::string_view callsign) {
+    return !callsign.empty() && callsign != kNoCallsign;
 }
 
 std::string QuoteForMessage(std::string_view word) {

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "config/ConfigTokens.h"
 
-#include "config/AtomicFile.h"
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -89,13 +87,6 @@ TokenRead ReadConfigTokens(const std::string& path, const TokenLimits& limits) {
     }
     result.tokens = t.tokens;
     return result;
-}
-
-std::string SaveLines(const std::string& path, const std::string& text) {
-    std::string out = text;
-    if (!out.empty() && (out.size() < 2 || out.compare(out.size() - 2, 2, "\r\n") != 0))
-        out += "\r\n";
-    return WriteFileAtomically(path, out);
 }
 
 }  // namespace sky

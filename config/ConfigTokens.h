@@ -28,9 +28,4 @@ TokenRead ReadConfigTokens(const std::string& path, const TokenLimits& limits);
 // Parses tokens from text already in memory (same rules, the same first kConfigReadMax bytes).
 std::array<std::string, 3> ParseConfigTokens(const std::string& text, const TokenLimits& limits);
 
-// Writes `text` (edit-control text, CR LF breaks) as lines each ending in CR LF.
-// Written beside the target and renamed over it, so a failed write leaves the old
-// file whole. Returns the system's reason on failure, "" on success.
-std::string SaveLines(const std::string& path, const std::string& text);
-
 }  // namespace sky

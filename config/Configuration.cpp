@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "config/Configuration.h"
 
-#include <algorithm>
+#include <string_view>
 
 #include "base/Callsign.h"
 #include "base/Constants.h"
 #include "base/ProgramInfo.h"
+#include "config/AtomicFile.h"
 #include "config/ConfigTokens.h"
 
 namespace sky {
@@ -18,25 +19,35 @@ constexpr const char* kMissingText =
 constexpr int kCallsignRead = kCallsignMax + 5;
 constexpr TokenLimits kStartupTokens{3, {kCallsignRead, kPortNameMax, kPortNameMax}};
 constexpr TokenLimits kReadBackTokens{2, {kCallsignRead, kPortNameMax, 0}};
-constexpr TokenLimits kCallsignOnly{1, {kCallsignRead, 0, 0}};
 
-// What the station keeps of a callsign word: the word, or none at all when it is not one.
+// What the station keeps of a callsign word: the word in capitals, or none at all when it is
+// not a callsign.
 std::string Kept(const std::string& word) {
-    return IsCallsign(word) ? word : std::string();
+    std::string upper = UpperCaseCallsign(word);
+    return IsCallsign(upper) ? upper : std::string();
 }
+
+bool IsBoxSeparator(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+// The box's text without the separators at either end.
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && IsBoxSeparator(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBoxSeparator(text.back())) text.remove_suffix(1);
+    return text;
+}
+
 constexpr const char* kPortNames[5] = {"COM1", "COM2", "COM3", "COM4", "NONE"};
 }  // namespace
 
-std::string ComposeConfigText(const std::string& typed, int selStart, int selLength,
-                              const std::string& port) {
-    std::string text = typed.empty() ? "NOCALL " : typed;
-    // A caret the box reported past its text, or a selection past its end, stops at the end.
-    size_t at = typed.empty() ? text.size() : static_cast<size_t>(std::max(selStart, 0));
-    at = std::min(at, text.size());
-    const size_t over =
-        typed.empty() ? 0 : std::min(static_cast<size_t>(std::max(selLength, 0)), text.size() - at);
-    text.replace(at, over, " " + port + " " + port);
-    return text;
+std::string ComposeConfigText(const std::string& callsign, const std::string& port) {
+    const std::string call = callsign.empty() ? std::string(kNoCallsign) : callsign;
+    return call + " " + port + " " + port + "\n";
+}
+
+std::string CallsignFromBox(const std::string& text) {
+    return UpperCaseCallsign(Trimmed(text));
 }
 
 Configuration::Configuration(MessageSink& messages, SetupControls controls, std::string directory)
@@ -83,25 +94,31 @@ void Configuration::Load() {
 }
 
 bool Configuration::SetCallsign(const std::string& callsign) {
-    if (!callsign.empty() && !IsCallsign(callsign)) return false;
-    callsign_ = callsign;
+    const std::string upper = UpperCaseCallsign(callsign);
+    if (!upper.empty() && !IsCallsign(upper)) return false;
+    callsign_ = upper;
     return true;
 }
 
 bool Configuration::PanelCallsignOk() {
-    const std::string word = ParseConfigTokens(controls_.CallsignBox->Text(), kCallsignOnly)[0];
-    if (word.empty() || IsCallsign(word)) return true;
-    messages_.Warning(
-        QuoteForMessage(word) + " is not a callsign, and nothing was saved.\n" + kCallsignRule,
-        kProgramTitle);
+    const std::string& text = controls_.CallsignBox->Text();
+    const std::string callsign = CallsignFromBox(text);
+    if (callsign.empty() || IsCallsign(callsign)) return true;
+    // Quoted as typed, for the operator to find in the box.
+    messages_.Warning(QuoteForMessage(Trimmed(text)) +
+                          " is not a callsign, and nothing was saved.\n" + kCallsignRule,
+                      kProgramTitle);
     return false;
 }
 
 void Configuration::OpenSetup() {
     controls_.SetupPanel->SetEnabled(true);
     controls_.SetupPanel->SetVisible(true);
+    // The box holds the callsign in force and nothing else, whatever was typed and left in
+    // it before; selected, so that typing replaces it.
     controls_.CallsignBox->Clear();
     controls_.CallsignBox->SetSelTextBuf(callsign_);
+    controls_.CallsignBox->SelectAll();
     controls_.CallsignBox->SetFocus();
     for (int i = 0; i < 5; ++i)
         if (pttPort_ == kPortNames[i]) controls_.PttPortGroup->SetItemIndex(i);
@@ -112,12 +129,11 @@ bool Configuration::ConfirmSetup() {
     if (!PanelCallsignOk()) return false;
     controls_.SetupPanel->SetEnabled(false);
     controls_.SetupPanel->SetVisible(false);
-    // The box is read, never written: it shows what the operator typed.
-    const TextBox& box = *controls_.CallsignBox;
+    // The file is composed from the checked callsign alone, never from the box's text, so
+    // that it always holds its three words whatever was typed.
     const std::string text =
-        ComposeConfigText(box.Text(), box.SelStart(), box.SelLength(), PanelPort());
-
-    const std::string error = SaveLines(FilePath(), text);
+        ComposeConfigText(CallsignFromBox(controls_.CallsignBox->Text()), PanelPort());
+    const std::string error = WriteFileAtomically(FilePath(), text);
     if (!error.empty()) {
         messages_.Warning("Cannot write " + FilePath() + ": " + error, kProgramTitle);
         return false;

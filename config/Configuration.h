@@ -16,12 +16,14 @@ struct SetupControls {
     TextBox* SendBox;  // focus home
 };
 
-// The text OK writes to SKEDTONE.INI (CR LF line breaks, as SaveLines takes it): what the
-// callsign box holds, `typed`, with " PORT PORT" put in at its caret (over its selection,
-// bytes [selStart, selStart + selLength)), and "NOCALL " before it when the box is empty.
-// That is where the station has always written the port, and files are kept as it wrote them.
-std::string ComposeConfigText(const std::string& typed, int selStart, int selLength,
-                              const std::string& port);
+// The text OK writes to SKEDTONE.INI: "CALL PORT PORT" and an LF, in ASCII. `callsign` is
+// one (base/Callsign.h) or empty, which writes kNoCallsign so that the file keeps its three
+// words; `port` is one of the panel's port names.
+std::string ComposeConfigText(const std::string& callsign, const std::string& port);
+
+// The callsign box's text as OK takes it: separators at either end dropped (a line break
+// typed after the callsign), a-z made capitals. Anything else stays, for the check to refuse.
+std::string CallsignFromBox(const std::string& text);
 
 // The station's callsign and PTT port: read from the file at start-up, changed by
 // the setup panel. Opening the port is the station's business.
@@ -32,12 +34,16 @@ public:
 
     // Start-up load: sets the callsign and the port, warns when the file is missing
     // or unreadable (then no callsign and port "NONE"), and once when its callsign is not
-    // one (then no callsign) or the file is longer than what is read of it.
+    // one (then no callsign) or the file is longer than what is read of it. Files of older
+    // versions read as well: CR LF line ends, and a callsign in lower case, taken in capitals.
     void Load();
+    // Fills the callsign box with the callsign in force, all of it selected so that typing
+    // replaces it, and shows the port in force.
     void OpenSetup();
     // OK: writes the panel's choice and reads it back. False (after a warning) when the
     // callsign typed is not one (the panel then stays open and nothing is written), or when
-    // the file could not be written or read back; the settings then stay as they were.
+    // the file could not be written or read back; the settings then stay as they were. An
+    // empty box saves kNoCallsign.
     bool ConfirmSetup();
     // The callsign typed in the panel, checked as OK checks it: false after a warning.
     bool PanelCallsignOk();
@@ -49,14 +55,14 @@ public:
     const std::string& Callsign() const { return callsign_; }
     const std::string& PttPort() const { return pttPort_; }
     // A callsign given by other means than the file (the command-line tool); "" for none.
-    // False, and the callsign left as it was, when it is not a callsign.
+    // Kept in capitals. False, and the callsign left as it was, when it is not a callsign.
     bool SetCallsign(const std::string& callsign);
 
 private:
     MessageSink& messages_;
     SetupControls controls_;
     std::string directory_;
-    std::string callsign_;          // a callsign (base/Callsign.h) or empty
+    std::string callsign_;          // a callsign (base/Callsign.h), in capitals, or empty
     std::string pttPort_ = "NONE";  // at most kPortNameMax characters
 };
 

@@ -60,6 +60,16 @@ std::string Dir() {
     return dir;
 }
 
+std::string FileBytes(const std::string& path) {
+    std::string bytes;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buffer[256];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
+        std::fclose(f);
+    }
+    return bytes;
+}
+
 void CheckConfiguration(const uint8_t* data, size_t size, const std::string& text) {
     static const sky::RampTable ramp = [] {
         sky::RampTable r{};
@@ -72,7 +82,8 @@ void CheckConfiguration(const uint8_t* data, size_t size, const std::string& tex
     const sky::TokenLimits limits{3, {sky::kCallsignMax + 1, sky::kPortNameMax, sky::kPortNameMax}};
     const auto tokens = sky::ParseConfigTokens(text, limits);
     CHECK(tokens[1].size() <= static_cast<size_t>(sky::kPortNameMax));
-    const bool refused = !tokens[0].empty() && !sky::IsCallsign(tokens[0]);
+    const std::string upper = sky::UpperCaseCallsign(tokens[0]);
+    const bool refused = !tokens[0].empty() && !sky::IsCallsign(upper);
 
     const std::string path = Dir() + "/" + sky::kConfigFileName;
     if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
@@ -94,9 +105,9 @@ void CheckConfiguration(const uint8_t* data, size_t size, const std::string& tex
               messages.messages[0].text.find(path) != std::string::npos);
     if (!refused && size <= static_cast<size_t>(sky::kConfigReadMax))
         CHECK(messages.messages.empty());
-    // The file read from disk says what the same text says in memory, but for a refused
-    // callsign, which is not kept.
-    CHECK(config.Callsign() == (refused ? std::string() : tokens[0]));
+    // The file read from disk says what the same text says in memory, in capitals, but for a
+    // refused callsign, which is not kept.
+    CHECK(config.Callsign() == (refused ? std::string() : upper));
     CHECK(config.Callsign().empty() || sky::IsCallsign(config.Callsign()));
     CHECK(config.PttPort() == tokens[1]);
     const size_t shown = messages.messages.size();
@@ -119,27 +130,36 @@ void CheckConfiguration(const uint8_t* data, size_t size, const std::string& tex
     }
 
     // The setup panel opened and closed with OK writes the same callsign back, and the
-    // port the panel shows.
+    // port the panel shows, as exactly three words in ASCII and an LF.
     const std::string callsign = config.Callsign();
     config.OpenSetup();
     const std::string port = config.PanelPort();
     CHECK(config.ConfirmSetup());
-    CHECK(config.Callsign() == (callsign.empty() ? "NOCALL" : callsign));
+    const std::string written = callsign.empty() ? sky::kNoCallsign : callsign;
+    CHECK(config.Callsign() == written);
     CHECK(config.PttPort() == port);
     CHECK(messages.messages.size() == shown);
+    CHECK(FileBytes(path) == written + " " + port + " " + port + "\n");
 
-    // The same bytes typed into the panel: OK takes them only when their first word is a
-    // callsign or there is none, and otherwise says so and writes nothing.
+    // The same bytes pasted into the panel over what it opened with: OK takes them only when,
+    // without the separators around them, they are a callsign or nothing, and otherwise says
+    // so and writes nothing. The file holds three words and an LF either way.
     const std::string saved = config.Callsign();
+    const std::string before = FileBytes(path);
     config.OpenSetup();
-    callsignBox.Clear();
     callsignBox.SetSelTextBuf(text);
-    const std::string typed = sky::ParseConfigTokens(callsignBox.Text(), limits)[0];
+    const std::string typed = sky::CallsignFromBox(text);
     const bool typedRefused = !typed.empty() && !sky::IsCallsign(typed);
     CHECK(config.ConfirmSetup() == !typedRefused);
     CHECK(messages.messages.size() == shown + (typedRefused ? 1 : 0));
     CHECK(panel.Visible() == typedRefused);
-    if (typedRefused) CHECK(config.Callsign() == saved);
+    if (typedRefused) {
+        CHECK(config.Callsign() == saved);
+        CHECK(FileBytes(path) == before);
+    } else {
+        CHECK(config.Callsign() == (typed.empty() ? sky::kNoCallsign : typed));
+        CHECK(FileBytes(path) == config.Callsign() + " " + port + " " + port + "\n");
+    }
     CHECK(config.Callsign().empty() || sky::IsCallsign(config.Callsign()));
 }
 

@@ -58,6 +58,8 @@ void SimForm::TypeInto(SimTextBox& box, const std::string& keys) {
             station_->SendBoxKeyPress(k);
         else if (&box == &BeaconBox)
             station_->BeaconBoxKeyPress(k);
+        else if (&box == &CallsignBox)
+            station_->CallsignBoxKeyPress(k);
         box.Type(k);
     }
 }

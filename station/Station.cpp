@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "base/Callsign.h"
 #include "base/SpeedProfile.h"
 #include "station/FormDefinition.h"
 
@@ -108,6 +109,41 @@ bool Station::SetWindowWidth(int itemIndex) {
     c_.WindowWidthGroup->SetItemIndex(itemIndex);
     WindowWidthChosen();
     return true;
+}
+
+void Station::AskForCallsignOnce() {
+    if (callsignAsked_ || CallsignSet(config_.Callsign())) return;
+    callsignAsked_ = true;
+    const std::string goesOut =
+        config_.Callsign().empty()
+            ? "the CW ident goes out as \"DE\" alone, and <MYCALL> as nothing."
+            : std::string("the CW ident and <MYCALL> go out as ") + kNoCallsign + ".";
+    d_.Messages->Warning(
+        "The callsign is not set: " + goesOut + "\nSet it with SetUp. This is said once a session.",
+        kProgramTitle);
+}
+
+void Station::ToggleTransmit() {
+    if (!tx_.TransmitOn()) AskForCallsignOnce();
+    tx_.ToggleTransmit();
+    KeepSettings();  // the beacon text, once the operator has sent or beaconed with it
+}
+
+void Station::ToggleBeacon() {
+    if (!tx_.BeaconOn()) AskForCallsignOnce();
+    tx_.ToggleBeacon();
+    KeepSettings();
+}
+
+void Station::SendIdent() {
+    AskForCallsignOnce();
+    tx_.SendIdent();
+}
+
+bool Station::StartSked(const SkedPlan& plan) {
+    if (!activated_ || shutDown_) return false;
+    AskForCallsignOnce();
+    return sked_.Start(plan);
 }
 
 SetupChoice Station::CurrentSetup() const {
@@ -256,6 +292,9 @@ void Station::SendBoxKeyPress(char& key) {
 void Station::BeaconBoxKeyPress(char& key) {
     UpperCaseTyped(key);
 }
+void Station::CallsignBoxKeyPress(char& key) {
+    UpperCaseCallsignKey(key);
+}
 
 std::string AboutText() {
     return std::string("Skyprint A Slow Form of FeldHell\n") +
@@ -276,16 +315,6 @@ void Station::OpenEnglishHelp() {
 }
 void Station::OpenDutchHelp() {
     d_.Help->OpenPage("skprhelp-nl-def-02.htm");
-}
-
-void Station::ToggleTransmit() {
-    tx_.ToggleTransmit();
-    KeepSettings();  // the beacon text, once the operator has sent or beaconed with it
-}
-
-void Station::ToggleBeacon() {
-    tx_.ToggleBeacon();
-    KeepSettings();
 }
 
 void Station::SetMacroTexts(const std::array<std::string, kMacroCount>& texts) {

@@ -106,10 +106,13 @@ public:
     // frequency unchanged) outside the setting's range, 0 Hz to half the sample rate.
     bool SetTxFrequency(float f);
 
-    // Each also keeps the beacon text in the settings, as does the program's end.
+    // Tx ON, Beacon ON, CW I/D and a sked's start ask once a session, before anything goes
+    // out, when no callsign is set (the box says what the ident and <MYCALL> send then);
+    // the operator goes on from there. Tx ON/OFF and Beacon ON/OFF also keep the beacon text
+    // in the settings, as does the program's end.
     void ToggleTransmit();
     void ToggleBeacon();
-    void SendIdent() { tx_.SendIdent(); }
+    void SendIdent();
     void ToggleTune() { tx_.ToggleTune(); }
 
     void AnalysisTick();
@@ -129,6 +132,8 @@ public:
     void FormMouseMove() { receiver_.HideHover(); }
     void SendBoxKeyPress(char& key);
     void BeaconBoxKeyPress(char& key);
+    // The callsign box: letters typed go in as capitals, as the callsign is kept.
+    void CallsignBoxKeyPress(char& key);
 
     void OpenSetup() { config_.OpenSetup(); }
     // Setup OK with the station's further choices as they stand.
@@ -210,7 +215,7 @@ public:
     // while it runs when the beacon box holds text, so the send box goes out, else the
     // beacon text. The operator's Tx OFF ends it. False for a plan out of range or when
     // the form has no sked timer.
-    bool StartSked(const SkedPlan& plan) { return activated_ && !shutDown_ && sked_.Start(plan); }
+    bool StartSked(const SkedPlan& plan);
     // Ends the sked; a transmission under way stops as Tx OFF stops it.
     void StopSked() { sked_.Stop(); }
     bool SkedRunning() const { return sked_.Running(); }
@@ -296,6 +301,8 @@ private:
     void RestoreSettings();
     // Writes the settings file when something in it changed.
     void KeepSettings();
+    // Before the first transmission of a session without a callsign: the box that says so.
+    void AskForCallsignOnce();
 
     FormControls c_;
     StationDevices d_;
@@ -313,7 +320,8 @@ private:
     bool shutDown_ = false;
     SettingsKeeper settingsFile_;
     bool restoring_ = false;  // the start-up's own settings are not news to keep
-    SkedSwitcher sked_;       // after the transmitter it switches
+    bool callsignAsked_ = false;
+    SkedSwitcher sked_;  // after the transmitter it switches
     MacroKeys macros_;
 };
 

@@ -226,6 +226,9 @@ void MainWindow::BuildSetupPanel(const FormDependencies& deps) {
     CallsignCaption =
         new QtLabel(QStringLiteral("Enter Callsign"), SetupPanel, QRect(16, 32, 64, 13));
     CallsignBox = NewMemo(SetupPanel, QRect(32, 56, 81, 17));
+    // One line, scrolled sideways: a callsign wrapped in a box one line high would leave the
+    // box looking empty, scrolled past its text.
+    CallsignBox->setLineWrapMode(QPlainTextEdit::NoWrap);
     PttPortGroup =
         new QtRadioGroup(SetupPanel, QRect(40, 88, 73, 89), QStringLiteral("PTT Function"),
                          Items(form::kPttItems), form::kPttStartItem);
@@ -431,6 +434,7 @@ void MainWindow::WireEvents() {
     connect(SendBox, &QPlainTextEdit::textChanged, this, [this] { ShowWaiting(); });
     ShowWaiting();
     BeaconBox->SetKeyFilter([s](char& key) { s->BeaconBoxKeyPress(key); });
+    CallsignBox->SetKeyFilter([s](char& key) { s->CallsignBoxKeyPress(key); });
 
     connect(SaveRasterAction, &QAction::triggered, this, [this, s] {
         const std::string path = s->SaveRaster();

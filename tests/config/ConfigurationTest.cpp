@@ -60,10 +60,10 @@ std::string Bytes(const std::string& path) {
     return bytes.str();
 }
 
-TEST(Callsign, HasLettersDigitsAndSlashesAndAtMostSixteen) {
+TEST(Callsign, HasCapitalsDigitsAndSlashesAndAtMostSixteen) {
     const std::pair<std::string, bool> cases[] = {
         {"PA0XYZ", true},
-        {"pa0xyz", true},  // the case is the operator's
+        {"pa0xyz", false},  // made capitals before it is checked
         {"G4ABC/P", true},
         {"PA/G4ABC/MM", true},
         {"A", true},
@@ -82,6 +82,12 @@ TEST(Callsign, HasLettersDigitsAndSlashesAndAtMostSixteen) {
     };
     for (const auto& [text, ok] : cases)
         EXPECT_EQ(IsCallsign(text), ok) << testing::PrintToString(text);
+}
+
+TEST(Callsign, OnlyAToZIsMadeCapitals) {
+    EXPECT_EQ(UpperCaseCallsign("pa3abc/p"), "PA3ABC/P");
+    // Latin-1 and UTF-8 letters, and everything else, stay for the check to refuse.
+    EXPECT_EQ(UpperCaseCallsign("pa3/\xfc \xc3\xbc<>`{"), "PA3/\xfc \xc3\xbc<>`{");
 }
 
 TEST(Callsign, AMessageQuotesAWordPrintablyAndNoLongerThanTwentyCharacters) {
@@ -216,25 +222,6 @@ TEST(ConfigTokens, TheFileIsReadNoFurtherThanItsFirstFewKilobytes) {
     }
 }
 
-TEST(SaveLines, WritesTheTextWholeWithOneCrLfAtTheEnd) {
-    struct Case {
-        std::string text, file;
-    };
-    const Case cases[] = {
-        {"A COM1 COM1", "A COM1 COM1\r\n"},
-        {"A COM1 COM1\r\n", "A COM1 COM1\r\n"},
-        {"A\r\nCOM1 COM1", "A\r\nCOM1 COM1\r\n"},
-        {"", ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.text));
-        ConfigDir dir("an older file, longer than any of the new ones\r\n");
-        EXPECT_EQ(SaveLines(dir.File(), c.text), "");
-        EXPECT_EQ(dir.Read(), c.file);
-        EXPECT_FALSE(fs::exists(dir.File() + ".new"));
-    }
-}
-
 TEST(ConfigFile, LivesInTheGivenDirectoryOrTheWorkingOne) {
     const std::pair<std::string, std::string> cases[] = {
         {"", "SKEDTONE.INI"}, {"/a/b", "/a/b/SKEDTONE.INI"}, {"/a/b/", "/a/b/SKEDTONE.INI"}};
@@ -250,12 +237,15 @@ struct Started {
         form.station().FormActivate();
     }
     Station& station() { return form.station(); }
-    // Through the setup panel: the callsign box emptied and `keys` typed, the caret put
-    // at `caret` (-1: where the typing left it), port item `item` chosen, then OK.
-    void Save(const std::string& keys, int item, int caret = -1) {
+    // Through the setup panel: `keys` typed over the callsign the box opens with (or
+    // pasted, past the key filter), the caret put at `caret` (-1: where the typing left it),
+    // port item `item` chosen, then OK.
+    void Save(const std::string& keys, int item, int caret = -1, bool pasted = false) {
         station().OpenSetup();
-        form.CallsignBox.Clear();
-        form.TypeInto(form.CallsignBox, keys);
+        if (pasted)
+            form.CallsignBox.SetSelTextBuf(keys);
+        else
+            form.TypeInto(form.CallsignBox, keys);
         if (caret >= 0) form.CallsignBox.SetSelStart(caret);
         form.PttPortGroup.SetItemIndex(item);
         station().ConfirmSetup();
@@ -288,7 +278,10 @@ TEST(ConfigLoad, StartUpTakesTheCallsignAndPortOrSaysWhyNot) {
         {"a good file", file("PA0XYZ COM2 COM2\r\n"), "PA0XYZ", "COM2", ""},
         {"the longest callsign", file("ABCDEFGHIJKLMNOP COM1 COM1\r\n"), "ABCDEFGHIJKLMNOP", "COM1",
          ""},
-        {"lower case and a portable call", file("g4abc/p COM1 COM1"), "g4abc/p", "COM1", ""},
+        {"lower case and a portable call", file("g4abc/p COM1 COM1"), "G4ABC/P", "COM1", ""},
+        {"an older version's CR LF line ends", file("PA0XYZ\r\nCOM2\r\nCOM2\r\n"), "PA0XYZ", "COM2",
+         ""},
+        {"no callsign set", file("NOCALL NONE NONE\n"), "NOCALL", "NONE", ""},
         {"no port", file("PA0XYZ NONE NONE\r\n"), "PA0XYZ", "NONE", ""},
         // An empty port token is a port name like any other: tried, and it will not open.
         {"only a callsign", file("PA0XYZ\r\n"), "PA0XYZ", "", cannotOpen},
@@ -329,6 +322,8 @@ TEST(ConfigLoad, ACallsignThatIsNotOneIsRefusedWithOneWarningAndTheStationRunsWi
         {"a NUL inside", std::string("PA3\0ABC COM1 COM1", 18), "\"PA3?ABC\"", false},
         {"a hyphen", "PA0-XY COM1 COM1", "\"PA0-XY\"", false},
         {"bytes of no text", "\x01\xfe\x80\x7f COM1 COM1", "\"????\"", false},
+        {"Latin-1, as an older version wrote what was typed", "pa3/\xfc COM1 COM1\r\n", "\"pa3/?\"",
+         false},
         {"a word of 10 MB", megabyteWord + " COM1 COM1",
          "\"" + megabyteWord.substr(0, 20) + "\"...", true},
     };
@@ -367,40 +362,74 @@ TEST(ConfigLoad, AnUnreadableFileWarnsWithItsPathAndReasonAndTheStationRunsWitho
     EXPECT_EQ(s.form.serial.Opens(), 0);
 }
 
-TEST(SetupPanel, OpensWithTheSavedSettingsAndTheCaretAtTheEnd) {
+TEST(SetupPanel, OpensWithTheCallsignInForceAllSelectedAndNothingElse) {
     ConfigDir dir("PA0QQ COM2 COM2\r\n");
     Started s(dir.path());
-    s.station().OpenSetup();
-    EXPECT_TRUE(s.form.SetupPanel.Visible());
-    EXPECT_TRUE(s.form.SetupPanel.Enabled());
-    EXPECT_EQ(s.form.CallsignBox.Text(), "PA0QQ");
-    EXPECT_EQ(s.form.CallsignBox.SelStart(), 5);
-    EXPECT_TRUE(s.form.CallsignBox.HasFocus());
-    EXPECT_EQ(s.form.PttPortGroup.ItemIndex(), 1);
+    // Whatever an earlier opening left in the box stays out of the next.
+    for (int opening = 0; opening < 3; ++opening) {
+        SCOPED_TRACE(opening);
+        s.station().OpenSetup();
+        EXPECT_TRUE(s.form.SetupPanel.Visible());
+        EXPECT_TRUE(s.form.SetupPanel.Enabled());
+        EXPECT_EQ(s.form.CallsignBox.Text(), "PA0QQ");
+        EXPECT_EQ(s.form.CallsignBox.SelStart(), 0);
+        EXPECT_EQ(s.form.CallsignBox.SelLength(), 5);
+        EXPECT_TRUE(s.form.CallsignBox.HasFocus());
+        EXPECT_EQ(s.form.PttPortGroup.ItemIndex(), 1);
+        s.form.CallsignBox.SetSelStart(5);
+        s.form.TypeInto(s.form.CallsignBox, " junk\r");
+        s.station().CancelSetup();
+    }
 }
 
-TEST(SetupPanel, OkWritesTheLineReadsItBackAndANewStartFindsTheSame) {
+// The operator's round that used to leave the old callsign in the box and the file: OK,
+// then SetUp again and a new callsign typed.
+TEST(SetupPanel, OkTwiceWritesTheFileCleanEachTime) {
+    ConfigDir dir;
+    Started s(dir.path());
+    const size_t shownBefore = s.form.messages.messages.size();
+    s.Save("pa3abc", 4);
+    EXPECT_EQ(dir.Read(), "PA3ABC NONE NONE\n");
+    s.station().OpenSetup();
+    s.form.TypeInto(s.form.CallsignBox, "g4abc");
+    EXPECT_EQ(s.form.CallsignBox.Text(), "G4ABC");  // typed over the old one, in capitals
+    s.form.PttPortGroup.SetItemIndex(1);
+    s.station().ConfirmSetup();
+    EXPECT_EQ(dir.Read(), "G4ABC COM2 COM2\n");
+    EXPECT_EQ(s.station().Callsign(), "G4ABC");
+    EXPECT_EQ(s.station().PttPort(), "COM2");
+    EXPECT_EQ(Shown(s.form.messages, shownBefore), "");
+}
+
+TEST(SetupPanel, OkWritesThreeWordsReadsThemBackAndANewStartFindsTheSame) {
     struct Case {
         const char* name;
         std::string before;  // the file at start-up; "" for none
         std::string keys;
         int item, caret;
         std::string file, callsign, port;
+        bool pasted = false;
     };
     const Case cases[] = {
-        {"a callsign and the first port", "", "PA0XYZ", 0, -1, "PA0XYZ COM1 COM1\r\n", "PA0XYZ",
+        {"a callsign and the first port", "", "PA0XYZ", 0, -1, "PA0XYZ COM1 COM1\n", "PA0XYZ",
          "COM1"},
-        {"an empty callsign", "", "", 0, -1, "NOCALL  COM1 COM1\r\n", "NOCALL", "COM1"},
-        {"lower case as typed", "", "pa0xyz", 3, -1, "pa0xyz COM4 COM4\r\n", "pa0xyz", "COM4"},
-        {"the longest callsign", "", "ABCDEFGHIJKLMNOP", 1, -1, "ABCDEFGHIJKLMNOP COM2 COM2\r\n",
+        // The file keeps its three words; the station sends NOCALL, and says so (Tx ON).
+        {"an empty box", "", "", 0, -1, "NOCALL COM1 COM1\n", "NOCALL", "COM1"},
+        {"lower case typed", "", "pa0xyz", 3, -1, "PA0XYZ COM4 COM4\n", "PA0XYZ", "COM4"},
+        {"lower case pasted", "", "pa0xyz", 3, -1, "PA0XYZ COM4 COM4\n", "PA0XYZ", "COM4", true},
+        {"a portable call", "", "PA3ABC/P", 2, -1, "PA3ABC/P COM3 COM3\n", "PA3ABC/P", "COM3"},
+        {"the longest callsign", "", "ABCDEFGHIJKLMNOP", 1, -1, "ABCDEFGHIJKLMNOP COM2 COM2\n",
          "ABCDEFGHIJKLMNOP", "COM2"},
-        {"no port", "", "PA0XYZ", 4, -1, "PA0XYZ NONE NONE\r\n", "PA0XYZ", "NONE"},
-        {"no item chosen", "", "PA0XYZ", -1, -1, "PA0XYZ NONE NONE\r\n", "PA0XYZ", "NONE"},
-        {"the ports go in at the caret", "", "NOCALL", 0, 2, "NO COM1 COM1CALL\r\n", "NO", "COM1"},
-        {"a line break typed in the box", "", "PA0X\r", 2, -1, "PA0X\r\n COM3 COM3\r\n", "PA0X",
+        {"no port", "", "PA0XYZ", 4, -1, "PA0XYZ NONE NONE\n", "PA0XYZ", "NONE"},
+        {"no item chosen", "", "PA0XYZ", -1, -1, "PA0XYZ NONE NONE\n", "PA0XYZ", "NONE"},
+        {"the caret inside the callsign", "", "PA0XYZ", 0, 2, "PA0XYZ COM1 COM1\n", "PA0XYZ",
+         "COM1"},
+        {"spaces and a line break around it", "", "  PA0X \r", 2, -1, "PA0X COM3 COM3\n", "PA0X",
          "COM3"},
         {"over a longer file", "PA0QQQQQQQQQQQ COM4 COM4 and a second line\r\n", "A", 0, -1,
-         "A COM1 COM1\r\n", "A", "COM1"},
+         "A COM1 COM1\n", "A", "COM1"},
+        {"over an older version's broken file", "pa3abcpa3/\xfc x<>G4ABC NONE NONE\r\n", "G4ABC", 4,
+         -1, "G4ABC NONE NONE\n", "G4ABC", "NONE"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -408,7 +437,7 @@ TEST(SetupPanel, OkWritesTheLineReadsItBackAndANewStartFindsTheSame) {
         if (!c.before.empty()) dir.Write(c.before);
         Started s(dir.path());
         const size_t shownBefore = s.form.messages.messages.size();
-        s.Save(c.keys, c.item, c.caret);
+        s.Save(c.keys, c.item, c.caret, c.pasted);
         EXPECT_FALSE(s.form.SetupPanel.Visible());
         EXPECT_EQ(Shown(s.form.messages, shownBefore), "");
         EXPECT_EQ(dir.Read(), c.file);
@@ -425,18 +454,31 @@ TEST(SetupPanel, OkWritesTheLineReadsItBackAndANewStartFindsTheSame) {
 }
 
 TEST(SetupPanel, OkWithACallsignThatIsNotOneSaysWhyKeepsThePanelOpenAndWritesNothing) {
-    const std::string cases[] = {"ABCDEFGHIJKLMNOPQ", "PA0-XYZ", "PA0XYZ!", "pa0\\xyz", "\x01"};
-    for (const std::string& typed : cases) {
-        SCOPED_TRACE(testing::PrintToString(typed));
+    struct Case {
+        std::string keys;    // typed: letters come out in capitals
+        std::string quoted;  // as the warning quotes the box
+    };
+    const Case cases[] = {
+        {"pa0 xyz", "\"PA0 XYZ\""},
+        {"PA0XYZ junk", "\"PA0XYZ JUNK\""},
+        {"pa3/\xfc", "\"PA3/?\""},       // Latin-1
+        {"pa3/\xc3\xbc", "\"PA3/??\""},  // UTF-8
+        {"x<>G4ABC", "\"X<>G4ABC\""},
+        {"ABCDEFGHIJKLMNOPQ", "\"ABCDEFGHIJKLMNOPQ\""},
+        {"PA0-XYZ", "\"PA0-XYZ\""},
+        {"pa0\\xyz", "\"PA0\\XYZ\""},
+        {"\x01", "\"?\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.keys));
         ConfigDir dir("PA0QQ COM2 COM2\r\n");
         Started s(dir.path());
-        s.Save(typed, 0);
+        s.Save(c.keys, 0);
         EXPECT_EQ(Shown(s.form.messages),
-                  Warning(kProgramTitle, QuoteForMessage(typed) +
-                                             " is not a callsign, and nothing was saved.\n" +
+                  Warning(kProgramTitle, c.quoted + " is not a callsign, and nothing was saved.\n" +
                                              kCallsignRule));
         EXPECT_TRUE(s.form.SetupPanel.Visible());
-        EXPECT_EQ(s.form.CallsignBox.Text(), typed);  // as typed, for the operator to put right
+        EXPECT_EQ(s.form.CallsignBox.Text(), UpperCaseCallsign(c.keys));  // for putting right
         EXPECT_EQ(dir.Read(), "PA0QQ COM2 COM2\r\n");
         EXPECT_EQ(s.station().Callsign(), "PA0QQ");
         EXPECT_EQ(s.station().PttPort(), "COM2");
@@ -447,46 +489,10 @@ TEST(SetupPanel, OkWithACallsignThatIsNotOneSaysWhyKeepsThePanelOpenAndWritesNot
         s.form.TypeInto(s.form.CallsignBox, "PA0XYZ");
         s.station().ConfirmSetup();
         EXPECT_FALSE(s.form.SetupPanel.Visible());
-        EXPECT_EQ(dir.Read(), "PA0XYZ COM1 COM1\r\n");
+        EXPECT_EQ(dir.Read(), "PA0XYZ COM1 COM1\n");
         EXPECT_EQ(s.station().Callsign(), "PA0XYZ");
         EXPECT_EQ(s.form.messages.messages.size(), 1u);
     }
-}
-
-// The line OK writes, as text: the same bytes the station has always written, the port put
-// in at the caret and over a selection.
-TEST(SetupPanel, TheLineIsComposedFromTheBoxsTextAndCaret) {
-    const struct {
-        const char* typed;
-        int selStart, selLength;
-        const char* line;
-    } cases[] = {
-        {"", 0, 0, "NOCALL  COM2 COM2"},
-        {"PA0XYZ", 6, 0, "PA0XYZ COM2 COM2"},
-        {"NOCALL", 2, 0, "NO COM2 COM2CALL"},
-        {"PA0XYZ junk", 6, 5, "PA0XYZ COM2 COM2"},
-        {"PA0X\r\n", 6, 0, "PA0X\r\n COM2 COM2"},
-        {"PA0XYZ", 40, 9, "PA0XYZ COM2 COM2"},  // a caret past the text stops at its end
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(std::string(c.typed)));
-        EXPECT_EQ(ComposeConfigText(c.typed, c.selStart, c.selLength, "COM2"), c.line);
-    }
-}
-
-TEST(SetupPanel, OkReadsTheCallsignBoxWithoutWritingIntoIt) {
-    ConfigDir dir("PA0QQ COM2 COM2\r\n");
-    Started s(dir.path());
-    s.station().OpenSetup();
-    s.form.CallsignBox.Clear();
-    s.form.TypeInto(s.form.CallsignBox, "PA0XYZ junk");
-    s.form.CallsignBox.SetSelStart(6);
-    s.form.CallsignBox.SetSelLength(5);
-    s.form.PttPortGroup.SetItemIndex(0);
-    s.station().ConfirmSetup();
-    EXPECT_EQ(dir.Read(), "PA0XYZ COM1 COM1\r\n");
-    EXPECT_EQ(s.form.CallsignBox.Text(), "PA0XYZ junk");
-    EXPECT_EQ(s.station().Callsign(), "PA0XYZ");
 }
 
 TEST(SetupPanel, CancelWritesNothingAndKeepsTheSettings) {

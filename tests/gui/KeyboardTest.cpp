@@ -80,7 +80,7 @@ TEST(KeyboardTest, EnterAndEscInTheSetupPanelPressOkAndCancel) {
         PressKey(c.key);
         EXPECT_FALSE(f.SetupPanel->isVisible());
         // As the buttons' own clicks do: OK writes what the panel holds, Cancel nothing.
-        EXPECT_EQ(rig.ReadConfig(), c.writes ? "PA0X NONE NONE\r\n" : "<missing>");
+        EXPECT_EQ(rig.ReadConfig(), c.writes ? "PA0X NONE NONE\n" : "<missing>");
         EXPECT_EQ(f.CallsignBox->Text().find('\r'), std::string::npos);
         EXPECT_TRUE(FocusOn(f.SendBox));
     }

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTest>
+#include <QTextCursor>
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -275,6 +276,7 @@ TEST_F(MainWindowTest, TransmitToggleSwitchesCaptionsPanelAndControls) {
 
 TEST_F(MainWindowTest, TheWatchdogsNoticeShowsUnderTheRasterInRed) {
     ASSERT_TRUE(station().SetWatchdogMinutes(1));
+    ASSERT_TRUE(station().SetCallsign("PA0XYZ"));  // Tx ON has nothing to ask
     const auto boxes = [&] {
         return std::count_if(rig.messages.messages.begin(), rig.messages.messages.end(),
                              [](const SimMessage& m) { return !m.notice; });
@@ -394,24 +396,56 @@ TEST_F(MainWindowTest, SetupOkWithEmptyMemoWritesNocall) {
     f().PttPortGroup->item(2)->click();
     Click(f().SetupOkButton);
     EXPECT_FALSE(f().SetupPanel->isVisible());
-    EXPECT_EQ(rig.ReadConfig(), "NOCALL  COM3 COM3\r\n");
+    EXPECT_EQ(rig.ReadConfig(), "NOCALL COM3 COM3\n");
     EXPECT_TRUE(FocusOnSendBox());
 }
 
-TEST_F(MainWindowTest, SetupPortTokensGoInAtTheCaret) {
+// OK, SetUp again, a new callsign typed, OK: the box shows the callsign in force each time,
+// in sight, and the file holds its three words each time. A callsign longer than the box is
+// wide once wrapped and left the box scrolled past its text.
+TEST_F(MainWindowTest, SetupOkTwiceShowsTheCallsignInSightAndWritesTheFileClean) {
+    QtTextBox* box = f().CallsignBox;
+    // The text's first and last characters both within the box's height: not wrapped onto a
+    // line of its own nor scrolled past.
+    const auto inSight = [box] {
+        QTextCursor at(box->document());
+        for (const int position : {0, static_cast<int>(box->shownText().size())}) {
+            at.setPosition(position);
+            const QRect r = box->cursorRect(at);
+            if (r.top() < 0 || r.bottom() >= box->viewport()->height()) return false;
+        }
+        return true;
+    };
     f().SetupItem->action()->trigger();
-    QTest::keyClicks(f().CallsignBox, "NOCALL");
-    for (int i = 0; i < 4; ++i) QTest::keyClick(f().CallsignBox, Qt::Key_Left);
-    EXPECT_EQ(f().CallsignBox->SelStart(), 2);
-    f().PttPortGroup->item(0)->click();
+    QTest::keyClicks(box, "pa3abcpa3abc");
+    EXPECT_EQ(box->Text(), "PA3ABCPA3ABC");                          // capitals as typed
+    for (int i = 0; i < 4; ++i) QTest::keyClick(box, Qt::Key_Left);  // the caret counts for nothing
     Click(f().SetupOkButton);
-    EXPECT_EQ(rig.ReadConfig(), "NO COM1 COM1CALL\r\n");
+    EXPECT_EQ(rig.ReadConfig(), "PA3ABCPA3ABC NONE NONE\n");
+
+    f().SetupItem->action()->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(box->Text(), "PA3ABCPA3ABC");
+    EXPECT_EQ(box->shownText(), QStringLiteral("PA3ABCPA3ABC"));
+    EXPECT_EQ(box->SelLength(), 12);
+    EXPECT_TRUE(inSight());
+    QTest::keyClicks(box, "g4abc");
+    EXPECT_EQ(box->Text(), "G4ABC");  // typed over the old one
+    EXPECT_TRUE(inSight());
+    f().PttPortGroup->item(1)->click();
+    Click(f().SetupOkButton);
+    EXPECT_EQ(rig.ReadConfig(), "G4ABC COM2 COM2\n");
+    EXPECT_EQ(station().Callsign(), "G4ABC");
+
+    f().SetupItem->action()->trigger();
+    EXPECT_EQ(box->shownText(), QStringLiteral("G4ABC"));
+    EXPECT_TRUE(inSight());
 }
 
-TEST_F(MainWindowTest, SetupCancelSavesNothingAndTheCallsignKeepsItsCase) {
+TEST_F(MainWindowTest, SetupCancelSavesNothingAndTypedLettersAreCapitals) {
     f().SetupItem->action()->trigger();
     QTest::keyClicks(f().CallsignBox, "pa0x");
-    EXPECT_EQ(f().CallsignBox->Text(), "pa0x");  // no upper-casing here
+    EXPECT_EQ(f().CallsignBox->Text(), "PA0X");
     Click(f().SetupCancelButton);
     EXPECT_FALSE(f().SetupPanel->isVisible());
     EXPECT_EQ(rig.ReadConfig(), "<missing>");

@@ -95,7 +95,7 @@ TEST_F(StationPanelTest, OkHandsTheFieldsToTheStationAndTheyAreKept) {
     EXPECT_NE(kept.find("ptt=hamlib:3073:/dev/ttyUSB1:38400\n"), std::string::npos) << kept;
     EXPECT_NE(kept.find("output-device=alsa_output.usb-CODEC\n"), std::string::npos) << kept;
     EXPECT_NE(kept.find("watchdog=3\n"), std::string::npos) << kept;
-    EXPECT_EQ(rig.ReadConfig(), "PA0QQ COM2 COM2\r\n");  // SKEDTONE.INI keeps its form
+    EXPECT_EQ(rig.ReadConfig(), "PA0QQ COM2 COM2\n");  // SKEDTONE.INI: its three words
 
     // Back to the COM port on the right: its port keys again.
     OpenSetup();

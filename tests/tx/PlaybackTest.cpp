@@ -143,6 +143,7 @@ TEST(Playback, WithoutAnOutputDeviceTheKeyGoesOffAgainAndNothingIsRefilled) {
     SimFormOptions options;
     options.outputAvailable = false;
     TxTestStation t(0, options);
+    t.station().SetCallsign("PA0XYZ");  // the only box is then the device's
     t.form.TypeSend("AB");
     t.station().ToggleTransmit();
     ASSERT_EQ(t.form.messages.messages.size(), 1u);

@@ -214,6 +214,7 @@ TEST_F(Ptt, AReleaseThatFailsIsReportedAtTxOffAndAtTheEnd) {
 TEST(PttMethods, EachMethodKeysItsOwnDevice) {
     SimForm form;
     Station& station = form.station();
+    station.SetCallsign("PA0XYZ");  // nothing to say of a callsign not set
     ASSERT_TRUE(station.UsePtt(PttMethod::Serial("COM2", PttLines::Rts)));
     EXPECT_EQ(form.serial.OpenName(), "COM2");
     EXPECT_EQ(form.serial.Lines(), PttLines::Rts);
@@ -258,6 +259,7 @@ struct RigPtt : ::testing::Test {
     RigPtt() : wall(clock, std::chrono::sys_days{std::chrono::year{2026} / 12 / 17}) {
         station().FormActivate();
         EXPECT_TRUE(station().UsePtt(PttMethod::Rigctld()));
+        station().SetCallsign("PA0XYZ");  // the only boxes are then the PTT's
         form.messages.messages.clear();
     }
     Station& station() { return form.station(); }

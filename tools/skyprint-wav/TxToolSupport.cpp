@@ -16,7 +16,8 @@ int TxUsageError(const std::string& why, const char* usage) {
 }
 
 bool CheckCallsignOption(const std::string& option, const std::string& value, std::string& why) {
-    if (value.empty() || IsCallsign(value)) return true;
+    // Lower case is taken, in capitals, as the setup panel takes it.
+    if (value.empty() || IsCallsign(UpperCaseCallsign(value))) return true;
     why = "--" + option + ": " + QuoteForMessage(value) + " is not a callsign. " + kCallsignRule;
     return false;
 }
