@@ -33,8 +33,8 @@ std::string Numbers(const WholeSetting& s, const std::string& use) {
 }
 
 std::string Numbers(const RealSetting& s, const std::string& use) {
-    return PlainNumber(s.min) + " to " + PlainNumber(s.max) + (*s.unit ? " " : "") + s.unit +
-           ", " + use;
+    return PlainNumber(s.min) + " to " + PlainNumber(s.max) + (*s.unit ? " " : "") + s.unit + ", " +
+           use;
 }
 
 std::string Default(int start) {
