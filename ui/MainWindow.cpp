@@ -120,7 +120,9 @@ MainWindow::MainWindow(const FormDependencies& deps, QWidget* parent) : QMainWin
                        "frequency"));
     statusBar()->addPermanentWidget(PointedRf);
     RigFrequency = new QLabel(this);
-    RigFrequency->setToolTip(QStringLiteral("The rig's dial frequency and mode, read through CAT"));
+    RigFrequency->setToolTip(
+        QStringLiteral("The rig's dial frequency and mode, read through CAT, and the RF "
+                       "frequency the Hell tone goes out on"));
     statusBar()->addPermanentWidget(RigFrequency);
     statusBar()->addPermanentWidget(UtcClock);
     ShowTime();
@@ -562,10 +564,13 @@ void MainWindow::ShowTime() {
 void MainWindow::ShowRigFrequency() {
     const RigDial& dial = station_->Dial();
     const double hz = dial.Hz().value_or(0.0);
-    if (dial.State() == shownDialState_ && hz == shownDialHz_ && dial.Mode() == shownDialMode_)
+    const float tone = station_->State().TxFrequency;
+    if (dial.State() == shownDialState_ && hz == shownDialHz_ && tone == shownToneHz_ &&
+        dial.Mode() == shownDialMode_)
         return;
     shownDialState_ = dial.State();
     shownDialHz_ = hz;
+    shownToneHz_ = tone;
     shownDialMode_ = dial.Mode();
     switch (shownDialState_) {
         case DialState::Off:
@@ -577,12 +582,16 @@ void MainWindow::ShowRigFrequency() {
         case DialState::Silent:
             RigFrequency->setText(QStringLiteral("Rig: no answer"));
             break;
-        case DialState::Answering:
-            RigFrequency->setText(QStringLiteral("Rig %1 %2")
-                                      .arg(QString::fromStdString(MegahertzText(hz)),
-                                           QString::fromStdString(shownDialMode_))
-                                      .trimmed());
+        case DialState::Answering: {
+            QString text = QStringLiteral("Rig ") + QString::fromStdString(MegahertzText(hz));
+            if (!shownDialMode_.empty())
+                text += QStringLiteral(" ") + QString::fromStdString(shownDialMode_);
+            // Where the Hell tone goes out: the dial plus its audio frequency, upper sideband.
+            text += QStringLiteral(", Hell at ") +
+                    QString::fromStdString(MegahertzText(hz + static_cast<double>(tone)));
+            RigFrequency->setText(text);
             break;
+        }
     }
 }
 

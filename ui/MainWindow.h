@@ -152,6 +152,7 @@ private:
     bool activationQueued_ = false;
     DialState shownDialState_ = DialState::Off;  // what RigFrequency shows
     double shownDialHz_ = 0.0;
+    float shownToneHz_ = 0.0f;
     std::string shownDialMode_;
     int shutdowns_ = 0;
     std::unique_ptr<Station> station_;  // last: goes first, before all it points to

@@ -69,7 +69,8 @@ struct RigFrequencyWindow : ::testing::Test {
 
 TEST_F(RigFrequencyWindow, ADialTurnedReachesStatusRasterAndLogWithinThreeSeconds) {
     ASSERT_TRUE(RunUntil([&] { return StatusHas("144.300000 MHz"); }, 5000)) << Status();
-    EXPECT_EQ(Status().rfind("Rig 144.300000 MHz", 0), 0u) << Status();
+    const double tone = station().State().TxFrequency;
+    EXPECT_EQ(Status(), "Rig 144.300000 MHz FM, Hell at " + MegahertzText(144.3e6 + tone));
 
     // Over the waterfall: the audio readout as it always was, the RF beside it.
     MovePointer(f().WaterfallView, QPoint(120, 20));
