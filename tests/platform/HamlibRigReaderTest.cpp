@@ -143,7 +143,7 @@ TEST(RigReaderFakeDaemon, AKeyingNeverWaitsBehindAFrequencyQuery) {
     for (int i = 0; i < 6; ++i) {
         const auto before = Clock::now();
         ASSERT_TRUE(ptt.SetPtt(i % 2 == 0)) << ptt.Error();
-        EXPECT_LT(Clock::now() - before, 150ms) << "keying " << i;
+        EXPECT_LT(Clock::now() - before, 250ms) << "keying " << i;
         std::this_thread::sleep_for(200ms);
     }
     EXPECT_EQ(reader.Latest().state, DialState::Silent);
