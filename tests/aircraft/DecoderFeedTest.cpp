@@ -242,7 +242,7 @@ TEST(DecoderFeed, CommandFindsTheCrossingsOverSbsAndJson) {
 
     const LatLon a = LocatorCentre(kMyLocator), b = LocatorCentre(kDxLocator);
     const std::vector<std::string> path = {"--my-locator", kMyLocator, "--dx-locator", kDxLocator,
-                                           "--freq-mhz",   "144.3",    "--seconds",    "11"};
+                                           "--freq-mhz",   "144.3",    "--seconds",    "12"};
     struct Reader {
         std::string name;
         std::vector<std::string> source;
@@ -259,11 +259,10 @@ TEST(DecoderFeed, CommandFindsTheCrossingsOverSbsAndJson) {
         commands.push_back(std::make_unique<e2e::ChildProcess>(e2e::ChildCommand{
             argv, scratch.path(), {}, scratch / (r.name + ".out"), scratch / (r.name + ".err")}));
     }
-    // The table's last seconds come after the last frame: the positions then are the last
-    // ones sent, or those moved on along the track since.
+    // The commands go on for a few seconds after the last frame, so that their last tables
+    // hold the last positions sent.
     ASSERT_TRUE(feed.Run(8.0)) << decoder.Log();
     for (auto& c : commands) EXPECT_TRUE(c->WaitFor(std::chrono::seconds(15)));
-    const double commandsEnd = feed.Now();
 
     for (size_t k = 0; k < std::size(readers); ++k) {
         const std::string out = e2e::ReadText(scratch / (readers[k].name + ".out"));
@@ -280,12 +279,21 @@ TEST(DecoderFeed, CommandFindsTheCrossingsOverSbsAndJson) {
             EXPECT_EQ(Upper(Trimmed(row["flight"])), f.flight);
             EXPECT_NEAR(Number(row["altitude_ft"]), f.altitudeFt, kHeightToleranceFt);
 
-            // Where the table places it: on the script's track, not before the last frame
-            // sent for it nor after the command ended.
+            // Where the table places it: where the last frame sent for it put it or, should
+            // the table move aircraft on to its own time (crossing_utc less to_crossing_s,
+            // good to a second), on the script's track at that time.
             const LatLon at{Number(row["lat"]), Number(row["lon"])};
-            const NearestPoint on = NearestOnTrack(f, at, 0.0, commandsEnd + 1.0);
-            EXPECT_LE(on.distanceM, kPositionToleranceM) << row["lat"] << "," << row["lon"];
-            EXPECT_GE(on.t, feed.Sent(i).back().t - 1.0);
+            const auto& sent = feed.Sent(i);
+            const Match reported = NearestSent(sent, at);
+            const double tableTime =
+                feed.ScriptTime(IsoUtc(row["crossing_utc"]) - Number(row["to_crossing_s"]));
+            const NearestPoint movedOn = NearestOnTrack(f, at, tableTime - 1.0, tableTime + 1.0);
+            EXPECT_TRUE(
+                (reported.index + 1 == sent.size() && reported.distanceM <= kPositionToleranceM) ||
+                movedOn.distanceM <= kPositionToleranceM)
+                << row["lat"] << "," << row["lon"] << " lies " << reported.distanceM
+                << " m from position " << reported.index + 1 << " of " << sent.size()
+                << " sent, and " << movedOn.distanceM << " m from the track at the table's time";
 
             // The script's own crossing, where its great circle meets the path's.
             const double crossing = CrossingTimeS(f, a, b, 600.0);

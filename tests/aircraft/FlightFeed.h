@@ -38,6 +38,8 @@ public:
         return std::chrono::duration<double>(originUtc_.time_since_epoch()).count() + t;
     }
 
+    double ScriptTime(double unixTime) const { return unixTime - UnixTime(0.0); }
+
     // Flies the script on for `seconds`; false when the decoder stopped taking frames.
     bool Run(double seconds) {
         const double end = Now() + seconds;
