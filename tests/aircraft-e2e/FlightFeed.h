@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-#include "aircraft/ScriptedFlight.h"
+#include "aircraft-e2e/ScriptedFlight.h"
 #include "support/Dump1090.h"
 #include "support/ModeSFrame.h"
 

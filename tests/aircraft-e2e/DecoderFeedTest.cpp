@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "aircraft/FlightFeed.h"
-#include "aircraft/ScriptedFlight.h"
+#include "aircraft-e2e/FlightFeed.h"
+#include "aircraft-e2e/ScriptedFlight.h"
 #include "e2e/ChildProcess.h"
 #include "support/Dump1090.h"
 

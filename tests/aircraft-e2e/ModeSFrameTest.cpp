@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "aircraft/ScriptedFlight.h"
+#include "aircraft-e2e/ScriptedFlight.h"
 #include "support/CprPosition.h"
 #include "support/ModeSFrame.h"
 
