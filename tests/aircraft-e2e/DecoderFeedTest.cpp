@@ -280,14 +280,15 @@ TEST(DecoderFeed, CommandFindsTheCrossingsOverSbsAndJson) {
             EXPECT_NEAR(Number(row["altitude_ft"]), f.altitudeFt, kHeightToleranceFt);
 
             // Where the table places it: where the last frame sent for it put it or, should
-            // the table move aircraft on to its own time (crossing_utc less to_crossing_s,
-            // good to a second), on the script's track at that time.
+            // the table move aircraft on to its own time, on the script's track at that time.
+            // That time is crossing_utc less to_crossing_s, good to a second and a half with
+            // the first in whole seconds.
             const LatLon at{Number(row["lat"]), Number(row["lon"])};
             const auto& sent = feed.Sent(i);
             const Match reported = NearestSent(sent, at);
             const double tableTime =
                 feed.ScriptTime(IsoUtc(row["crossing_utc"]) - Number(row["to_crossing_s"]));
-            const NearestPoint movedOn = NearestOnTrack(f, at, tableTime - 1.0, tableTime + 1.0);
+            const NearestPoint movedOn = NearestOnTrack(f, at, tableTime - 1.5, tableTime + 1.5);
             EXPECT_TRUE(
                 (reported.index + 1 == sent.size() && reported.distanceM <= kPositionToleranceM) ||
                 movedOn.distanceM <= kPositionToleranceM)
