@@ -5,6 +5,7 @@
 
 #include "base/Callsign.h"
 #include "base/SpeedProfile.h"
+#include "peers/PeerAddress.h"
 #include "station/FormDefinition.h"
 
 namespace sky {
@@ -37,7 +38,8 @@ Station::Station(const FormControls& controls, const StationDevices& devices)
               notices_, *clock_, config_.Callsign()),
       settingsFile_(devices.ConfigDirectory, notices_, *devices.Messages),
       sked_(controls.SkedTimer, *controls.BeaconBox, tx_, notices_, *clock_, *this),
-      macros_(*controls.SendBox, *clock_, config_.Callsign()) {
+      macros_(*controls.SendBox, *clock_, config_.Callsign()),
+      peers_(devices.Peers, notices_, *clock_, *this) {
     tx_.SetExpander(&macros_.Names());
 }
 
@@ -60,6 +62,7 @@ void Station::FormActivate() {
     tx_.SetBeacon(false);
     receiver_.Start();
     keeper_.Start();
+    peers_.Start();
 }
 
 void Station::ApplySpeedSetting() {
@@ -186,6 +189,9 @@ StationSettings Station::Settings() const {
     s.logFrequencyMHz = keeper_.LogFrequencyMHz();
     s.skedSeconds = sked_.LastPlan().periodSeconds;
     s.skedFirst = sked_.LastPlan().transmitFirst;
+    s.udp = peers_.On();
+    s.udpServer = peerServer_;
+    s.udpClose = peerCloseUnasked_;
     return s;
 }
 
@@ -217,6 +223,8 @@ void Station::RestoreSettings() {
     sked_.RestorePlan({s.skedSeconds, s.skedFirst});
     receiver_.SetInputDevice(s.inputDevice);
     tx_.SetOutputDevice(s.outputDevice);
+    peerCloseUnasked_ = s.udpClose;
+    if (!SetPeerLink(s.udp, s.udpServer)) SetPeerLink(s.udp, "");
 }
 
 void Station::KeepSettings() {
@@ -240,6 +248,86 @@ void Station::AnalysisTick() {
     keeper_.Keep(receiver_.AnalysisTick());
     keeper_.CheckFailures();
     tx_.PollPtt();
+    // In receive; the refill ticks while transmitting.
+    peers_.Tick();
+}
+
+void Station::RefillTick() {
+    tx_.RefillTick();
+    // Every 10 ms in transmit: a Halt Tx is taken within the block being played.
+    if (!shutDown_) peers_.Tick();
+}
+
+void Station::SkedSwitchTick() {
+    if (shutDown_) return;
+    if (haltAtPeriodEnd_) {
+        haltAtPeriodEnd_ = false;
+        StopSked();
+        return;
+    }
+    sked_.SwitchTick();
+}
+
+std::optional<double> Station::DialFrequencyHz() const {
+    const double mhz = keeper_.LogFrequencyMHz();
+    if (mhz > 0.0) return mhz * 1e6;
+    return std::nullopt;
+}
+
+bool Station::SetPeerLink(bool on, const std::string& server) {
+    if (!peers_.Configure(on, server.empty() ? kDefaultPeerServer : server)) {
+        d_.Messages->Warning(
+            "The UDP server \"" + server + "\" is not HOST:PORT (a port from 1 to 65535).",
+            kProgramTitle);
+        return false;
+    }
+    peerServer_ = server;
+    KeepSettings();
+    return true;
+}
+
+void Station::SetPeerCloseUnasked(bool on) {
+    peerCloseUnasked_ = on;
+    KeepSettings();
+}
+
+void Station::PeerHaltTx(bool autoOnly) {
+    if (autoOnly && sked_.Running()) {
+        haltAtPeriodEnd_ = true;
+        return;
+    }
+    // As Tx OFF: released first; the text still waiting stays for the operator.
+    sked_.End();
+    if (tx_.TransmitOn())
+        tx_.TxOff(false);
+    else if (tx_.Active())
+        tx_.StopTransmit(false);
+}
+
+void Station::PeerFreeText(const std::string& text, bool send) {
+    c_.SendBox->Clear();
+    c_.SendBox->SetSelTextBuf(text);
+    if (send && !tx_.TransmitOn()) ToggleTransmit();
+}
+
+void Station::PeerClose() {
+    notices_.Post(peerCloseUnasked_ ? "The UDP server asked the program to close"
+                                    : "The UDP server asks the program to close");
+    if (d_.CloseProgram) d_.CloseProgram(!peerCloseUnasked_);
+}
+
+void Station::PeerStatusNow(PeerStatus& out) const {
+    out.dialHz = DialFrequencyHz();
+    out.dxCall.clear();
+    out.txEnabled = tx_.TransmitOn();
+    out.transmitting = tx_.Active();
+    const auto df = static_cast<uint32_t>(state_.TxFrequency + 0.5f);
+    out.rxDf = df;
+    out.txDf = df;
+    out.periodSeconds.reset();
+    if (sked_.Running()) out.periodSeconds = sked_.LastPlan().periodSeconds;
+    out.deCall = config_.Callsign();
+    out.deGrid.clear();
 }
 
 void Station::SetEnhancedRaster(bool on) {
@@ -323,9 +411,13 @@ void Station::SetMacroTexts(const std::array<std::string, kMacroCount>& texts) {
 }
 
 std::string Station::LogContact(Contact contact) {
-    const std::string error = keeper_.LogContact(std::move(contact));
+    std::string record;
+    const std::string error = keeper_.LogContact(contact, &record);
     if (!error.empty()) return error;
     KeepSettings();
+    // The same record the file got, as a file of its own.
+    contact.myCall = config_.Callsign();
+    peers_.Logged(contact, AdifHeader(clock_->Now()) + record);
     return "";
 }
 
@@ -334,6 +426,8 @@ void Station::Shutdown() {
     shutDown_ = true;
     // Unkey before anything else: a stuck transmitter is the worst way to end.
     tx_.Unkey();
+    // The programs beside the station learn at once that it is gone.
+    peers_.Close();
     c_.AnalysisTimer->SetEnabled(false);
     c_.RefillTimer->SetEnabled(false);
     c_.CaptureTimer->SetEnabled(false);
