@@ -151,7 +151,7 @@ bool Station::StartSked(const SkedPlan& plan) {
 
 SetupChoice Station::CurrentSetup() const {
     return {receiver_.InputDevice(), tx_.OutputDevice(), tx_.Ptt().Method(), tx_.WatchdogMinutes(),
-            keeper_.RasterLogOn()};
+            keeper_.RasterLogOn(),   peers_.On(),        peerServer_,        peerCloseUnasked_};
 }
 
 bool Station::SetupOk(const SetupChoice& choice) {
@@ -160,6 +160,9 @@ bool Station::SetupOk(const SetupChoice& choice) {
     SetSoundDevices(choice.inputDevice, choice.outputDevice);
     SetWatchdogMinutes(choice.watchdogMinutes);
     SetRasterLog(choice.rasterLog);
+    // A server that is not HOST:PORT is said, and the link stays as it was.
+    SetPeerLink(choice.udp, choice.udpServer);
+    peerCloseUnasked_ = choice.udpClose;
     const bool keyed = tx_.Ptt().ConfirmSetup(choice.pttMethod);
     KeepSettings();
     c_.SendBox->SetFocus();
