@@ -79,14 +79,16 @@ void PeerLink::Tick() {
         beat.version = SKYPRINT_VERSION;
         Send(beat);
     }
-    host_.PeerStatusNow(status_);
-    if (!locator_.empty()) status_.deGrid = locator_;
+    ReadStatus();
     if (!statusSent_ || !(status_ == lastStatus_)) SendStatus();
 }
 
-void PeerLink::SendStatus() {
+void PeerLink::ReadStatus() {
     host_.PeerStatusNow(status_);
     if (!locator_.empty()) status_.deGrid = locator_;
+}
+
+void PeerLink::SendStatus() {
     lastStatus_ = status_;
     statusSent_ = true;
     StatusMessage m;
@@ -210,6 +212,7 @@ void PeerLink::Handle(const PeerMessage& message) {
             } else if constexpr (std::is_same_v<M, ReplayMessage>) {
                 for (size_t i = 0; i < kept_.size(); ++i)
                     SendKept(kept_[(keptStart_ + i) % kept_.size()], false);
+                ReadStatus();
                 SendStatus();
             } else if constexpr (std::is_same_v<M, CloseMessage>) {
                 host_.PeerClose();

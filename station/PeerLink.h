@@ -120,6 +120,9 @@ private:
     void Open();
     template <class M>
     void Send(const M& message);
+    // The station's status now, with the session's locator, into status_.
+    void ReadStatus();
+    // status_ as a Status message, remembered as the last sent.
     void SendStatus();
     void SendKept(const KeptDecode& d, bool isNew);
     void Poll();
