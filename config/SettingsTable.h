@@ -106,6 +106,16 @@ inline constexpr WholeSetting kSkedFirst{
     .help = "1: the sked transmits in the even periods"};
 inline constexpr TypedTextSetting kBeacon{
     .key = "beacon", .help = "the \"Data for Beaconing\" text, as typed"};
+inline constexpr WholeSetting kUdp{
+    .key = "udp", .min = 0, .max = 1, .start = 0, .unit = "",
+    .help = "1: WSJT-X's UDP messages go to the server, and its requests are taken"};
+inline constexpr TextSetting kUdpServer{
+    .key = "udp-server",
+    .help = "the UDP messages' server as HOST:PORT (a multicast group may be the host); "
+             "empty for 127.0.0.1:2237"};
+inline constexpr WholeSetting kUdpClose{
+    .key = "udp-close", .min = 0, .max = 1, .start = 0, .unit = "",
+    .help = "1: the server's Close closes the program without asking"};
 // clang-format on
 
 }  // namespace settings

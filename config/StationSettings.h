@@ -48,6 +48,9 @@ struct StationSettings {
     double logFrequencyMHz = 0.0;                   // for the contact log; 0 = not given yet
     int skedSeconds = 60;                           // the sked's period, kSkedSecondsMin..Max
     bool skedFirst = true;                          // the sked transmits in the even periods
+    bool udp = false;                               // WSJT-X's UDP messages on
+    std::string udpServer;                          // HOST:PORT
+    bool udpClose = false;                          // the server's Close closes unasked
 
     bool operator==(const StationSettings&) const = default;
 };

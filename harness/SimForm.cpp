@@ -33,13 +33,15 @@ SimForm::SimForm(const SimFormOptions& options) : clock(ClockFor(options, ownClo
     d.Input = input.get();
     d.Output = output.get();
     d.Serial = &serial;
-    d.Rig = &rig;
+    d.Rig = options.rig != nullptr ? options.rig : &rig;
     d.Dial = &dial;
     d.Messages = &messages;
     d.Help = &help;
     d.ConfigDirectory = options.configDirectory;
     d.RememberSettings = options.rememberSettings;
     d.Clock = options.wallClock;
+    d.Peers = options.datagrams != nullptr ? options.datagrams : &datagrams;
+    d.CloseProgram = [this](bool ask) { closeRequests.push_back(ask); };
 
     station_ = std::make_unique<Station>(BuildFormControls(*this, *timers_), d);
     timers_->Bind(station_.get());

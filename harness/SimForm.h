@@ -4,9 +4,11 @@
 // the tests and the offline tool drive.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "harness/SimControlSet.h"
 #include "platform/sim/SimControls.h"
+#include "platform/sim/SimDatagramSocket.h"
 #include "platform/sim/SimDevices.h"
 #include "platform/sim/SimRigReader.h"
 #include "platform/sim/VirtualClock.h"
@@ -22,6 +24,10 @@ struct SimFormOptions {
     VirtualClock* sharedClock = nullptr;   // several stations on one clock
     bool rememberSettings = false;         // keep SKYPRINT.INI as the window does
     const WallClock* wallClock = nullptr;  // UTC; nullptr: the system's clock
+    // The UDP messages' socket; nullptr: the form's own sim socket (`datagrams`).
+    DatagramSocket* datagrams = nullptr;
+    // The rig keyed through Hamlib; nullptr: the form's sim rig.
+    PttDevice* rig = nullptr;
 };
 
 class SimForm : public SimControlSet {
@@ -42,6 +48,9 @@ public:
     SimRigReader dial;  // the dial of the rig that keys, as CAT would read it
     SimMessageSink messages;
     SimHelpViewer help;
+    SimDatagramSocket datagrams;
+    // A server's Close as the window would take it: whether it asked first, in order.
+    std::vector<bool> closeRequests;
 
     Station& station() { return *station_; }
     // The form's timers (FormTimers.h), owned by the form.

@@ -12,6 +12,8 @@ namespace sky {
 constexpr const char* kContactLogFileName = "SKYPRINT.ADI";
 
 // Appends the contact (checked with CheckContact first). "" on success, else why not.
-std::string AppendContact(const std::string& path, const Contact& contact, UtcTime now);
+// `record` (if given) gets the record as written, without the header.
+std::string AppendContact(const std::string& path, const Contact& contact, UtcTime now,
+                          std::string* record = nullptr);
 
 }  // namespace sky

@@ -136,9 +136,9 @@ std::string RecordKeeper::ContactLogPath() const {
     return dir + kContactLogFileName;
 }
 
-std::string RecordKeeper::LogContact(Contact contact) {
+std::string RecordKeeper::LogContact(Contact contact, std::string* record) {
     contact.myCall = callsign_;
-    const std::string error = AppendContact(ContactLogPath(), contact, clock_.Now());
+    const std::string error = AppendContact(ContactLogPath(), contact, clock_.Now(), record);
     if (!error.empty()) return error;
     heard_.Clear();
     // Kept only when the settings file can hold it.

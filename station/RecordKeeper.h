@@ -68,8 +68,8 @@ public:
     const HeardSpan& Heard() const { return heard_; }
     // Appends the contact, with the station's callsign, to SKYPRINT.ADI; the frequency is
     // kept for the next, and the span heard starts afresh. "" on success, else why not
-    // (nothing was written then).
-    std::string LogContact(Contact contact);
+    // (nothing was written then). `record` (if given) gets the record as written.
+    std::string LogContact(Contact contact, std::string* record = nullptr);
     double LogFrequencyMHz() const { return logFrequencyMHz_; }
     void SetLogFrequencyMHz(double mhz) { logFrequencyMHz_ = mhz; }
     std::string ContactLogPath() const;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the setup panel offers beside the callsign and the COM port: the sound devices, the
-// way of keying, the transmit watchdog and the raster log.
+// way of keying, the transmit watchdog, the raster log and the UDP messages.
 #include <string>
 
 namespace sky {
@@ -12,6 +12,9 @@ struct SetupChoice {
     std::string pttMethod;     // written (base/PttMethod.h); "" = the COM port chosen
     int watchdogMinutes = 0;   // 1..60, or 0 for no limit
     bool rasterLog = true;     // each raster line saved under log/
+    bool udp = false;          // WSJT-X's UDP messages on
+    std::string udpServer;     // HOST:PORT; "" = the default server
+    bool udpClose = false;     // the server's Close closes without asking
 
     bool operator==(const SetupChoice&) const = default;
 };

@@ -5,6 +5,7 @@
 
 #include "base/Callsign.h"
 #include "base/SpeedProfile.h"
+#include "peers/PeerAddress.h"
 #include "station/FormDefinition.h"
 
 namespace sky {
@@ -38,7 +39,8 @@ Station::Station(const FormControls& controls, const StationDevices& devices)
               notices_, *clock_, config_.Callsign(), dial_),
       settingsFile_(devices.ConfigDirectory, notices_, *devices.Messages),
       sked_(controls.SkedTimer, *controls.BeaconBox, tx_, notices_, *clock_, *this),
-      macros_(*controls.SendBox, *clock_, config_.Callsign()) {
+      macros_(*controls.SendBox, *clock_, config_.Callsign()),
+      peers_(devices.Peers, notices_, *clock_, *this) {
     tx_.SetExpander(&macros_.Names());
 }
 
@@ -61,6 +63,7 @@ void Station::FormActivate() {
     tx_.SetBeacon(false);
     receiver_.Start();
     keeper_.Start();
+    peers_.Start();
 }
 
 void Station::ApplySpeedSetting() {
@@ -149,7 +152,7 @@ bool Station::StartSked(const SkedPlan& plan) {
 
 SetupChoice Station::CurrentSetup() const {
     return {receiver_.InputDevice(), tx_.OutputDevice(), tx_.Ptt().Method(), tx_.WatchdogMinutes(),
-            keeper_.RasterLogOn()};
+            keeper_.RasterLogOn(),   peers_.On(),        peerServer_,        peerCloseUnasked_};
 }
 
 bool Station::SetupOk(const SetupChoice& choice) {
@@ -158,6 +161,9 @@ bool Station::SetupOk(const SetupChoice& choice) {
     SetSoundDevices(choice.inputDevice, choice.outputDevice);
     SetWatchdogMinutes(choice.watchdogMinutes);
     SetRasterLog(choice.rasterLog);
+    // A server that is not HOST:PORT is said, and the link stays as it was.
+    SetPeerLink(choice.udp, choice.udpServer);
+    peerCloseUnasked_ = choice.udpClose;
     const bool keyed = tx_.Ptt().ConfirmSetup(choice.pttMethod);
     KeepSettings();
     c_.SendBox->SetFocus();
@@ -187,6 +193,9 @@ StationSettings Station::Settings() const {
     s.logFrequencyMHz = keeper_.LogFrequencyMHz();
     s.skedSeconds = sked_.LastPlan().periodSeconds;
     s.skedFirst = sked_.LastPlan().transmitFirst;
+    s.udp = peers_.On();
+    s.udpServer = peerServer_;
+    s.udpClose = peerCloseUnasked_;
     return s;
 }
 
@@ -218,6 +227,8 @@ void Station::RestoreSettings() {
     sked_.RestorePlan({s.skedSeconds, s.skedFirst});
     receiver_.SetInputDevice(s.inputDevice);
     tx_.SetOutputDevice(s.outputDevice);
+    peerCloseUnasked_ = s.udpClose;
+    if (!SetPeerLink(s.udp, s.udpServer)) SetPeerLink(s.udp, "");
 }
 
 void Station::KeepSettings() {
@@ -243,6 +254,80 @@ void Station::AnalysisTick() {
     keeper_.Keep(receiver_.AnalysisTick());
     keeper_.CheckFailures();
     tx_.PollPtt();
+    // In receive; the refill ticks while transmitting.
+    peers_.Tick();
+}
+
+void Station::RefillTick() {
+    tx_.RefillTick();
+    // Every 10 ms in transmit: a Halt Tx is taken within the block being played.
+    if (!shutDown_) peers_.Tick();
+}
+
+void Station::SkedSwitchTick() {
+    if (shutDown_) return;
+    if (haltAtPeriodEnd_) {
+        haltAtPeriodEnd_ = false;
+        StopSked();
+        return;
+    }
+    sked_.SwitchTick();
+}
+
+bool Station::SetPeerLink(bool on, const std::string& server) {
+    if (!peers_.Configure(on, server.empty() ? kDefaultPeerServer : server)) {
+        d_.Messages->Warning(
+            "The UDP server \"" + server + "\" is not HOST:PORT (a port from 1 to 65535).",
+            kProgramTitle);
+        return false;
+    }
+    peerServer_ = server;
+    KeepSettings();
+    return true;
+}
+
+void Station::SetPeerCloseUnasked(bool on) {
+    peerCloseUnasked_ = on;
+    KeepSettings();
+}
+
+void Station::PeerHaltTx(bool autoOnly) {
+    if (autoOnly && sked_.Running()) {
+        haltAtPeriodEnd_ = true;
+        return;
+    }
+    // As Tx OFF: released first; the text still waiting stays for the operator.
+    sked_.End();
+    if (tx_.TransmitOn())
+        tx_.TxOff(false);
+    else if (tx_.Active())
+        tx_.StopTransmit(false);
+}
+
+void Station::PeerFreeText(const std::string& text, bool send) {
+    c_.SendBox->Clear();
+    c_.SendBox->SetSelTextBuf(text);
+    if (send && !tx_.TransmitOn()) ToggleTransmit();
+}
+
+void Station::PeerClose() {
+    notices_.Post(peerCloseUnasked_ ? "The UDP server asked the program to close"
+                                    : "The UDP server asks the program to close");
+    if (d_.CloseProgram) d_.CloseProgram(!peerCloseUnasked_);
+}
+
+void Station::PeerStatusNow(PeerStatus& out) const {
+    out.dialHz = DialFrequencyHz();
+    out.dxCall.clear();
+    out.txEnabled = tx_.TransmitOn();
+    out.transmitting = tx_.Active();
+    const auto df = static_cast<uint32_t>(state_.TxFrequency + 0.5f);
+    out.rxDf = df;
+    out.txDf = df;
+    out.periodSeconds.reset();
+    if (sked_.Running()) out.periodSeconds = sked_.LastPlan().periodSeconds;
+    out.deCall = config_.Callsign();
+    out.deGrid.clear();
 }
 
 void Station::SetEnhancedRaster(bool on) {
@@ -338,9 +423,13 @@ std::optional<double> Station::PointedRfHz(int x) const {
 }
 
 std::string Station::LogContact(Contact contact) {
-    const std::string error = keeper_.LogContact(std::move(contact));
+    std::string record;
+    const std::string error = keeper_.LogContact(contact, &record);
     if (!error.empty()) return error;
     KeepSettings();
+    // The same record the file got, as a file of its own.
+    contact.myCall = config_.Callsign();
+    peers_.Logged(contact, AdifHeader(clock_->Now()) + record);
     return "";
 }
 
@@ -350,6 +439,8 @@ void Station::Shutdown() {
     // Unkey before anything else: a stuck transmitter is the worst way to end.
     tx_.Unkey();
     dial_.Stop();
+    // The programs beside the station learn at once that it is gone.
+    peers_.Close();
     c_.AnalysisTimer->SetEnabled(false);
     c_.RefillTimer->SetEnabled(false);
     c_.CaptureTimer->SetEnabled(false);

@@ -7,6 +7,8 @@
 // - keeps the settings files up to date as the parts' settings change.
 // The window (or a SimForm) only wires events to these handlers.
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +19,7 @@
 #include "config/StationSettings.h"
 #include "platform/AudioRecorder.h"
 #include "platform/Controls.h"
+#include "platform/DatagramSocket.h"
 #include "platform/PttDevice.h"
 #include "platform/RasterWriter.h"
 #include "platform/RigReader.h"
@@ -25,6 +28,7 @@
 #include "station/DeviceWatch.h"
 #include "station/MacroKeys.h"
 #include "station/NoticeBoard.h"
+#include "station/PeerLink.h"
 #include "station/Receiver.h"
 #include "station/RecordKeeper.h"
 #include "station/RigDial.h"
@@ -87,12 +91,17 @@ struct StationDevices {
     const WallClock* Clock = nullptr;   // UTC; nullptr: the system's clock
     RasterWriter* Raster = nullptr;     // saves the raster log; nullptr: no log
     AudioRecorder* Recorder = nullptr;  // File / "Record audio"; nullptr: none
+    // WSJT-X's UDP messages to and from the programs beside the station; nullptr: none.
+    DatagramSocket* Peers = nullptr;
+    // A server's Close: the program asks the operator first (ask) or closes. Unset: the
+    // request is only noted.
+    std::function<void(bool ask)> CloseProgram;
     // Restore the window's choices from SKYPRINT.INI at start and keep them there as they
     // change. The window does; the offline tool and most tests do not.
     bool RememberSettings = false;
 };
 
-class Station : private Transmitter::Host, private SkedSwitcher::Host {
+class Station : private Transmitter::Host, private SkedSwitcher::Host, private PeerLink::Host {
 public:
     Station(const FormControls& controls, const StationDevices& devices);
     Station(const Station&) = delete;
@@ -120,7 +129,7 @@ public:
 
     void AnalysisTick();
     // The refill; a gap the output let out in this transmission is noticed under the raster.
-    void RefillTick() { tx_.RefillTick(); }
+    void RefillTick();
     void CaptureTick() { receiver_.CaptureTick(); }
     void IdentLockEnds() { tx_.IdentLockEnds(); }
     // The transmit watchdog ran out: transmission stops as Tx OFF stops it, the beacon
@@ -228,9 +237,7 @@ public:
     // Where the running sked stands now; none when it is off.
     std::optional<SkedPhase> SkedNow() const { return sked_.Now(); }
     // The sked timer's tick: switches to the period now due.
-    void SkedSwitchTick() {
-        if (!shutDown_) sked_.SwitchTick();
-    }
+    void SkedSwitchTick();
 
     // The operator's eight texts (F1-F8), kept in the settings.
     const std::array<std::string, kMacroCount>& MacroTexts() const { return macros_.Texts(); }
@@ -254,6 +261,21 @@ public:
     // The RF frequency under waterfall column x: the rig's dial plus the audio offset
     // there (upper sideband); none while the dial is not known.
     std::optional<double> PointedRfHz(int x) const;
+
+    // WSJT-X's UDP messages (PeerLink.h): on or off, toward HOST:PORT ("" for the default
+    // server). False, after a warning, for a server that is not HOST:PORT; nothing changes
+    // then.
+    bool SetPeerLink(bool on, const std::string& server);
+    // The server's Close closes the program without asking.
+    void SetPeerCloseUnasked(bool on);
+    const PeerLink& Peers() const { return peers_; }
+    // One line of the transcript, read from the raster at `utc`, `audioOffsetHz` up the
+    // audio: a Decode for the programs beside the station, kept for their Replay.
+    void SendDecode(const TranscriptLine& line, UtcTime utc, uint32_t audioOffsetHz) {
+        peers_.SendDecode(line, utc, audioOffsetHz);
+    }
+    // The own locator for this session (a server's Location); "" when none is known.
+    const std::string& OwnLocator() const { return peers_.SessionLocator(); }
     std::string ContactLogPath() const { return keeper_.ContactLogPath(); }
 
     // What the station shows and holds, read-only.
@@ -309,6 +331,11 @@ private:
     void TxOffPressed() override { sked_.End(); }
     // What the sked asks of the station.
     void SkedPlanChosen() override { KeepSettings(); }
+    // What the programs beside the station ask of it, and what it tells them.
+    void PeerHaltTx(bool autoOnly) override;
+    void PeerFreeText(const std::string& text, bool send) override;
+    void PeerClose() override;
+    void PeerStatusNow(PeerStatus& out) const override;
     // Takes the settings file's choices into the controls and the station (start-up).
     void RestoreSettings();
     // Writes the settings file when something in it changed.
@@ -336,6 +363,10 @@ private:
     bool callsignAsked_ = false;
     SkedSwitcher sked_;  // after the transmitter it switches
     MacroKeys macros_;
+    PeerLink peers_;
+    std::string peerServer_;  // as the settings hold it: "" for the default
+    bool peerCloseUnasked_ = false;
+    bool haltAtPeriodEnd_ = false;  // a Halt Tx for the sked's end of period
 };
 
 // The about box's text.

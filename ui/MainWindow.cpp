@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -22,6 +23,7 @@
 #include <stdexcept>
 
 #include "base/ProgramInfo.h"
+#include "platform/posix/UdpDatagramSocket.h"
 #include "platform/qt/QtHelpViewer.h"
 #include "platform/qt/QtMessageSink.h"
 #include "platform/qt/QtRasterWriter.h"
@@ -400,6 +402,25 @@ void MainWindow::BuildStation(const FormDependencies& deps) {
         ownRecorder_ = std::make_unique<SndfileRecorder>();
         d.Recorder = ownRecorder_.get();
     }
+    d.Peers = deps.datagrams;
+    if (d.Peers == nullptr) {
+        ownDatagrams_ = std::make_unique<UdpDatagramSocket>();
+        d.Peers = ownDatagrams_.get();
+    }
+    // Taken after the tick that read the request: the station is not ended inside it.
+    d.CloseProgram = [this](bool ask) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, ask] {
+                if (ask && QMessageBox::question(
+                               this, QString::fromLatin1(kProgramTitle),
+                               QStringLiteral("The program at the UDP server asks Skyprint to "
+                                              "close. Close now?")) != QMessageBox::Yes)
+                    return;
+                close();
+            },
+            Qt::QueuedConnection);
+    };
     station_ = std::make_unique<Station>(c, d);
     timers_->Bind(station_.get());
     WaterfallView->SetBitmap(&station_->WaterfallImage());
@@ -497,7 +518,8 @@ void MainWindow::SetTabOrder() {
                      StationPage->inputDevice, StationPage->outputDevice, StationPage->pttKind,
                      StationPage->serialDevice, StationPage->rigctldHost, StationPage->rigctldPort,
                      StationPage->rigModel, StationPage->rigDevice, StationPage->rigBaud,
-                     StationPage->watchdog, StationPage->rasterLog, StationPage->testPtt});
+                     StationPage->watchdog, StationPage->rasterLog, StationPage->udp,
+                     StationPage->udpServer, StationPage->udpClose, StationPage->testPtt});
     order.insert(order.end(), {SetupOkButton, SetupCancelButton, CallsignBox, SensitivitySlider,
                                SentBox, ThresholdSlider});
     for (int i = 0; i < SpeedGroup->count(); ++i) order.push_back(SpeedGroup->item(i));

@@ -9,6 +9,7 @@
 
 #include "platform/AudioRecorder.h"
 #include "platform/Controls.h"
+#include "platform/DatagramSocket.h"
 #include "platform/PttDevice.h"
 #include "platform/RasterWriter.h"
 #include "platform/RigReader.h"
@@ -58,6 +59,7 @@ struct FormDependencies {
     const WallClock* wallClock = nullptr;  // UTC; nullptr: the system's clock
     RasterWriter* rasterWriter = nullptr;  // the raster log; nullptr: PNG files on a thread
     AudioRecorder* recorder = nullptr;     // recordings; nullptr: WAV files on a thread
+    DatagramSocket* datagrams = nullptr;   // the UDP messages; nullptr: a UDP socket
     // Called once, as the window begins to shut the station down (the program arms its
     // exit deadline here); empty: nothing.
     std::function<void()> onClosing;
@@ -147,6 +149,7 @@ private:
     std::unique_ptr<HelpViewer> ownHelp_;
     std::unique_ptr<RasterWriter> ownWriter_;  // before the station, which writes to it
     std::unique_ptr<AudioRecorder> ownRecorder_;
+    std::unique_ptr<DatagramSocket> ownDatagrams_;
     std::unique_ptr<FormTimers> timers_;  // before the station, which holds them
     std::function<void()> onClosing_;
     bool activationQueued_ = false;

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,6 +15,7 @@
 
 #include "base/Constants.h"
 #include "config/SettingsTable.h"
+#include "peers/PeerAddress.h"
 #include "platform/qt/QtText.h"
 
 namespace sky {
@@ -134,6 +136,23 @@ StationPanel::StationPanel(QWidget* parent, const QRect& geometry, SoundDeviceLi
         QStringLiteral("Each line of the raster, and the raster at the end, "
                        "saved as a PNG named after its UTC time"));
     column->addWidget(rasterLog);
+    // The programs beside the station: a logger, an alert or map program.
+    auto* udpRow = new QHBoxLayout;
+    udp = new QCheckBox(QStringLiteral("UDP to"), this);
+    udp->setToolTip(
+        QStringLiteral("Send WSJT-X's UDP messages to a logger, alert or map "
+                       "program, and take its requests"));
+    udpServer = new QLineEdit(this);
+    udpServer->setPlaceholderText(QString::fromLatin1(kDefaultPeerServer));
+    udpServer->setToolTip(
+        QStringLiteral("The server as HOST:PORT; a multicast group such as 239.255.0.1 "
+                       "may be the host"));
+    udpRow->addWidget(udp);
+    udpRow->addWidget(udpServer, 1);
+    column->addLayout(udpRow);
+    udpClose = new QCheckBox(QStringLiteral("Close when the UDP server asks"), this);
+    udpClose->setToolTip(QStringLiteral("Unchecked, the program asks first"));
+    column->addWidget(udpClose);
 
     testPtt = new QPushButton(QStringLiteral("Test PTT"), this);
     testPtt->setToolTip(QStringLiteral("Keys the transmitter for as long as it is held down"));
@@ -163,6 +182,9 @@ void StationPanel::Open(const SetupChoice& current) {
     ShowChoice(PttChoiceFor(current.pttMethod));
     watchdog->setValue(current.watchdogMinutes);
     rasterLog->setChecked(current.rasterLog);
+    udp->setChecked(current.udp);
+    udpServer->setText(FromBytes(current.udpServer));
+    udpClose->setChecked(current.udpClose);
     result->clear();
     show();
     raise();
@@ -242,6 +264,14 @@ bool StationPanel::Read(SetupChoice& out) {
     out.pttMethod = written;
     out.watchdogMinutes = watchdog->value();
     out.rasterLog = rasterLog->isChecked();
+    out.udp = udp->isChecked();
+    out.udpServer = ToBytes(udpServer->text().trimmed());
+    out.udpClose = udpClose->isChecked();
+    DatagramAddress server;
+    if (!out.udpServer.empty() && !ParsePeerServer(out.udpServer, server)) {
+        Say(QStringLiteral("The UDP server is HOST:PORT, with a port from 1 to 65535."), true);
+        return false;
+    }
     return true;
 }
 

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The setup panel's station page, beside the callsign and COM port: the sound devices, the
-// way of keying with its fields, the transmit watchdog, the raster log, and a Test PTT
-// button that keys for as long as it is held down.
+// way of keying with its fields, the transmit watchdog, the raster log, WSJT-X's UDP
+// messages and their server, and a Test PTT button that keys for as long as it is held
+// down.
 #include <functional>
 #include <string>
 #include <vector>
@@ -42,9 +43,9 @@ public:
     void SetPttTester(PttTester test, PttErrorText error);
 
     QComboBox *inputDevice, *outputDevice, *pttKind, *rigModel, *rigBaud;
-    QLineEdit *serialDevice, *rigctldHost, *rigDevice;
+    QLineEdit *serialDevice, *rigctldHost, *rigDevice, *udpServer;
     QSpinBox *rigctldPort, *watchdog;
-    QCheckBox* rasterLog;
+    QCheckBox *rasterLog, *udp, *udpClose;
     QPushButton* testPtt;
     QLabel* result;  // what Test PTT did, or what is wrong with the fields
 

@@ -56,12 +56,15 @@ TEST(StationSettings, TheFileKeepsItsLinesOrderAndNumberTexts) {
     s.logFrequencyMHz = 144.3;
     s.macros[0] = "CQ <MYCALL>";
     s.macros[7] = " 73\n";
+    s.udp = true;
+    s.udpServer = "239.255.0.1:2237";
     EXPECT_EQ(FormatSettings(s),
               "# Skyprint's settings, kept between runs (SKEDTONE.INI holds callsign and port)\n"
               "speed=2\nwindow=1\nsensitivity=57\nthreshold=33\nfrequency=1234.5679\n"
               "watchdog=0\ninput-device=USB Audio CODEC Analog Mono\noutput-device=out\n"
               "ptt=rigctld:127.0.0.1:4532\nraster-log=0\nenhanced=1\nlog-frequency=144.3\n"
-              "sked-period=45\nsked-first=0\nmacro1=CQ <MYCALL>\nmacro2=\nmacro3=\nmacro4=\n"
+              "sked-period=45\nsked-first=0\nudp=1\nudp-server=239.255.0.1:2237\nudp-close=0\n"
+              "macro1=CQ <MYCALL>\nmacro2=\nmacro3=\nmacro4=\n"
               "macro5=\nmacro6=\nmacro7=\nmacro8=\\x2073\\n\nbeacon=\n");
     const StationSettings d = DefaultSettings();
     EXPECT_EQ(d.sensitivity, settings::kSensitivity.start);

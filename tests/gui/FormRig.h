@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/sim/SimControls.h"
+#include "platform/sim/SimDatagramSocket.h"
 #include "platform/sim/SimDevices.h"
 #include "platform/sim/SimWallClock.h"
 #include "platform/sim/VirtualClock.h"
@@ -76,6 +77,7 @@ public:
         deps.help = &help;
         deps.configDirectory = config.path();
         deps.wallClock = &wall;
+        deps.datagrams = &datagrams;
         deps.makeTimer = [this](int ms, bool enabled, std::function<void()> handler) {
             auto timer = std::make_unique<SimTimer>(clock, ms, enabled);
             timer->SetHandler(std::move(handler));
@@ -116,6 +118,7 @@ public:
     };
     SimMessageSink messages;
     SimHelpViewer help;
+    SimDatagramSocket datagrams;
     std::unique_ptr<MainWindow> form;  // last: goes first
 };
 

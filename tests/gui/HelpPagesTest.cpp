@@ -114,6 +114,8 @@ TEST_F(HelpPages, EveryPageNamesEveryCommandOfTheMenusAndTheStationPage) {
     const StationPanel& page = *rig.f().StationPage;
     commands.push_back(Command(page.testPtt->text()));
     commands.push_back(Command(page.rasterLog->text()));
+    commands.push_back(Command(page.udp->text()));
+    commands.push_back(Command(page.udpClose->text()));
     commands.push_back(Command(rig.f().Enhanced->text()));
     for (int i = 0; i < page.pttKind->count(); ++i)
         commands.push_back(Command(page.pttKind->itemText(i)));

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The setup panel's station page: it opens with the station's choices, OK hands the fields
 // to the station (and SKYPRINT.INI keeps them), fields that make no method keep the panel
-// open, and Test PTT keys only while it is held down.
+// open, and Test PTT keys only while it is held down. The UDP messages' fields, and a
+// server's Close taken by the window.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +17,7 @@
 #include <string>
 
 #include "config/PttChoice.h"
+#include "peers/PeerMessages.h"
 #include "station/Station.h"
 #include "tests/gui/FormRig.h"
 
@@ -190,6 +193,45 @@ TEST_F(StationPanelTest, TestPttKeysWhileHeldAndCancelPutsTheChosenPttBack) {
     EXPECT_EQ(rig.serial.OpenName(), "COM2");
     EXPECT_FALSE(rig.rigPtt.IsOpen());
     EXPECT_EQ(rig.station().CurrentSetup().pttMethod, "");
+}
+
+TEST_F(StationPanelTest, UdpFieldsAreCheckedKeptAndAServersCloseClosesWhenAllowed) {
+    rig.Start();
+    OpenSetup();
+    EXPECT_FALSE(p().udp->isChecked());
+    EXPECT_EQ(p().udpServer->placeholderText(), "127.0.0.1:2237");
+    p().udp->setChecked(true);
+    p().udpServer->setText("239.255.0.1");
+    Click(f().SetupOkButton);
+    EXPECT_TRUE(p().isVisible());
+    EXPECT_TRUE(p().result->text().contains("HOST:PORT")) << p().result->text().toStdString();
+    EXPECT_FALSE(rig.station().Peers().On());
+
+    p().udpServer->setText("239.255.0.1:2240");
+    p().udpClose->setChecked(true);
+    Click(f().SetupOkButton);
+    EXPECT_FALSE(p().isVisible());
+    EXPECT_TRUE(rig.station().Peers().On());
+    EXPECT_TRUE(rig.datagrams.IsOpen());
+    EXPECT_EQ(rig.datagrams.Server(), (DatagramAddress{"239.255.0.1", 2240}));
+    const std::string kept = Kept();
+    EXPECT_NE(kept.find("udp=1\nudp-server=239.255.0.1:2240\nudp-close=1\n"), std::string::npos)
+        << kept;
+
+    // The server's Close, allowed to close unasked: the window closes, saying Close.
+    WireWriter w;
+    WritePeerMessage(w, "logger", CloseMessage{});
+    rig.datagrams.Arrive(w.Bytes(), {"10.0.0.7", 2240});  // a group's server, anywhere
+    rig.clock.AdvanceMs(100);
+    EXPECT_TRUE(WaitUntil([&] { return !f().isVisible(); }));
+    ASSERT_FALSE(rig.datagrams.sent.empty());
+    PeerDatagram last;
+    const std::string& bytes = rig.datagrams.sent.back();
+    ASSERT_EQ(ReadPeerDatagram(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), last),
+              PeerRefusal::None);
+    EXPECT_TRUE(std::holds_alternative<CloseMessage>(last.message));
+    ASSERT_EQ(rig.messages.messages.size(), 1u);  // a notice, no box
+    EXPECT_EQ(rig.messages.messages[0].text, "The UDP server asked the program to close");
 }
 
 TEST_F(StationPanelTest, TheWindowShowsThePttWhileTransmitting) {

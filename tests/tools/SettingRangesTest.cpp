@@ -60,6 +60,8 @@ std::vector<Range> AllRanges() {
         Of(k::kLogFrequency, [](const StationSettings& s) { return s.logFrequencyMHz; }),
         Of(k::kSkedPeriod, [](const StationSettings& s) { return s.skedSeconds; }),
         Of(k::kSkedFirst, [](const StationSettings& s) { return s.skedFirst; }),
+        Of(k::kUdp, [](const StationSettings& s) { return s.udp; }),
+        Of(k::kUdpClose, [](const StationSettings& s) { return s.udpClose; }),
     };
 }
 
