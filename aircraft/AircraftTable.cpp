@@ -19,14 +19,7 @@ void AircraftTable::Apply(const AircraftReport& r) {
     auto it = aircraft_.find(r.icao);
     if (it == aircraft_.end()) {
         if (aircraft_.size() >= kCapacity) Forget(r.time);
-        if (aircraft_.size() >= kCapacity) {
-            auto oldest = std::min_element(aircraft_.begin(), aircraft_.end(),
-                                           [](const auto& a, const auto& b) {
-                                               return LastHeard(a.second) < LastHeard(b.second);
-                                           });
-            aircraft_.erase(oldest);
-            ++evicted_;
-        }
+        if (aircraft_.size() >= kCapacity) EvictLongestSilent();
         if (aircraft_.empty()) aircraft_.reserve(kCapacity);
         it = aircraft_.emplace(r.icao, TrackedAircraft{}).first;
         it->second.icao = r.icao;
@@ -55,6 +48,24 @@ void AircraftTable::Apply(const AircraftReport& r) {
     } else if (r.hasAltitude && !a.hasPosition) {
         a.hasAltitude = true;
         a.altitudeFt = r.altitudeFt;
+    }
+}
+
+void AircraftTable::EvictLongestSilent() {
+    // An eighth at a time, so that a flood of new addresses costs a sort now and then rather
+    // than a search of the whole table for each.
+    std::vector<double> heard;
+    heard.reserve(aircraft_.size());
+    for (const auto& entry : aircraft_) heard.push_back(LastHeard(entry.second));
+    const auto cut = heard.begin() + static_cast<std::ptrdiff_t>(kCapacity / 8);
+    std::nth_element(heard.begin(), cut, heard.end());
+    const double threshold = *cut;
+    evicted_ += std::erase_if(
+        aircraft_, [threshold](const auto& entry) { return LastHeard(entry.second) < threshold; });
+    // All heard at the same instant: any one will do.
+    if (aircraft_.size() >= kCapacity) {
+        aircraft_.erase(aircraft_.begin());
+        ++evicted_;
     }
 }
 

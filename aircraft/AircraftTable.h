@@ -44,6 +44,8 @@ public:
     std::vector<TrackedAircraft> At(double now) const;
 
 private:
+    void EvictLongestSilent();
+
     std::unordered_map<uint32_t, TrackedAircraft> aircraft_;
     uint64_t evicted_ = 0;
 };
