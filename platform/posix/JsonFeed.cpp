@@ -241,6 +241,10 @@ bool JsonFeed::FetchHttp(std::string& document, std::string& why) {
         }
         if (got == 0) {
             ok = ReplyBody(reply, document, why);
+            if (ok && document.size() > limits_.documentMax) {
+                why = "larger than " + std::to_string(limits_.documentMax) + " bytes";
+                ok = false;
+            }
             break;
         }
         if (reply.size() + static_cast<size_t>(got) > replyMax) {
