@@ -152,8 +152,9 @@ void AircraftHelp() {
                    "the table is printed once, after 5 s of SBS-1 lines or the first "
                    "aircraft.json read") +
         OptionLine("--at",
-                   "the table for this UTC time (2026-12-16T18:03:07Z) rather than now: "
-                   "a saved aircraft.json played back");
+                   "the table for this UTC time (2026-12-16T18:03:07Z) rather than now, "
+                   "and with --seconds each next one a second later: a saved "
+                   "aircraft.json played back");
     std::fputs(options.c_str(), stdout);
     std::fputs(
         "\n"
@@ -166,7 +167,8 @@ void AircraftHelp() {
         "                       then (negative once crossed)\n"
         "  path_distance_km     its distance from the path now\n"
         "  height_margin_m      its height at the crossing above the lowest height both\n"
-        "                       stations see there (mutual_height_m: smooth earth, k = 4/3)\n"
+        "                       stations see there (mutual_height_m: smooth earth,\n"
+        "                       k = 4/3)\n"
         "  crossing_angle_deg   between its track and the path, 90 = square across\n"
         "  doppler_hz           the bistatic shift now, positive while the total path\n"
         "                       shortens (the tone comes in higher); doppler_rate_hz_s,\n"
@@ -247,13 +249,17 @@ int RunAircraft(int argc, char** argv) {
     const auto since = [&] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
-    const auto now = [&] { return at ? *at + since() : UnixNow(); };
+    // Played back, the first table stands for --at and each next one a second later.
+    const auto now = [&](long second) {
+        return at ? *at + static_cast<double>(second) : UnixNow();
+    };
     if (o.Has("seconds")) {
         for (long second = 1; second <= *seconds; ++second) {
             std::this_thread::sleep_until(start + std::chrono::seconds(second));
             Absorb(*feed, table, tally);
-            table.Forget(now());
-            PrintTable(table, path, now());
+            const double time = now(second - 1);
+            table.Forget(time);
+            PrintTable(table, path, time);
             std::puts("");
         }
     } else {
@@ -262,8 +268,8 @@ int RunAircraft(int argc, char** argv) {
             Absorb(*feed, table, tally);
             if (lines ? since() >= kGatherS : tally.lists > 0 || since() >= kListWaitS) break;
         }
-        table.Forget(now());
-        PrintTable(table, path, now());
+        table.Forget(now(0));
+        PrintTable(table, path, now(0));
         std::puts("");
     }
     feed.reset();
