@@ -18,7 +18,7 @@ std::vector<CrossingRow> NextCrossings(const AircraftTable& table, const Scatter
         motion.verticalMs = a.verticalFtMin * kFeetPerMinuteToMs;
         const Crossing c = PredictCrossing(path, motion);
         if (!c.crosses) continue;
-        rows.push_back({a, c, now + c.toCrossingS});
+        rows.push_back({a, motion, c, now + c.toCrossingS});
     }
     std::sort(rows.begin(), rows.end(), [](const CrossingRow& a, const CrossingRow& b) {
         return a.crossingTime < b.crossingTime;

@@ -11,6 +11,7 @@ namespace sky {
 
 struct CrossingRow {
     TrackedAircraft aircraft;  // as it stands at the time asked for
+    AircraftMotion motion;     // the same, in the geometry's units
     Crossing crossing;
     double crossingTime = 0.0;  // Unix seconds
 };

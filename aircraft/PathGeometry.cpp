@@ -64,6 +64,21 @@ double MutualHeight(const ScatterPath& path, double groundMyM, double groundDxM)
                     LowestVisibleHeight(groundDxM, path.dx.heightM));
 }
 
+AircraftMotion FlyFor(const AircraftMotion& now, double seconds) {
+    const Vec3 u = UnitVector(now.place);
+    const Vec3 heading = Heading(u, now.trackDeg);
+    const double angle = now.speedMs * seconds / kEarthRadiusM;
+    const Vec3 there = std::cos(angle) * u + std::sin(angle) * heading;
+    const Vec3 ahead = std::cos(angle) * heading - std::sin(angle) * u;
+    AircraftMotion later = now;
+    later.place = ToLatLon(there);
+    const Vec3 north = Heading(there, 0.0), east = Heading(there, 90.0);
+    later.trackDeg = std::atan2(Dot(ahead, east), Dot(ahead, north)) / kDegree;
+    if (later.trackDeg < 0.0) later.trackDeg += 360.0;
+    later.altitudeM = std::clamp(now.altitudeM + now.verticalMs * seconds, kLowestM, kHighestM);
+    return later;
+}
+
 double BistaticDopplerHz(const ScatterPath& path, const AircraftMotion& at) {
     return Doppler(path, Fly(at, 0.0));
 }

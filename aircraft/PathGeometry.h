@@ -60,5 +60,7 @@ double BistaticDopplerHz(const ScatterPath& path, const AircraftMotion& at);
 // B - seen by both ends; C - up to 1000 m short (diffraction may still carry it); D - out.
 char CrossingGrade(double marginM, double angleDeg);
 Crossing PredictCrossing(const ScatterPath& path, const AircraftMotion& now);
+// The aircraft `seconds` on (or back, when negative) along its great circle.
+AircraftMotion FlyFor(const AircraftMotion& now, double seconds);
 
 }  // namespace sky
