@@ -119,15 +119,20 @@ LineVerdict ParseSbsLine(std::string_view line, double time, AircraftReport& rep
             r.hasFlight = true;
             break;
         case '3':
-            if (!Number(f[kLatitude], -90.0, 90.0, r.lat) ||
-                !Number(f[kLongitude], -180.0, 180.0, r.lon))
-                return LineVerdict::Malformed;
-            r.hasPosition = true;
+            // Decoders send the height alone until they have an even and an odd frame to
+            // place the aircraft by.
+            if (!f[kLatitude].empty() || !f[kLongitude].empty()) {
+                if (!Number(f[kLatitude], -90.0, 90.0, r.lat) ||
+                    !Number(f[kLongitude], -180.0, 180.0, r.lon))
+                    return LineVerdict::Malformed;
+                r.hasPosition = true;
+            }
             if (!f[kAltitude].empty()) {
                 if (!Number(f[kAltitude], kLowestAltitudeFt, kHighestAltitudeFt, r.altitudeFt))
                     return LineVerdict::Malformed;
                 r.hasAltitude = true;
             }
+            if (!r.hasPosition && !r.hasAltitude) return LineVerdict::Ignored;
             r.onGround = ground;
             break;
         case '4':

@@ -43,6 +43,14 @@ TEST(SbsLine, ReadsIdentificationPositionAndVelocity) {
     // On the ground: decoders write -1 for a set flag.
     ASSERT_EQ(ParseSbsLine(Msg(3, "4840D6", ",,,,52.1,4.2,,,,,,-1"), 0, r), LineVerdict::Used);
     EXPECT_TRUE(r.onGround && !r.hasAltitude);
+
+    // The height alone, as dump1090 sends it before it has placed the aircraft.
+    ASSERT_EQ(ParseSbsLine("MSG,3,1,1,40621D,1,2026/12/18,00:36:25.394,2026/12/18,00:36:25.394,,"
+                           "38000,,,,,,,,,,0",
+                           0, r),
+              LineVerdict::Used);
+    EXPECT_TRUE(r.hasAltitude && !r.hasPosition);
+    EXPECT_DOUBLE_EQ(r.altitudeFt, 38000);
 }
 
 TEST(SbsLine, RefusesWhatNoAircraftSays) {
@@ -67,6 +75,8 @@ TEST(SbsLine, RefusesWhatNoAircraftSays) {
         {Msg(3, "4840D6", ",38000,,,91.0,4.2,,,,,,0"), LineVerdict::Malformed},
         {Msg(3, "4840D6", ",38000,,,52.1,nan,,,,,,0"), LineVerdict::Malformed},
         {Msg(3, "4840D6", ",38000,,,52.1,,,,,,,0"), LineVerdict::Malformed},
+        {Msg(3, "4840D6", ",38000,,,,4.2,,,,,,0"), LineVerdict::Malformed},
+        {Msg(3, "4840D6", ",,,,,,,,,,,0"), LineVerdict::Ignored},
         {Msg(3, "4840D6", ",38000x,,,52.1,4.2,,,,,,0"), LineVerdict::Malformed},
         {Msg(3, "4840D6", ",1e9,,,52.1,4.2,,,,,,0"), LineVerdict::Malformed},
         {Msg(3, "4840D6", ",38000,,,52.1,4.2,,,,,,2"), LineVerdict::Malformed},
