@@ -48,6 +48,11 @@ void AircraftTable::Apply(const AircraftReport& r) {
     } else if (r.hasAltitude && !a.hasPosition) {
         a.hasAltitude = true;
         a.altitudeFt = r.altitudeFt;
+    } else if (r.hasAltitude && !r.hasPosition && r.time >= a.positionTime) {
+        // A newer height alone: taken back to the position's time along the vertical rate,
+        // so that carrying both forward brings it back to what was heard.
+        a.hasAltitude = true;
+        a.altitudeFt = r.altitudeFt - a.verticalFtMin * (r.time - a.positionTime) / 60.0;
     }
 }
 

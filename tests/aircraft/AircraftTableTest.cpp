@@ -54,6 +54,16 @@ TEST(AircraftTable, MergesMessagesAndCarriesThePositionForward) {
     EXPECT_NEAR(now[0].lon, 10.0 + 6 * 1852.0 / 6371000.0 * 180 / M_PI, 1e-6);
     EXPECT_NEAR(now[0].altitudeFt, 30600, 1e-6);
     EXPECT_DOUBLE_EQ(now[0].positionTime, 160);
+
+    // A height heard alone later counts from when it was heard.
+    AircraftReport height;
+    height.icao = 0x4840D6;
+    height.time = 130;
+    height.hasAltitude = true;
+    height.altitudeFt = 31000;
+    table.Apply(height);
+    EXPECT_NEAR(table.At(160)[0].altitudeFt, 31300, 1e-6);
+    EXPECT_NEAR(table.At(160)[0].lon, now[0].lon, 1e-12);
 }
 
 TEST(AircraftTable, ForgetsAnAircraftFiveMinutesAfterItsLastPosition) {
