@@ -9,6 +9,7 @@
 #include "app/WorkingDirectory.h"
 #include "base/ProgramInfo.h"
 #include "platform/hamlib/HamlibPtt.h"
+#include "platform/hamlib/HamlibRigReader.h"
 #include "platform/portaudio/PortAudioDevices.h"
 #include "platform/posix/PosixSerialPtt.h"
 #include "platform/qt/QtHelpViewer.h"
@@ -76,12 +77,14 @@ int main(int argc, char** argv) {
         sky::PortAudioOutput output;
         sky::PosixSerialPtt serial;
         sky::HamlibPtt rig;
+        sky::HamlibRigReader dial(&rig);  // after the PTT whose rig it reads, and gone before
 
         sky::FormDependencies deps;
         deps.input = &input;
         deps.output = &output;
         deps.serial = &serial;
         deps.rig = &rig;
+        deps.rigReader = &dial;
         // However it ends, a closing program is gone within the deadline.
         deps.onClosing = [] { sky::ArmExitDeadline(); };
         sky::MainWindow form(deps);

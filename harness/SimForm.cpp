@@ -34,6 +34,7 @@ SimForm::SimForm(const SimFormOptions& options) : clock(ClockFor(options, ownClo
     d.Output = output.get();
     d.Serial = &serial;
     d.Rig = &rig;
+    d.Dial = &dial;
     d.Messages = &messages;
     d.Help = &help;
     d.ConfigDirectory = options.configDirectory;

@@ -8,6 +8,7 @@
 #include "harness/SimControlSet.h"
 #include "platform/sim/SimControls.h"
 #include "platform/sim/SimDevices.h"
+#include "platform/sim/SimRigReader.h"
 #include "platform/sim/VirtualClock.h"
 #include "station/FormTimers.h"
 #include "station/Station.h"
@@ -38,6 +39,7 @@ public:
     std::unique_ptr<SimSoundOutput> output;
     SimSerialPort serial{&log};
     SimRig rig{&log};
+    SimRigReader dial;  // the dial of the rig that keys, as CAT would read it
     SimMessageSink messages;
     SimHelpViewer help;
 

@@ -136,6 +136,13 @@ int Digits(const std::string& text, size_t at, size_t n) {
     return value;
 }
 
+// To the hertz, which is all a rig's dial says.
+std::string WholeHertz(double hz) {
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, std::llround(hz));
+    return std::string(text, written.ptr);
+}
+
 }  // namespace
 
 RasterStamp StampOf(const StationSettings& settings, const std::string& callsign) {
@@ -168,6 +175,10 @@ StampFields ToFields(const RasterStamp& s) {
     f.emplace_back(kStampThreshold, std::to_string(s.threshold));
     f.emplace_back(kStampDisplay, kDisplayWords[s.enhanced ? 1 : 0]);
     f.emplace_back(kStampSoftware, s.software);
+    if (s.dialHz) {
+        f.emplace_back(kStampDial, WholeHertz(*s.dialHz));
+        f.emplace_back(kStampRf, WholeHertz(*s.dialHz + static_cast<double>(s.txFrequency)));
+    }
     return f;
 }
 
@@ -210,6 +221,15 @@ StampRead FromFields(const StampFields& fields, const RasterStamp& defaults) {
             s.enhanced = *item == 1;
         else
             read.problems.push_back(Quoted(kStampDisplay, *v, "is none of 'standard', 'enhanced'"));
+    }
+    if (const std::string* v = Find(fields, kStampDial)) {
+        double hz = 0.0;
+        const char* end = v->data() + v->size();
+        const auto [ptr, ec] = std::from_chars(v->data(), end, hz);
+        if (v->empty() || ec != std::errc() || ptr != end || !(hz > 0.0))
+            read.problems.push_back(Quoted(kStampDial, *v, "is not a frequency in Hz"));
+        else
+            s.dialHz = hz;
     }
     return read;
 }

@@ -33,6 +33,10 @@ constexpr const char* kStampSensitivity = settings::kSensitivity.stampKey;
 constexpr const char* kStampThreshold = settings::kThreshold.stampKey;
 constexpr const char* kStampDisplay = "Display";  // "standard" or "enhanced"
 constexpr const char* kStampSoftware = "Software";
+// The rig's dial, as CAT read it, and the RF frequency of the Hell tone (dial plus the audio
+// frequency, upper sideband), in Hz; written only when the dial was known.
+constexpr const char* kStampDial = "Dial Hz";
+constexpr const char* kStampRf = "RF Hz";
 
 struct RasterStamp {
     std::optional<std::chrono::sys_seconds> start;  // none: not known
@@ -46,6 +50,7 @@ struct RasterStamp {
     int threshold = settings::kThreshold.start;      // Hell plot threshold slider
     bool enhanced = settings::kEnhanced.start != 0;  // the raster printed the enhanced reading
     std::string software = std::string("Skyprint ") + kVersion;
+    std::optional<double> dialHz;  // none: not known (no CAT)
 
     bool operator==(const RasterStamp&) const = default;
 };
@@ -64,7 +69,7 @@ struct StampRead {
 };
 
 // Reads fields written by ToFields. A field that is missing or bad keeps its value from
-// `defaults` and is named in `problems`; missing times and callsign are no problem (a
+// `defaults` and is named in `problems`; missing times, callsign and dial are no problem (a
 // recording need not know when it was made), nor is a missing display (rasters from
 // before it was written all show the standard one). The speed and window are read from
 // their items, or from the words when only those are there.

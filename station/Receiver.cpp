@@ -156,6 +156,10 @@ void Receiver::HideHover() {
     c_.HoverReadout->SetVisible(false);
 }
 
+float Receiver::HoverFrequencyAt(int x) const {
+    return HoverFrequency(settings_.SpeedIndex, x);
+}
+
 float Receiver::ClickedFrequency(int x) const {
     return ClickFrequency(settings_.SpeedIndex, x);
 }

@@ -88,6 +88,8 @@ public:
     // The hover readout over waterfall column x, and its end.
     void Hover(int x);
     void HideHover();
+    // The audio frequency the hover readout shows over waterfall column x.
+    float HoverFrequencyAt(int x) const;
     // The frequency a click on waterfall column x tunes to.
     float ClickedFrequency(int x) const;
 

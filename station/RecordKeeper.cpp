@@ -22,13 +22,20 @@ RasterStamp StampOf(const Receiver& receiver, const std::string& callsign) {
 
 RecordKeeper::RecordKeeper(const RecordDevices& devices, const Receiver& receiver,
                            NoticeBoard& notices, const WallClock& clock,
-                           const std::string& callsign)
+                           const std::string& callsign, const RigDial& dial)
     : d_(devices),
       receiver_(receiver),
       notices_(notices),
       clock_(clock),
       callsign_(callsign),
+      dial_(dial),
       rasterLog_(devices.Raster, notices, devices.Directory) {}
+
+RasterStamp RecordKeeper::Stamp() const {
+    RasterStamp stamp = StampOf(receiver_, callsign_);
+    stamp.dialHz = dial_.Hz();
+    return stamp;
+}
 
 void RecordKeeper::Keep(const ReceivedBlocks& got) {
     if (!got.analysed) return;
@@ -84,7 +91,7 @@ std::string RecordKeeper::StartRecording() {
     for (uint32_t k = next - static_cast<uint32_t>(lead.leadInBlocks); k != next; ++k)
         d_.Recorder->Write(receiver_.CapturedBlock(k), CapturePipeline::kBlockSamples);
     if (rasterLog_.Available()) {
-        RasterStamp stamp = StampOf(receiver_, callsign_);
+        RasterStamp stamp = Stamp();
         stamp.start = stamp.end = std::chrono::floor<std::chrono::seconds>(now);
         rasterLog_.SaveAs(base + ".png", receiver_.RasterImage(), stamp);
     }
@@ -103,7 +110,7 @@ void RecordKeeper::LineComplete(UtcTime now) {
 }
 
 std::string RecordKeeper::SaveRasterPicture(UtcTime now) {
-    RasterStamp stamp = StampOf(receiver_, callsign_);
+    RasterStamp stamp = Stamp();
     // From the oldest line still in the picture to now.
     for (int age = TimeMarks::kLines - 1; age >= 0; --age)
         if (const auto start = marks_.LineStart(age)) {

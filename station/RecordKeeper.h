@@ -14,6 +14,7 @@
 #include "station/RasterLog.h"
 #include "station/RasterStamp.h"
 #include "station/Receiver.h"
+#include "station/RigDial.h"
 #include "station/TimeMarks.h"
 
 namespace sky {
@@ -29,9 +30,9 @@ struct RecordDevices {
 
 class RecordKeeper {
 public:
-    // `callsign` is the station's, read whenever a record is made.
+    // `callsign` is the station's, read whenever a record is made, as is the rig's dial.
     RecordKeeper(const RecordDevices& devices, const Receiver& receiver, NoticeBoard& notices,
-                 const WallClock& clock, const std::string& callsign);
+                 const WallClock& clock, const std::string& callsign, const RigDial& dial);
     RecordKeeper(const RecordKeeper&) = delete;
     RecordKeeper& operator=(const RecordKeeper&) = delete;
 
@@ -80,12 +81,15 @@ private:
     void LineComplete(UtcTime now);
     // The raster as it stands, stamped with its lines' times and the settings.
     std::string SaveRasterPicture(UtcTime now);
+    // The receiver's settings and the rig's dial, with no times yet.
+    RasterStamp Stamp() const;
 
     RecordDevices d_;
     const Receiver& receiver_;
     NoticeBoard& notices_;
     const WallClock& clock_;
     const std::string& callsign_;
+    const RigDial& dial_;
     TimeMarks marks_;
     RasterLog rasterLog_;
     bool rasterLogOn_ = true;

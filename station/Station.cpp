@@ -33,8 +33,9 @@ Station::Station(const FormControls& controls, const StationDevices& devices)
           TransmitterDevices{devices.Output, devices.Serial, devices.Rig, devices.Messages, clock_,
                              &config_},
           notices_, *this),
+      dial_(devices.Dial, notices_),
       keeper_(RecordDevices{devices.Raster, devices.Recorder, devices.ConfigDirectory}, receiver_,
-              notices_, *clock_, config_.Callsign()),
+              notices_, *clock_, config_.Callsign(), dial_),
       settingsFile_(devices.ConfigDirectory, notices_, *devices.Messages),
       sked_(controls.SkedTimer, *controls.BeaconBox, tx_, notices_, *clock_, *this),
       macros_(*controls.SendBox, *clock_, config_.Callsign()) {
@@ -237,6 +238,8 @@ bool Station::SetPttMethod(const std::string& written) {
 }
 
 void Station::AnalysisTick() {
+    // Before the raster is kept: a picture saved now carries the newest dial.
+    dial_.Tick(PttInUse());
     keeper_.Keep(receiver_.AnalysisTick());
     keeper_.CheckFailures();
     tx_.PollPtt();
@@ -322,6 +325,18 @@ void Station::SetMacroTexts(const std::array<std::string, kMacroCount>& texts) {
     KeepSettings();
 }
 
+std::optional<double> Station::DialFrequencyHz() const {
+    if (const std::optional<double> hz = dial_.Hz()) return hz;
+    if (keeper_.LogFrequencyMHz() > 0.0) return keeper_.LogFrequencyMHz() * 1e6;
+    return std::nullopt;
+}
+
+std::optional<double> Station::PointedRfHz(int x) const {
+    const std::optional<double> dial = dial_.Hz();
+    if (!dial) return std::nullopt;
+    return *dial + static_cast<double>(receiver_.HoverFrequencyAt(x));
+}
+
 std::string Station::LogContact(Contact contact) {
     const std::string error = keeper_.LogContact(std::move(contact));
     if (!error.empty()) return error;
@@ -334,6 +349,7 @@ void Station::Shutdown() {
     shutDown_ = true;
     // Unkey before anything else: a stuck transmitter is the worst way to end.
     tx_.Unkey();
+    dial_.Stop();
     c_.AnalysisTimer->SetEnabled(false);
     c_.RefillTimer->SetEnabled(false);
     c_.CaptureTimer->SetEnabled(false);

@@ -19,6 +19,7 @@
 #include "platform/Controls.h"
 #include "platform/PttDevice.h"
 #include "platform/RasterWriter.h"
+#include "platform/RigReader.h"
 #include "platform/SoundDevice.h"
 #include "platform/WallClock.h"
 #include "station/DeviceWatch.h"
@@ -26,6 +27,7 @@
 #include "station/NoticeBoard.h"
 #include "station/Receiver.h"
 #include "station/RecordKeeper.h"
+#include "station/RigDial.h"
 #include "station/SettingsKeeper.h"
 #include "station/SetupChoice.h"
 #include "station/SkedSwitcher.h"
@@ -78,6 +80,7 @@ struct StationDevices {
     SoundOutput* Output = nullptr;
     PttDevice* Serial = nullptr;  // keys by a serial port's lines
     PttDevice* Rig = nullptr;     // keys through Hamlib; nullptr: no rig control
+    RigReader* Dial = nullptr;    // the dial of the rig that keys, through CAT; nullptr: none
     MessageSink* Messages = nullptr;
     HelpViewer* Help = nullptr;
     std::string ConfigDirectory;        // "" = working directory
@@ -242,6 +245,15 @@ public:
     // was written then).
     std::string LogContact(Contact contact);
     double LogFrequencyMHz() const { return keeper_.LogFrequencyMHz(); }
+
+    // The rig's dial frequency in Hz while CAT reads it, else the frequency last entered
+    // for the contact log, else none.
+    std::optional<double> DialFrequencyHz() const;
+    // The rig's dial as CAT reads it (rigctld or a rig through Hamlib keying).
+    const RigDial& Dial() const { return dial_; }
+    // The RF frequency under waterfall column x: the rig's dial plus the audio offset
+    // there (upper sideband); none while the dial is not known.
+    std::optional<double> PointedRfHz(int x) const;
     std::string ContactLogPath() const { return keeper_.ContactLogPath(); }
 
     // What the station shows and holds, read-only.
@@ -315,7 +327,8 @@ private:
     // Before the transmitter, which reads its port.
     Configuration config_;
     Transmitter tx_;
-    RecordKeeper keeper_;  // after the receiver and the configuration it reads
+    RigDial dial_;
+    RecordKeeper keeper_;  // after the receiver, the configuration and the dial it reads
     bool activated_ = false;
     bool shutDown_ = false;
     SettingsKeeper settingsFile_;

@@ -110,8 +110,15 @@ void LogContactDialog::Prefill() {
     const UtcTime now = station_.Now();
     start->setDateTime(ToQt(station_.Heard().First().value_or(now)));
     end->setDateTime(ToQt(station_.Heard().Last().value_or(now)));
-    const double mhz = station_.LogFrequencyMHz();
-    frequency->setText(mhz > 0.0 ? QString::number(mhz, 'f', 3) : QString());
+    // The rig's dial while CAT reads it, to the hertz; else the one entered last.
+    if (const std::optional<double> hz = station_.Dial().Hz()) {
+        QString mhz = QString::number(*hz / 1e6, 'f', 6);
+        while (mhz.endsWith('0') && mhz.indexOf('.') < mhz.size() - 4) mhz.chop(1);
+        frequency->setText(mhz);
+    } else {
+        const double mhz = station_.LogFrequencyMHz();
+        frequency->setText(mhz > 0.0 ? QString::number(mhz, 'f', 3) : QString());
+    }
     call->setFocus();
 }
 

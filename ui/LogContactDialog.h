@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Operate / Log contact: their call, the UTC start and end (filled in from when the raster
-// last printed a signal), the reports, their locator, a note and the frequency, appended
+// last printed a signal), the reports, their locator, a note and the frequency (the rig's
+// dial while CAT reads it, else the one entered last; either may be changed), appended
 // to the contact log as an ADIF record.
 #include <QDialog>
 

@@ -114,6 +114,16 @@ MainWindow::MainWindow(const FormDependencies& deps, QWidget* parent) : QMainWin
     layout_->OnArranged([this] { TimeMarks->update(); });
     UtcClock = new QLabel(this);
     UtcClock->setToolTip(QStringLiteral("Coordinated Universal Time"));
+    PointedRf = new QLabel(this);
+    PointedRf->setToolTip(
+        QStringLiteral("The RF frequency under the pointer: the rig's dial plus the audio "
+                       "frequency"));
+    statusBar()->addPermanentWidget(PointedRf);
+    RigFrequency = new QLabel(this);
+    RigFrequency->setToolTip(
+        QStringLiteral("The rig's dial frequency and mode, read through CAT, and the RF "
+                       "frequency the Hell tone goes out on"));
+    statusBar()->addPermanentWidget(RigFrequency);
     statusBar()->addPermanentWidget(UtcClock);
     ShowTime();
     WireEvents();
@@ -344,6 +354,7 @@ std::function<void()> MainWindow::AroundAnalysis(std::function<void()> tick) {
         // The marks move with the pictures, which move only with a new block; a slower
         // repaint catches whatever else may have changed them.
         if (station_->BlocksProcessed() != before || ++ticks % 10 == 0) TimeMarks->update();
+        ShowRigFrequency();
         // A recording the station ended (a failed write, a speed setting) is said here, or
         // the status bar would go on saying it records.
         if (RecordAudioAction != nullptr && RecordAudioAction->isChecked() &&
@@ -365,6 +376,7 @@ void MainWindow::BuildStation(const FormDependencies& deps) {
     d.Output = deps.output;
     d.Serial = deps.serial;
     d.Rig = deps.rig;
+    d.Dial = deps.rigReader;
     d.Messages = deps.messages;
     if (d.Messages == nullptr) {
         ownMessages_ = std::make_unique<QtMessageSink>();
@@ -427,9 +439,15 @@ void MainWindow::WireEvents() {
     });
     SensitivitySlider->OnChange([s] { s->SensitivityChanged(); });
     ThresholdSlider->OnChange([s] { s->ThresholdChanged(); });
-    WaterfallView->OnMouseMove([s](int x) { s->WaterfallHover(x); });
+    WaterfallView->OnMouseMove([this, s](int x) {
+        s->WaterfallHover(x);
+        ShowPointedRf(x);
+    });
     WaterfallView->OnMouseUp([s](int x) { s->WaterfallClick(x); });
-    static_cast<FormBackground*>(client_)->OnMouseMove([s] { s->FormMouseMove(); });
+    static_cast<FormBackground*>(client_)->OnMouseMove([this, s] {
+        s->FormMouseMove();
+        PointedRf->clear();
+    });
     SendBox->SetKeyFilter([s](char& key) { s->SendBoxKeyPress(key); });
     connect(SendBox, &QPlainTextEdit::textChanged, this, [this] { ShowWaiting(); });
     ShowWaiting();
@@ -541,6 +559,49 @@ void MainWindow::ShowTime() {
             .arg(t.hours().count(), 2, 10, QLatin1Char('0'))
             .arg(t.minutes().count(), 2, 10, QLatin1Char('0'))
             .arg(static_cast<long long>(t.seconds().count()), 2, 10, QLatin1Char('0')));
+}
+
+void MainWindow::ShowRigFrequency() {
+    const RigDial& dial = station_->Dial();
+    const double hz = dial.Hz().value_or(0.0);
+    const float tone = station_->State().TxFrequency;
+    if (dial.State() == shownDialState_ && hz == shownDialHz_ && tone == shownToneHz_ &&
+        dial.Mode() == shownDialMode_)
+        return;
+    shownDialState_ = dial.State();
+    shownDialHz_ = hz;
+    shownToneHz_ = tone;
+    shownDialMode_ = dial.Mode();
+    switch (shownDialState_) {
+        case DialState::Off:
+            RigFrequency->clear();
+            break;
+        case DialState::Waiting:
+            RigFrequency->setText(QStringLiteral("Rig: asking"));
+            break;
+        case DialState::Silent:
+            RigFrequency->setText(QStringLiteral("Rig: no answer"));
+            break;
+        case DialState::Answering: {
+            QString text = QStringLiteral("Rig ") + QString::fromStdString(MegahertzText(hz));
+            if (!shownDialMode_.empty())
+                text += QStringLiteral(" ") + QString::fromStdString(shownDialMode_);
+            // Where the Hell tone goes out: the dial plus its audio frequency, upper sideband.
+            text += QStringLiteral(", Hell at ") +
+                    QString::fromStdString(MegahertzText(hz + static_cast<double>(tone)));
+            RigFrequency->setText(text);
+            break;
+        }
+    }
+}
+
+void MainWindow::ShowPointedRf(int x) {
+    const std::optional<double> rf = station_->PointedRfHz(x);
+    if (!rf) {
+        PointedRf->clear();
+        return;
+    }
+    PointedRf->setText(QStringLiteral("Pointed RF ") + QString::fromStdString(MegahertzText(*rf)));
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {

@@ -11,6 +11,7 @@
 #include "platform/Controls.h"
 #include "platform/PttDevice.h"
 #include "platform/RasterWriter.h"
+#include "platform/RigReader.h"
 #include "platform/SoundDevice.h"
 #include "platform/WallClock.h"
 #include "platform/qt/QtButton.h"
@@ -47,6 +48,7 @@ struct FormDependencies {
     SoundOutput* output = nullptr;
     PttDevice* serial = nullptr;           // PTT by a serial port
     PttDevice* rig = nullptr;              // PTT through Hamlib; nullptr: no rig control
+    RigReader* rigReader = nullptr;        // the rig's dial through CAT; nullptr: not read
     MessageSink* messages = nullptr;       // nullptr: message boxes
     HelpViewer* help = nullptr;            // nullptr: the desktop's web page viewer
     std::string configDirectory;           // "" = working directory
@@ -98,6 +100,8 @@ public:
     QAction* ShowNotices = nullptr;         // File / "Notices": the notice history
     NoticeHistory* NoticeWindow = nullptr;  // opened by it
     QLabel* UtcClock;                       // in the status bar
+    QLabel* RigFrequency;                   // in the status bar: the rig's dial, through CAT
+    QLabel* PointedRf;                      // in the status bar: the RF under the pointer
     QLabel* Waiting;                        // how much of the send box has yet to go out
     QCheckBox* Enhanced;                    // the raster's enhanced reading
     TimeStrip* TimeMarks;                   // left of the pictures
@@ -129,6 +133,9 @@ private:
     void StartOnFirstActivation();
     void ShowTime();
     void ShowWaiting();
+    // The rig's dial in the status bar, when what CAT reads of it changed.
+    void ShowRigFrequency();
+    void ShowPointedRf(int x);
     // The status bar after a recording: ended, or cut short and why.
     void ShowRecordingEnd();
     void ShutdownOnce();
@@ -143,6 +150,10 @@ private:
     std::unique_ptr<FormTimers> timers_;  // before the station, which holds them
     std::function<void()> onClosing_;
     bool activationQueued_ = false;
+    DialState shownDialState_ = DialState::Off;  // what RigFrequency shows
+    double shownDialHz_ = 0.0;
+    float shownToneHz_ = 0.0f;
+    std::string shownDialMode_;
     int shutdowns_ = 0;
     std::unique_ptr<Station> station_;  // last: goes first, before all it points to
 };

@@ -94,6 +94,23 @@ int FirstLineToStderr(enum rig_debug_level_e, rig_ptr_t, const char* format, va_
     return 0;
 }
 
+// Holds the direct rig's handle for the PTT; while it waits for it, the reader begins no
+// new query.
+class PttFirst {
+public:
+    PttFirst(std::mutex& handle, std::atomic<int>& waiting) : waiting_(waiting) {
+        ++waiting_;
+        lock_ = std::unique_lock(handle);
+    }
+    ~PttFirst() { --waiting_; }
+    PttFirst(const PttFirst&) = delete;
+    PttFirst& operator=(const PttFirst&) = delete;
+
+private:
+    std::atomic<int>& waiting_;
+    std::unique_lock<std::mutex> lock_;
+};
+
 }  // namespace
 
 HamlibPtt::HamlibPtt() {
@@ -107,6 +124,7 @@ HamlibPtt::~HamlibPtt() {
 }
 
 bool HamlibPtt::Open(const PttMethod& method) {
+    const PttFirst handle(rigMutex_, pttWaiting_);
     if (open_) {
         error_ = what_ + " is open already";
         return false;
@@ -209,6 +227,7 @@ bool HamlibPtt::ReopenRig() {
 }
 
 bool HamlibPtt::SetRigPtt(bool on) {
+    const PttFirst handle(rigMutex_, pttWaiting_);
     [[maybe_unused]] const LeakCheckPause scope;
     [[maybe_unused]] const NumericLocaleC locale;
     if (!ReopenRig()) return false;
@@ -241,6 +260,7 @@ bool HamlibPtt::SetPtt(bool on) {
 }
 
 std::optional<bool> HamlibPtt::ReadRigPtt() {
+    const PttFirst handle(rigMutex_, pttWaiting_);
     [[maybe_unused]] const LeakCheckPause scope;
     [[maybe_unused]] const NumericLocaleC locale;
     if (!ReopenRig()) return std::nullopt;
@@ -265,11 +285,45 @@ std::optional<bool> HamlibPtt::ReadBack() {
     return std::nullopt;
 }
 
+HamlibPtt::DialRead HamlibPtt::ReadRigDial(double& hz, std::string& mode, std::string& why) {
+    if (pttWaiting_.load() > 0 || mayBeKeyed_.load()) return DialRead::Busy;
+    const std::unique_lock handle(rigMutex_, std::try_to_lock);
+    if (!handle.owns_lock()) return DialRead::Busy;
+    if (!open_ || daemon_ || rig_ == nullptr) {
+        why = "no rig open through Hamlib";
+        return DialRead::Failed;
+    }
+    [[maybe_unused]] const LeakCheckPause scope;
+    [[maybe_unused]] const NumericLocaleC locale;
+    // Opened again here, not through ReopenRig: error_ belongs to the PTT's thread.
+    if (!rigOpen_) {
+        const int result = rig_open(rig_);
+        if (result != RIG_OK) {
+            why = "cannot open " + what_ + " again (" + Reason(result) + ")";
+            return DialRead::Failed;
+        }
+        rigOpen_ = true;
+    }
+    freq_t f = 0;
+    const int result = rig_get_freq(rig_, RIG_VFO_CURR, &f);
+    if (result != RIG_OK) {
+        DropRig(result);
+        why = what_ + " does not say its frequency (" + Reason(result) + ")";
+        return DialRead::Failed;
+    }
+    hz = f;
+    rmode_t m = RIG_MODE_NONE;
+    pbwidth_t width = 0;
+    mode = rig_get_mode(rig_, RIG_VFO_CURR, &m, &width) == RIG_OK ? rig_strrmode(m) : "";
+    return DialRead::Done;
+}
+
 void HamlibPtt::Poll() {
     if (open_ && daemon_) link_.Poll();
 }
 
 void HamlibPtt::Close() {
+    const PttFirst handle(rigMutex_, pttWaiting_);
     if (!open_) return;
     if (daemon_) {
         // Only on a connection that stands: the release that failed before has been

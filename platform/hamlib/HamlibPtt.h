@@ -10,6 +10,8 @@
 //       ptt.SetPtt(true);          // false when the rig or daemon does not answer
 //       ptt.ReadBack();            // what the rig itself says
 //   }                              // released and closed by Close() or the destructor
+#include <atomic>
+#include <mutex>
 #include <string>
 
 #include "platform/PttDevice.h"
@@ -39,6 +41,16 @@ public:
     void Close() override;
     const std::string& Error() const override { return error_; }
 
+    // A rig through Hamlib is read through the handle this device keys it by, from
+    // another thread (HamlibRigReader), and Hamlib's handle is for one thread at a time.
+    // The PTT comes first: a reading is not begun while the key may be on or a keying
+    // waits, so a keying waits at most for the one query under way, which the rig's
+    // time-out bounds.
+    enum class DialRead { Done, Busy, Failed };
+    // Busy: the PTT has the rig now, ask later. Failed: `why` says why. Not for rigctld,
+    // which is read on a connection of its own.
+    DialRead ReadRigDial(double& hz, std::string& mode, std::string& why);
+
 private:
     // One command to the daemon within the deadline, retried once on a fresh connection
     // when the line failed or the reply is none of those `answers` accepts. The reply, or
@@ -57,7 +69,9 @@ private:
     s_rig* rig_ = nullptr;  // a direct rig, initialised
     bool rigOpen_ = false;  // ... and its device open
     std::string what_;      // the open method in words, for the messages
-    bool mayBeKeyed_ = false;
+    std::atomic<bool> mayBeKeyed_{false};
+    std::mutex rigMutex_;             // the direct rig's handle, shared with the reader
+    std::atomic<int> pttWaiting_{0};  // keyings waiting for the handle
     std::string error_;
 };
 

@@ -144,7 +144,8 @@ bool RigctldLink::Drain() {
     }
 }
 
-std::optional<std::string> RigctldLink::Exchange(const std::string& command, Deadline by) {
+std::optional<std::string> RigctldLink::Exchange(const std::string& command, Deadline by,
+                                                 int lines) {
     if (!Drain()) return std::nullopt;
     const std::string line = command + "\n";
     size_t sent = 0;
@@ -161,12 +162,18 @@ std::optional<std::string> RigctldLink::Exchange(const std::string& command, Dea
         return std::nullopt;
     }
     std::string reply;
+    size_t lineStart = 0;
     for (;;) {
         char c = 0;
         const ssize_t n = ::recv(fd_, &c, 1, MSG_DONTWAIT);
         if (n == 1) {
-            if (c == '\n') return reply;
-            if (reply.size() >= kLongestLine) {
+            if (c == '\n') {
+                if (--lines <= 0 || reply.compare(lineStart, 5, "RPRT ") == 0) return reply;
+                reply += c;
+                lineStart = reply.size();
+                continue;
+            }
+            if (reply.size() - lineStart >= kLongestLine) {
                 Drop("a reply too long to be one from " + where_);
                 return std::nullopt;
             }
@@ -189,7 +196,7 @@ std::optional<std::string> RigctldLink::Exchange(const std::string& command, Dea
     }
 }
 
-std::optional<std::string> RigctldLink::Ask(const std::string& command, Deadline by) {
+std::optional<std::string> RigctldLink::Ask(const std::string& command, Deadline by, int lines) {
     if (!haveAddress_) {
         error_ = "not open";
         return std::nullopt;
@@ -197,7 +204,7 @@ std::optional<std::string> RigctldLink::Ask(const std::string& command, Deadline
     if (!FinishConnect(by)) return std::nullopt;
     // A daemon that went away since the last use: this use is on a fresh connection.
     if (!Drain() && !FinishConnect(by)) return std::nullopt;
-    return Exchange(command, by);
+    return Exchange(command, by, lines);
 }
 
 void RigctldLink::Poll() {

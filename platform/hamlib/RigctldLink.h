@@ -35,10 +35,11 @@ public:
     bool HasAddress() const { return haveAddress_; }
     bool Connected() const { return fd_ >= 0 && !connecting_; }
 
-    // Sends one command line (without its line end) and returns the first line of the
-    // reply, connecting first when the connection was dropped. nullopt, with the connection
-    // dropped and Error() saying why, when no whole line comes back by the deadline.
-    std::optional<std::string> Ask(const std::string& command, Deadline by);
+    // Sends one command line (without its line end) and returns the first `lines` lines of
+    // the reply, joined by '\n', connecting first when the connection was dropped. A report
+    // ("RPRT n") ends the reply early: it is all a failed command says. nullopt, with the
+    // connection dropped and Error() saying why, when the reply is not whole by the deadline.
+    std::optional<std::string> Ask(const std::string& command, Deadline by, int lines = 1);
     // Never waits: notices a peer that hung up, starts connecting again when dropped and
     // finishes a connection under way once it is made.
     void Poll();
@@ -55,7 +56,7 @@ private:
     bool FinishConnect(Deadline by);
     bool Greet(Deadline by);  // asks whether the daemon wants VFOs named
     bool Drain();             // false when the peer hung up or the line failed
-    std::optional<std::string> Exchange(const std::string& command, Deadline by);
+    std::optional<std::string> Exchange(const std::string& command, Deadline by, int lines = 1);
 
     sockaddr_storage address_{};
     socklen_t addressSize_ = 0;

@@ -55,14 +55,17 @@ inline void ResizeClient(MainWindow& f, QSize size) {
 
 class FormRig {
 public:
-    // configText: the SKEDTONE.INI to start with; none when empty.
-    explicit FormRig(const std::string& configText = {}) {
+    // configText: the SKEDTONE.INI to start with; none when empty. `rig` keys through
+    // Hamlib instead of the sim rig, and `dial` reads its dial, when given.
+    explicit FormRig(const std::string& configText = {}, PttDevice* rig = nullptr,
+                     RigReader* dial = nullptr) {
         if (!configText.empty()) config.Write(configText);
         FormDependencies deps;
         deps.input = &input;
         deps.output = &output;
         deps.serial = &serial;
-        deps.rig = &rigPtt;
+        deps.rig = rig != nullptr ? rig : &rigPtt;
+        deps.rigReader = dial;
         deps.messages = &messages;
         // The setup panel lists these instead of asking the machine.
         deps.listSoundDevices = [this] { return soundDevices; };

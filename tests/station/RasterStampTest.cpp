@@ -69,6 +69,7 @@ RasterStamp Chosen() {
     s.sensitivity = 57;
     s.threshold = 33;
     s.enhanced = true;
+    s.dialHz = 432200000.0;
     return s;
 }
 
@@ -92,6 +93,8 @@ TEST(RasterStamp, FieldsReadBackAsTheSameStampAndSayItInWords) {
     EXPECT_EQ(Value(fields, "Threshold"), "33");
     EXPECT_EQ(Value(fields, "Display"), "enhanced");
     EXPECT_EQ(Value(fields, "Software"), std::string("Skyprint ") + kVersion);
+    EXPECT_EQ(Value(fields, "Dial Hz"), "432200000");
+    EXPECT_EQ(Value(fields, "RF Hz"), "432201235") << "the dial plus the Hell tone";
 
     const StampRead read = FromFields(fields);
     EXPECT_TRUE(read.problems.empty()) << read.problems.front();
@@ -157,6 +160,9 @@ const FieldCase kFieldCases[] = {
     {"Display", "Enhanced", "Display", [](RasterStamp& s) { s.enhanced = Defaults().enhanced; }},
     // Rasters from before the field all show the standard reading: no problem.
     {"Display", nullptr, nullptr, [](RasterStamp& s) { s.enhanced = Defaults().enhanced; }},
+    {"Dial Hz", "432.2 MHz", "Dial Hz", [](RasterStamp& s) { s.dialHz.reset(); }},
+    // Rasters received without CAT say no dial: no problem.
+    {"Dial Hz", nullptr, nullptr, [](RasterStamp& s) { s.dialHz.reset(); }},
 };
 
 TEST(RasterStamp, AMissingOrBadFieldIsNamedAndKeepsItsDefault) {

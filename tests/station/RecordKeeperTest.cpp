@@ -74,9 +74,9 @@ struct Keeping {
         rig.Start();
         rig.receiver().Tune(1200.0f);
         while (rig.receiver().BlocksProcessed() < 3) rig.clock.AdvanceMs(10);
-        keeper =
-            std::make_unique<RecordKeeper>(RecordDevices{&writer, &recorder, directory},
-                                           rig.receiver(), rig.notices(), rig.wallClock, callsign);
+        keeper = std::make_unique<RecordKeeper>(RecordDevices{&writer, &recorder, directory},
+                                                rig.receiver(), rig.notices(), rig.wallClock,
+                                                callsign, dial);
         keeper->Start();
     }
     GeneratorSource source{[](int64_t t) { return static_cast<int16_t>(t % 30000); }};
@@ -84,6 +84,7 @@ struct Keeping {
     SimRasterWriter writer;
     MemoryRecorder recorder;
     std::string callsign = "PA0QQ";
+    RigDial dial{nullptr, rig.notices()};  // no CAT
     std::unique_ptr<RecordKeeper> keeper;
     int Notices(const std::string& text) const { return rig.messages.Count(text); }
 };
