@@ -149,9 +149,13 @@ TEST(CommandLine, EachCommandsHelpIsItsOwn) {
          {"IN", "OUT.wav", "--snr", "--doppler", "--doppler-rate", "--flutter", "--seed",
           "--level"},
          {}},
+        {{"aircraft", "--help"},
+         {"--sbs", "--json", "--my-locator", "--my-height", "--dx-locator", "--dx-height",
+          "--freq-mhz", "--seconds", "--at"},
+         {}},
     };
     const char* commands[] = {"encode",  "cwid",    "transmit", "decode",
-                              "receive", "devices", "channel"};
+                              "receive", "devices", "channel",  "aircraft"};
     test::ToolFolder folder;
     for (const Case& c : cases) {
         const std::string& command = c.args[0];

@@ -12,6 +12,7 @@ int RunDecode(int argc, char** argv);
 int RunReceive(int argc, char** argv);
 int RunDevices(int argc, char** argv);
 int RunChannel(int argc, char** argv);
+int RunAircraft(int argc, char** argv);
 
 // Each command's own --help on stdout: its usage and what each of its options does.
 void EncodeHelp();
@@ -21,6 +22,7 @@ void DecodeHelp();
 void ReceiveHelp();
 void DevicesHelp();
 void ChannelHelp();
+void AircraftHelp();
 
 }  // namespace sky
 

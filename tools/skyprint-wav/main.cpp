@@ -32,6 +32,9 @@ void Usage(std::FILE* to) {
                  "       skyprint-wav channel IN OUT.wav --snr DB [--doppler HZ]\n"
                  "                    [--doppler-rate HZ_PER_S] [--flutter HZ] [--seed N]\n"
                  "                    [--level DB]\n"
+                 "       skyprint-wav aircraft --sbs HOST:PORT | --json URL|FILE\n"
+                 "                    --my-locator L [--my-height M] --dx-locator L\n"
+                 "                    [--dx-height M] --freq-mhz F [--seconds N] [--at TIME]\n"
                  "       skyprint-wav devices\n"
                  "       skyprint-wav --help | --version\n"
                  "       skyprint-wav COMMAND --help    that command's usage and its options\n"
@@ -40,7 +43,9 @@ void Usage(std::FILE* to) {
                  "  --freq F   tone frequency in Hz, %s to %s\n"
                  "  channel    a recording through a simulated aircraft-scatter path: Doppler\n"
                  "             shift and sweep, Rayleigh flutter, noise at an SNR in 2500 Hz\n"
-                 "             (skyprint-wav channel --help tells the model)\n",
+                 "             (skyprint-wav channel --help tells the model)\n"
+                 "  aircraft   the next aircraft to cross the path to a partner, from an\n"
+                 "             ADS-B decoder's feed: when, how high, their Doppler\n",
                  sky::PlainNumber(sky::settings::kFrequency.min).c_str(),
                  sky::PlainNumber(sky::settings::kFrequency.max).c_str());
 }
@@ -89,6 +94,7 @@ int main(int argc, char** argv) {
         {"receive", sky::RunReceive, sky::ReceiveHelp},
         {"devices", sky::RunDevices, sky::DevicesHelp},
         {"channel", sky::RunChannel, sky::ChannelHelp},
+        {"aircraft", sky::RunAircraft, sky::AircraftHelp},
     };
     for (const Entry& e : kCommands) {
         if (std::strcmp(command, e.name) != 0) continue;
