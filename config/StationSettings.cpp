@@ -120,13 +120,23 @@ constexpr Field Bind(const TypedTextSetting& s, std::string StationSettings::*m)
 using S = StationSettings;
 namespace k = settings;
 const std::array kFields = {
-    Bind(k::kSpeed, &S::speedItem),         Bind(k::kWindow, &S::windowItem),
-    Bind(k::kSensitivity, &S::sensitivity), Bind(k::kThreshold, &S::threshold),
-    Bind(k::kFrequency, &S::frequency),     Bind(k::kWatchdog, &S::watchdogMinutes),
-    Bind(k::kInputDevice, &S::inputDevice), Bind(k::kOutputDevice, &S::outputDevice),
-    Bind(k::kPtt, &S::pttMethod),           Bind(k::kRasterLog, &S::rasterLog),
-    Bind(k::kEnhanced, &S::enhanced),       Bind(k::kLogFrequency, &S::logFrequencyMHz),
-    Bind(k::kSkedPeriod, &S::skedSeconds),  Bind(k::kSkedFirst, &S::skedFirst),
+    Bind(k::kSpeed, &S::speedItem),
+    Bind(k::kWindow, &S::windowItem),
+    Bind(k::kSensitivity, &S::sensitivity),
+    Bind(k::kThreshold, &S::threshold),
+    Bind(k::kFrequency, &S::frequency),
+    Bind(k::kWatchdog, &S::watchdogMinutes),
+    Bind(k::kInputDevice, &S::inputDevice),
+    Bind(k::kOutputDevice, &S::outputDevice),
+    Bind(k::kPtt, &S::pttMethod),
+    Bind(k::kRasterLog, &S::rasterLog),
+    Bind(k::kEnhanced, &S::enhanced),
+    Bind(k::kLogFrequency, &S::logFrequencyMHz),
+    Bind(k::kSkedPeriod, &S::skedSeconds),
+    Bind(k::kSkedFirst, &S::skedFirst),
+    Bind(k::kWatchList, &S::watchList),
+    Bind(k::kWatchSound, &S::watchSound),
+    Bind(k::kTranscriptPane, &S::transcriptPane),
     Bind(k::kBeacon, &S::beacon),
 };
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "base/NumberText.h"
+#include "config/FileText.h"
 
 namespace sky {
 
@@ -168,6 +169,7 @@ StampFields ToFields(const RasterStamp& s) {
     f.emplace_back(kStampThreshold, std::to_string(s.threshold));
     f.emplace_back(kStampDisplay, kDisplayWords[s.enhanced ? 1 : 0]);
     f.emplace_back(kStampSoftware, s.software);
+    if (!s.transcript.empty()) f.emplace_back(kStampTranscript, Utf8ToLatin1(s.transcript));
     return f;
 }
 
@@ -179,6 +181,7 @@ StampRead FromFields(const StampFields& fields, const RasterStamp& defaults) {
     ReadTime(fields, kStampEnd, s.end, read);
     if (const std::string* v = Find(fields, kStampCallsign)) s.callsign = *v;
     if (const std::string* v = Find(fields, kStampSoftware)) s.software = *v;
+    if (const std::string* v = Find(fields, kStampTranscript)) s.transcript = Latin1ToUtf8(*v);
 
     int speed = ItemOf(s.speed);
     ReadChoice(fields, kStampSpeedItem, kStampSpeed, kSpeedWords, speed, read);

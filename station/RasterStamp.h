@@ -33,6 +33,9 @@ constexpr const char* kStampSensitivity = settings::kSensitivity.stampKey;
 constexpr const char* kStampThreshold = settings::kThreshold.stampKey;
 constexpr const char* kStampDisplay = "Display";  // "standard" or "enhanced"
 constexpr const char* kStampSoftware = "Software";
+// What the character reader read in the lines the picture covers, as the day's transcript
+// file has them (station/TranscriptFile.h).
+constexpr const char* kStampTranscript = "Transcript";
 
 struct RasterStamp {
     std::optional<std::chrono::sys_seconds> start;  // none: not known
@@ -46,6 +49,7 @@ struct RasterStamp {
     int threshold = settings::kThreshold.start;      // Hell plot threshold slider
     bool enhanced = settings::kEnhanced.start != 0;  // the raster printed the enhanced reading
     std::string software = std::string("Skyprint ") + kVersion;
+    std::string transcript;  // UTF-8 lines, each ended by '\n'; "" when nothing was read
 
     bool operator==(const RasterStamp&) const = default;
 };
@@ -54,7 +58,8 @@ struct RasterStamp {
 // reading is not among the kept settings: set `enhanced` from the station's state.
 RasterStamp StampOf(const StationSettings& settings, const std::string& callsign);
 
-// The fields to write; an unknown time is left out.
+// The fields to write; an unknown time and an empty transcript are left out. Like every
+// field the transcript is written in Latin-1, which holds its "·".
 StampFields ToFields(const RasterStamp& stamp);
 
 struct StampRead {

@@ -2,6 +2,7 @@
 #include "station/RecordKeeper.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "config/SettingsTable.h"
 #include "station/RecordingLead.h"
@@ -105,12 +106,15 @@ void RecordKeeper::LineComplete(UtcTime now) {
 std::string RecordKeeper::SaveRasterPicture(UtcTime now) {
     RasterStamp stamp = StampOf(receiver_, callsign_);
     // From the oldest line still in the picture to now.
-    for (int age = TimeMarks::kLines - 1; age >= 0; --age)
-        if (const auto start = marks_.LineStart(age)) {
-            stamp.start = std::chrono::floor<std::chrono::seconds>(*start);
-            break;
-        }
+    std::optional<UtcTime> oldest;
+    for (int age = TimeMarks::kLines - 1; age >= 0 && !oldest; --age)
+        oldest = marks_.LineStart(age);
+    if (oldest) stamp.start = std::chrono::floor<std::chrono::seconds>(*oldest);
     stamp.end = std::chrono::floor<std::chrono::seconds>(now);
+    // The reader dates a line from its own columns, the marks from the tick that began it:
+    // a second either way is the same line.
+    if (transcript_ != nullptr && oldest)
+        stamp.transcript = transcript_->Since(*oldest - std::chrono::seconds(1));
     return rasterLog_.Save(receiver_.RasterImage(), stamp, now);
 }
 

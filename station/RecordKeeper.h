@@ -15,6 +15,7 @@
 #include "station/RasterStamp.h"
 #include "station/Receiver.h"
 #include "station/TimeMarks.h"
+#include "station/TranscriptKeeper.h"
 
 namespace sky {
 
@@ -63,6 +64,9 @@ public:
     // and what is queued is written.
     void Finish();
 
+    // The transcript whose lines the saved rasters carry; nullptr: none.
+    void SetTranscript(const TranscriptKeeper* transcript) { transcript_ = transcript; }
+
     const TimeMarks& Marks() const { return marks_; }
     const HeardSpan& Heard() const { return heard_; }
     // Appends the contact, with the station's callsign, to SKYPRINT.ADI; the frequency is
@@ -93,6 +97,7 @@ private:
     std::string recordingCut_;
     HeardSpan heard_;
     double logFrequencyMHz_ = 0.0;
+    const TranscriptKeeper* transcript_ = nullptr;
 };
 
 }  // namespace sky

@@ -33,12 +33,14 @@ Station::Station(const FormControls& controls, const StationDevices& devices)
           TransmitterDevices{devices.Output, devices.Serial, devices.Rig, devices.Messages, clock_,
                              &config_},
           notices_, *this),
+      transcript_(notices_, *clock_, devices.ConfigDirectory, config_.Callsign()),
       keeper_(RecordDevices{devices.Raster, devices.Recorder, devices.ConfigDirectory}, receiver_,
               notices_, *clock_, config_.Callsign()),
       settingsFile_(devices.ConfigDirectory, notices_, *devices.Messages),
       sked_(controls.SkedTimer, *controls.BeaconBox, tx_, notices_, *clock_, *this),
       macros_(*controls.SendBox, *clock_, config_.Callsign()) {
     tx_.SetExpander(&macros_.Names());
+    keeper_.SetTranscript(&transcript_);
 }
 
 void Station::FormActivate() {
@@ -147,8 +149,9 @@ bool Station::StartSked(const SkedPlan& plan) {
 }
 
 SetupChoice Station::CurrentSetup() const {
-    return {receiver_.InputDevice(), tx_.OutputDevice(), tx_.Ptt().Method(), tx_.WatchdogMinutes(),
-            keeper_.RasterLogOn()};
+    return {
+        receiver_.InputDevice(), tx_.OutputDevice(),      tx_.Ptt().Method(), tx_.WatchdogMinutes(),
+        keeper_.RasterLogOn(),   transcript_.WatchList(), watchSound_};
 }
 
 bool Station::SetupOk(const SetupChoice& choice) {
@@ -157,6 +160,8 @@ bool Station::SetupOk(const SetupChoice& choice) {
     SetSoundDevices(choice.inputDevice, choice.outputDevice);
     SetWatchdogMinutes(choice.watchdogMinutes);
     SetRasterLog(choice.rasterLog);
+    transcript_.SetWatchList(choice.watchList);
+    watchSound_ = choice.watchSound;
     const bool keyed = tx_.Ptt().ConfirmSetup(choice.pttMethod);
     KeepSettings();
     c_.SendBox->SetFocus();
@@ -186,6 +191,9 @@ StationSettings Station::Settings() const {
     s.logFrequencyMHz = keeper_.LogFrequencyMHz();
     s.skedSeconds = sked_.LastPlan().periodSeconds;
     s.skedFirst = sked_.LastPlan().transmitFirst;
+    s.watchList = transcript_.WatchList();
+    s.watchSound = watchSound_;
+    s.transcriptPane = transcriptPane_;
     return s;
 }
 
@@ -215,6 +223,9 @@ void Station::RestoreSettings() {
     c_.BeaconBox->SetSelTextBuf(s.beacon);
     keeper_.SetLogFrequencyMHz(s.logFrequencyMHz);
     sked_.RestorePlan({s.skedSeconds, s.skedFirst});
+    transcript_.SetWatchList(s.watchList);
+    watchSound_ = s.watchSound;
+    transcriptPane_ = s.transcriptPane;
     receiver_.SetInputDevice(s.inputDevice);
     tx_.SetOutputDevice(s.outputDevice);
 }
@@ -237,9 +248,27 @@ bool Station::SetPttMethod(const std::string& written) {
 }
 
 void Station::AnalysisTick() {
-    keeper_.Keep(receiver_.AnalysisTick());
+    const ReceivedBlocks got = receiver_.AnalysisTick();
+    // Before the raster is kept: a picture saved at a line's end carries that line's text.
+    while (receiver_.TakeTranscriptLine(transcriptLine_)) transcript_.Take(transcriptLine_);
+    keeper_.Keep(got);
     keeper_.CheckFailures();
     tx_.PollPtt();
+}
+
+void Station::SetWatchList(const std::string& typed) {
+    transcript_.SetWatchList(typed);
+    KeepSettings();
+}
+
+void Station::SetWatchSound(bool on) {
+    watchSound_ = on;
+    KeepSettings();
+}
+
+void Station::SetTranscriptPane(bool shown) {
+    transcriptPane_ = shown;
+    KeepSettings();
 }
 
 void Station::SetEnhancedRaster(bool on) {

@@ -60,6 +60,8 @@ std::vector<Range> AllRanges() {
         Of(k::kLogFrequency, [](const StationSettings& s) { return s.logFrequencyMHz; }),
         Of(k::kSkedPeriod, [](const StationSettings& s) { return s.skedSeconds; }),
         Of(k::kSkedFirst, [](const StationSettings& s) { return s.skedFirst; }),
+        Of(k::kWatchSound, [](const StationSettings& s) { return s.watchSound; }),
+        Of(k::kTranscriptPane, [](const StationSettings& s) { return s.transcriptPane; }),
     };
 }
 
