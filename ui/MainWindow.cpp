@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/MainWindow.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -37,6 +38,7 @@
 #include "ui/NoticeHistory.h"
 #include "ui/OperateMenu.h"
 #include "ui/ScalingLayout.h"
+#include "ui/TranscriptPane.h"
 #include "ui/ZoomedLabel.h"
 
 namespace sky {
@@ -93,11 +95,16 @@ MainWindow::MainWindow(const FormDependencies& deps, QWidget* parent) : QMainWin
     font.setPointSize(8);
     setFont(font);
 
-    // The form's client area, with the strip of UTC marks on its left.
+    // The form's client area, with the strip of UTC marks on its left, and the transcript
+    // under both.
     auto* central = new QWidget(this);
-    auto* row = new QHBoxLayout(central);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
+    column->addLayout(row, 1);
     auto* background = new FormBackground(central);
     client_ = background;
     row->addWidget(client_);
@@ -111,6 +118,9 @@ MainWindow::MainWindow(const FormDependencies& deps, QWidget* parent) : QMainWin
     BuildStation(deps);
     TimeMarks = new TimeStrip(central, station_->Marks(), *WaterfallView, *RasterView);
     row->insertWidget(0, TimeMarks);
+    Transcript = new TranscriptPane(central, station_->Transcript());
+    Transcript->setFixedHeight(kTranscriptHeight);
+    column->addWidget(Transcript);
     layout_->OnArranged([this] { TimeMarks->update(); });
     UtcClock = new QLabel(this);
     UtcClock->setToolTip(QStringLiteral("Coordinated Universal Time"));
@@ -118,6 +128,11 @@ MainWindow::MainWindow(const FormDependencies& deps, QWidget* parent) : QMainWin
     ShowTime();
     WireEvents();
     Operate = new OperateMenu(this, HelpMenu->menuAction(), *station_, deps.makeTimer);
+    Operate->transcript->setChecked(Transcript->isVisibleTo(this));
+    connect(Operate->transcript, &QAction::toggled, this, [this](bool on) {
+        ShowTranscriptPane(on);
+        station_->SetTranscriptPane(on);
+    });
     SetTabOrder();
     move(119, 110);
 }
@@ -246,7 +261,7 @@ void MainWindow::BuildSetupPanel(const FormDependencies& deps) {
     if (!devices) devices = ListSoundDevices;
     RigModelLister models = deps.listRigModels;
     if (!models) models = ListRigModels;
-    StationPage = new StationPanel(client_, QRect(8, 120, 233, 310), devices, models);
+    StationPage = new StationPanel(client_, QRect(8, 120, 233, 360), devices, models);
     StationPage->SetDefaultButtons(SetupOkButton, SetupCancelButton);
     StationPage->hide();
 }
@@ -344,6 +359,7 @@ std::function<void()> MainWindow::AroundAnalysis(std::function<void()> tick) {
         // The marks move with the pictures, which move only with a new block; a slower
         // repaint catches whatever else may have changed them.
         if (station_->BlocksProcessed() != before || ++ticks % 10 == 0) TimeMarks->update();
+        FollowTranscript();
         // A recording the station ended (a failed write, a speed setting) is said here, or
         // the status bar would go on saying it records.
         if (RecordAudioAction != nullptr && RecordAudioAction->isChecked() &&
@@ -479,7 +495,8 @@ void MainWindow::SetTabOrder() {
                      StationPage->inputDevice, StationPage->outputDevice, StationPage->pttKind,
                      StationPage->serialDevice, StationPage->rigctldHost, StationPage->rigctldPort,
                      StationPage->rigModel, StationPage->rigDevice, StationPage->rigBaud,
-                     StationPage->watchdog, StationPage->rasterLog, StationPage->testPtt});
+                     StationPage->watchdog, StationPage->rasterLog, StationPage->watchList,
+                     StationPage->watchSound, StationPage->testPtt});
     order.insert(order.end(), {SetupOkButton, SetupCancelButton, CallsignBox, SensitivitySlider,
                                SentBox, ThresholdSlider});
     for (int i = 0; i < SpeedGroup->count(); ++i) order.push_back(SpeedGroup->item(i));
@@ -513,8 +530,33 @@ void MainWindow::StartOnFirstActivation() {
             // The kept choice, shown without being made again.
             const QSignalBlocker quiet(Enhanced);
             Enhanced->setChecked(station_->ReceiveState().Enhanced);
+            ShowTranscriptPane(station_->TranscriptPaneShown());
         }
     });
+}
+
+void MainWindow::FollowTranscript() {
+    Transcript->Follow();
+    WatchAlert alert;
+    bool any = false;
+    while (station_->Transcript().TakeAlert(alert)) {
+        any = true;
+        ++AlertsShown;
+        // Kept until something else is said: the operator may be away from the station.
+        statusBar()->showMessage(
+            QStringLiteral("Watched call %1 read in the line of %2 UTC")
+                .arg(QString::fromStdString(alert.call),
+                     QString::fromStdString(NoticeTime(alert.start)).chopped(1)));
+    }
+    if (any && station_->WatchSound()) QApplication::beep();
+}
+
+void MainWindow::ShowTranscriptPane(bool shown) {
+    Transcript->setVisible(shown);
+    if (Operate != nullptr) {
+        const QSignalBlocker quiet(Operate->transcript);
+        Operate->transcript->setChecked(shown);
+    }
 }
 
 void MainWindow::ShowWaiting() {

@@ -134,6 +134,16 @@ StationPanel::StationPanel(QWidget* parent, const QRect& geometry, SoundDeviceLi
         QStringLiteral("Each line of the raster, and the raster at the end, "
                        "saved as a PNG named after its UTC time"));
     column->addWidget(rasterLog);
+    auto* watchForm = NewForm(nullptr);
+    column->addLayout(watchForm);
+    watchList = new QLineEdit(this);
+    watchList->setPlaceholderText(QStringLiteral("e.g. PA3ABC, ON4XYZ"));
+    watchList->setToolTip(
+        QStringLiteral("Calls and words the transcript watches for, beside your own call: "
+                       "read with confidence, each is highlighted and said in the status bar"));
+    watchForm->addRow(QStringLiteral("Watch for"), watchList);
+    watchSound = new QCheckBox(QStringLiteral("Sound on a watched call"), this);
+    column->addWidget(watchSound);
 
     testPtt = new QPushButton(QStringLiteral("Test PTT"), this);
     testPtt->setToolTip(QStringLiteral("Keys the transmitter for as long as it is held down"));
@@ -163,6 +173,8 @@ void StationPanel::Open(const SetupChoice& current) {
     ShowChoice(PttChoiceFor(current.pttMethod));
     watchdog->setValue(current.watchdogMinutes);
     rasterLog->setChecked(current.rasterLog);
+    watchList->setText(QString::fromStdString(current.watchList));
+    watchSound->setChecked(current.watchSound);
     result->clear();
     show();
     raise();
@@ -242,6 +254,8 @@ bool StationPanel::Read(SetupChoice& out) {
     out.pttMethod = written;
     out.watchdogMinutes = watchdog->value();
     out.rasterLog = rasterLog->isChecked();
+    out.watchList = watchList->text().toStdString();
+    out.watchSound = watchSound->isChecked();
     return true;
 }
 

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The setup panel's station page, beside the callsign and COM port: the sound devices, the
-// way of keying with its fields, the transmit watchdog, the raster log, and a Test PTT
-// button that keys for as long as it is held down.
+// way of keying with its fields, the transmit watchdog, the raster log, the calls and words
+// the transcript watches for, and a Test PTT button that keys for as long as it is held
+// down.
 #include <functional>
 #include <string>
 #include <vector>
@@ -45,6 +46,8 @@ public:
     QLineEdit *serialDevice, *rigctldHost, *rigDevice;
     QSpinBox *rigctldPort, *watchdog;
     QCheckBox* rasterLog;
+    QLineEdit* watchList;   // beside the own call, which is always watched
+    QCheckBox* watchSound;  // a watched call read also sounds
     QPushButton* testPtt;
     QLabel* result;  // what Test PTT did, or what is wrong with the fields
 
