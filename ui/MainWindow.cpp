@@ -552,7 +552,19 @@ void MainWindow::FollowTranscript() {
 }
 
 void MainWindow::ShowTranscriptPane(bool shown) {
+    if (Transcript->isVisibleTo(this) == shown) return;
+    // The window grows and shrinks by the pane, so that the form keeps its size; a
+    // maximised window gives the room to the pictures instead.
+    const bool resize =
+        isVisible() && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+    const QSize before = size();
     Transcript->setVisible(shown);
+    // The smallest size follows the pane now, not at the next layout pass, or a smaller
+    // window would be held at the old one.
+    centralWidget()->layout()->activate();
+    layout()->activate();
+    if (resize)
+        this->resize(before.width(), before.height() + (shown ? 1 : -1) * kTranscriptHeight);
     if (Operate != nullptr) {
         const QSignalBlocker quiet(Operate->transcript);
         Operate->transcript->setChecked(shown);

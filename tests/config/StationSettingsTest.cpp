@@ -34,6 +34,9 @@ StationSettings Chosen() {
     s.enhanced = true;
     s.skedSeconds = 45;
     s.skedFirst = false;
+    s.watchList = "G4ABC,ON4XYZ";
+    s.watchSound = false;
+    s.transcriptPane = false;
     return s;
 }
 
@@ -61,7 +64,8 @@ TEST(StationSettings, TheFileKeepsItsLinesOrderAndNumberTexts) {
               "speed=2\nwindow=1\nsensitivity=57\nthreshold=33\nfrequency=1234.5679\n"
               "watchdog=0\ninput-device=USB Audio CODEC Analog Mono\noutput-device=out\n"
               "ptt=rigctld:127.0.0.1:4532\nraster-log=0\nenhanced=1\nlog-frequency=144.3\n"
-              "sked-period=45\nsked-first=0\nmacro1=CQ <MYCALL>\nmacro2=\nmacro3=\nmacro4=\n"
+              "sked-period=45\nsked-first=0\nwatch=G4ABC,ON4XYZ\nwatch-sound=0\ntranscript=0\n"
+              "macro1=CQ <MYCALL>\nmacro2=\nmacro3=\nmacro4=\n"
               "macro5=\nmacro6=\nmacro7=\nmacro8=\\x2073\\n\nbeacon=\n");
     const StationSettings d = DefaultSettings();
     EXPECT_EQ(d.sensitivity, settings::kSensitivity.start);

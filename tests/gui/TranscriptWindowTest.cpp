@@ -7,9 +7,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTextBlock>
@@ -74,7 +76,7 @@ TEST_F(TranscriptWindowTest, ThePaneShowsEachLineWithItsUtcMarksTheUnsureAndTheW
     const QString time = QString::fromStdString(start).chopped(1);  // "04:14:40"
     EXPECT_EQ(pane()->toPlainText(), time + QStringLiteral("  CQ DE PA0QQ PA0QQ G4\u00B7BC K"));
     const int text = time.size() + 2;
-    EXPECT_EQ(LookAt(pane(), 0, text + 21).foreground().color(), TranscriptPane::UncertainColour());
+    EXPECT_EQ(LookAt(pane(), 0, text + 20).foreground().color(), TranscriptPane::UncertainColour());
     EXPECT_EQ(LookAt(pane(), 0, text + 6).background().color(), TranscriptPane::WatchedColour());
     EXPECT_EQ(LookAt(pane(), 0, text + 12).background().color(), TranscriptPane::WatchedColour());
     EXPECT_NE(LookAt(pane(), 0, text + 0).background().color(), TranscriptPane::WatchedColour());
@@ -116,9 +118,13 @@ TEST_F(TranscriptWindowTest, ThePaneFollowsTheNewestLineAndItsSwitchIsKept) {
     EXPECT_FALSE(pane()->isVisible());
     EXPECT_NE(Kept(rig).find("\ntranscript=0\n"), std::string::npos);
     // The rest of the window stays as it was.
-    EXPECT_EQ(rig.f().client()->size(), QSize(kClientWidth, kClientHeight));
+    const QSize form(kClientWidth, kClientHeight);
+    EXPECT_TRUE(WaitUntil([&] { return rig.f().client()->size() == form; }))
+        << rig.f().client()->height();
     rig.f().Operate->transcript->trigger();
     EXPECT_TRUE(pane()->isVisible());
+    EXPECT_TRUE(WaitUntil([&] { return rig.f().client()->size() == form; }))
+        << rig.f().client()->height();
     EXPECT_NE(Kept(rig).find("\ntranscript=1\n"), std::string::npos);
 }
 
@@ -159,9 +165,10 @@ TEST_F(TranscriptWindowTest, LogContactOffersTheCallReadLastThatIsNotTheOwn) {
     EXPECT_EQ(rig.f().Operate->logDialog->call->text(), "");
     rig.f().Operate->logDialog->reject();
     rig.station().Transcript().Take(Read("PA0QQ DE G4ABC 599 K"));
-    rig.station().Transcript().Take(Read("G4ABC DE PA0QQ/P TU"));
+    EXPECT_EQ(rig.station().LastHeardCall(), "G4ABC");
+    rig.station().Transcript().Take(Read("ON4XYZ DE PA0QQ/P TU"));
     rig.f().Operate->logContact->trigger();
-    EXPECT_EQ(rig.f().Operate->logDialog->call->text(), "G4ABC");
+    EXPECT_EQ(rig.f().Operate->logDialog->call->text(), "ON4XYZ");
     rig.f().Operate->logDialog->reject();
 }
 
