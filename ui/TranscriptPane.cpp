@@ -31,6 +31,8 @@ QString TimeOfDay(UtcTime t) {
 TranscriptPane::TranscriptPane(QWidget* parent, const TranscriptKeeper& keeper)
     : QPlainTextEdit(parent), keeper_(keeper) {
     setReadOnly(true);
+    // Reached by a click, not by Tab: the form's own chain of controls stays as it is.
+    setFocusPolicy(Qt::ClickFocus);
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setMaximumBlockCount(TranscriptKeeper::kHistory);
     // Columns of one width, so that the lines' times and texts stand in line.

@@ -174,14 +174,16 @@ TEST_F(TranscriptWindowTest, LogContactOffersTheCallReadLastThatIsNotTheOwn) {
 
 // Needs the character reader: until the receiver hands lines over, there is nothing to
 // alert on, and the test says so instead of passing.
-TEST_F(TranscriptWindowTest, ReceivedMessageWithAWatchedCallAlertsExactlyOnce) {
+TEST(TranscriptReceiveTest, ARecordedMessageWithAWatchedCallAlertsExactlyOnce) {
+    // Before the window, which reads it until it closes.
     RecordingSource source(HellSignal("CQ CQ DE G4ABC K "));
+    FormRig rig("PA0QQ NONE NONE\r\n");
     rig.input.source = &source;
     std::ofstream(rig.config.path() + "/SKYPRINT.INI") << "watch=G4ABC\nwatch-sound=0\n";
     rig.Start();
     rig.f().SpeedGroup->item(2)->click();  // the message goes at 12 chars/min
     Station& station = rig.station();
-    // The message, then a line and a half of silence for the reader to finish its line.
+    // The message, then two minutes of silence for the reader to finish its line.
     while (!source.Finished()) rig.clock.AdvanceMs(100);
     for (int i = 0; i < 2 * 60 * 10; ++i) rig.clock.AdvanceMs(100);
     if (station.Transcript().LinesTaken() == 0)

@@ -68,16 +68,17 @@ TEST(TranscriptKeeper, EachLineGoesToTheDayFileWithItsStartAndAWatchedCallAlerts
 
     EXPECT_EQ(k.Day("20261216"),
               "2026-12-16T04:14:30Z\tCQ DE PA3ABC PA3ABC PA3ABC K\t0.90\n"
-              "ALERT\t2026-12-16T04:14:30Z\tPA3ABC\n"
               "ALERT\t2026-12-16T04:14:30Z\tCQ\n"
+              "ALERT\t2026-12-16T04:14:30Z\tPA3ABC\n"
               "2026-12-16T04:15:40Z\tON4XYZ DE PA3A\xC2\xB7"
               "C PA3ABCD\t0.30\n"
               "ALERT\t2026-12-16T04:15:40Z\tON4XYZ\n");
     EXPECT_EQ(k.keeper.AlertsRaised(), 3u);
     std::vector<std::string> said;
     for (WatchAlert a; k.keeper.TakeAlert(a);) said.push_back(a.call + " " + IsoUtc(a.start));
+    // In line order.
     EXPECT_EQ(said,
-              (std::vector<std::string>{"PA3ABC 2026-12-16T04:14:30Z", "CQ 2026-12-16T04:14:30Z",
+              (std::vector<std::string>{"CQ 2026-12-16T04:14:30Z", "PA3ABC 2026-12-16T04:14:30Z",
                                         "ON4XYZ 2026-12-16T04:15:40Z"}));
     // Every place the line shows a watched call is marked for the window, though it
     // alerted once.
