@@ -2,13 +2,15 @@
 // The transcript in the window: the pane under the raster with each line's UTC start, the
 // uncertain characters dim, a watched call highlighted and said once in the status bar;
 // the pane's switch kept; the watch list set in the setup panel; Log contact offered the
-// call read last; and a received message with a watched call that alerts exactly once.
+// call read last; a saved picture's text field as the day file has it; and a received
+// message with a watched call that alerts exactly once.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
@@ -20,6 +22,8 @@
 #include <iterator>
 #include <string>
 
+#include "config/FileText.h"
+#include "platform/qt/PngFile.h"
 #include "station/RasterStamp.h"
 #include "support/HellSignal.h"
 #include "tests/gui/FormRig.h"
@@ -170,6 +174,30 @@ TEST_F(TranscriptWindowTest, LogContactOffersTheCallReadLastThatIsNotTheOwn) {
     rig.f().Operate->logContact->trigger();
     EXPECT_EQ(rig.f().Operate->logDialog->call->text(), "ON4XYZ");
     rig.f().Operate->logDialog->reject();
+}
+
+TEST_F(TranscriptWindowTest, ASavedPictureCarriesTheTextOfTheDayFile) {
+    rig.Start();
+    rig.station().Transcript().Take(Read("CQ DE G4~BC  K"));
+    rig.clock.AdvanceMs(30000);
+    rig.station().Transcript().Take(Read("G4ABC DE PA0QQ"));
+    rig.f().SaveRasterAction->trigger();
+    const QString folder = QString::fromStdString(rig.config.path() + "/log");
+    const auto pictures = [&] {
+        return QDir(folder).entryList({QStringLiteral("*.png")}, QDir::Files);
+    };
+    ASSERT_TRUE(WaitUntil([&] { return pictures().size() == 1; }));
+    const PngText png = ReadPngText((folder + "/" + pictures()[0]).toStdString());
+    std::string field = "<none>";
+    for (const auto& [key, value] : png.fields)
+        if (key == kStampTranscript) field = Latin1ToUtf8(value);
+
+    std::ifstream in(rig.station().Transcript().DayFilePath(rig.station().Now()));
+    std::string lines;
+    for (std::string l; std::getline(in, l);)
+        if (l.rfind("ALERT", 0) != 0) lines += l + '\n';
+    EXPECT_EQ(field, lines);
+    EXPECT_NE(field.find("G4\u00B7BC  K\t0.30\n"), std::string::npos) << field;
 }
 
 // Needs the character reader: until the receiver hands lines over, there is nothing to
