@@ -87,6 +87,7 @@ std::string RecordKeeper::StartRecording() {
     if (rasterLog_.Available()) {
         RasterStamp stamp = StampOf(receiver_, callsign_);
         stamp.start = stamp.end = std::chrono::floor<std::chrono::seconds>(now);
+        stamp.transcript = TranscriptShown();
         rasterLog_.SaveAs(base + ".png", receiver_.RasterImage(), stamp);
     }
     return base + ".wav";
@@ -103,18 +104,27 @@ void RecordKeeper::LineComplete(UtcTime now) {
     if (rasterLogOn_) SaveRasterPicture(now);
 }
 
+std::optional<UtcTime> RecordKeeper::OldestLineStart() const {
+    for (int age = TimeMarks::kLines - 1; age >= 0; --age)
+        if (const auto start = marks_.LineStart(age)) return start;
+    return std::nullopt;
+}
+
+std::string RecordKeeper::TranscriptShown() const {
+    const std::optional<UtcTime> oldest = OldestLineStart();
+    if (transcript_ == nullptr || !oldest) return "";
+    // The reader dates a line from its own columns, the marks from the tick that began it:
+    // a second either way is the same line.
+    return transcript_->Since(*oldest - std::chrono::seconds(1));
+}
+
 std::string RecordKeeper::SaveRasterPicture(UtcTime now) {
     RasterStamp stamp = StampOf(receiver_, callsign_);
     // From the oldest line still in the picture to now.
-    std::optional<UtcTime> oldest;
-    for (int age = TimeMarks::kLines - 1; age >= 0 && !oldest; --age)
-        oldest = marks_.LineStart(age);
+    const std::optional<UtcTime> oldest = OldestLineStart();
     if (oldest) stamp.start = std::chrono::floor<std::chrono::seconds>(*oldest);
     stamp.end = std::chrono::floor<std::chrono::seconds>(now);
-    // The reader dates a line from its own columns, the marks from the tick that began it:
-    // a second either way is the same line.
-    if (transcript_ != nullptr && oldest)
-        stamp.transcript = transcript_->Since(*oldest - std::chrono::seconds(1));
+    stamp.transcript = TranscriptShown();
     return rasterLog_.Save(receiver_.RasterImage(), stamp, now);
 }
 

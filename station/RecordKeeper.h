@@ -3,6 +3,7 @@
 // The record keeper: what the station keeps of what it received. The raster log under
 // log/, audio recordings with the raster beside them, the times of the raster's lines and
 // the waterfall's rows, when a signal was heard, and the contact log.
+#include <optional>
 #include <string>
 
 #include "platform/AudioRecorder.h"
@@ -82,6 +83,10 @@ private:
     void CheckRecording();
     // A raster line is complete: its time is marked, and the raster saved when logging.
     void LineComplete(UtcTime now);
+    // When the oldest line the raster still shows began; none before the first.
+    std::optional<UtcTime> OldestLineStart() const;
+    // The transcript's lines of what the raster shows, as the day file has them.
+    std::string TranscriptShown() const;
     // The raster as it stands, stamped with its lines' times and the settings.
     std::string SaveRasterPicture(UtcTime now);
 
