@@ -104,6 +104,15 @@ inline constexpr WholeSetting kSkedPeriod{
 inline constexpr WholeSetting kSkedFirst{
     .key = "sked-first", .min = 0, .max = 1, .start = 1, .unit = "",
     .help = "1: the sked transmits in the even periods"};
+inline constexpr TextSetting kWatchList{
+    .key = "watch",
+    .help = "calls and words watched for in the transcript beside the own call, by commas"};
+inline constexpr WholeSetting kWatchSound{
+    .key = "watch-sound", .min = 0, .max = 1, .start = 1, .unit = "",
+    .help = "1: a watched call read in the transcript also sounds"};
+inline constexpr WholeSetting kTranscriptPane{
+    .key = "transcript", .min = 0, .max = 1, .start = 1, .unit = "",
+    .help = "1: the transcript pane is shown under the raster"};
 inline constexpr TypedTextSetting kBeacon{
     .key = "beacon", .help = "the \"Data for Beaconing\" text, as typed"};
 inline constexpr WholeSetting kUdp{

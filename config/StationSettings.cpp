@@ -137,6 +137,9 @@ const std::array kFields = {
     Bind(k::kUdp, &S::udp),
     Bind(k::kUdpServer, &S::udpServer),
     Bind(k::kUdpClose, &S::udpClose),
+    Bind(k::kWatchList, &S::watchList),
+    Bind(k::kWatchSound, &S::watchSound),
+    Bind(k::kTranscriptPane, &S::transcriptPane),
     Bind(k::kBeacon, &S::beacon),
 };
 

@@ -4,7 +4,7 @@
 // so that SKEDTONE.INI keeps its three-word format: the window's choices, the transmit
 // frequency, the watchdog, the sound devices, the PTT method, the raster log, the
 // operator's eight texts for the send box and the beacon text, the frequency the contact
-// log notes and the last sked's period and order.
+// log notes, the last sked's period and order, and the transcript's watch list and pane.
 //
 // One "key=value" line each; lines starting with '#' and keys this version does not
 // know are passed over, so a newer file still loads here (its own keys are not written
@@ -51,6 +51,9 @@ struct StationSettings {
     bool udp = false;                               // WSJT-X's UDP messages on
     std::string udpServer;                          // HOST:PORT
     bool udpClose = false;                          // the server's Close closes unasked
+    std::string watchList;       // the operator's watched calls and words, by commas
+    bool watchSound = true;      // a watched call read also sounds
+    bool transcriptPane = true;  // the transcript pane is shown
 
     bool operator==(const StationSettings&) const = default;
 };

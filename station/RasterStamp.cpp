@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "base/NumberText.h"
+#include "config/FileText.h"
 
 namespace sky {
 
@@ -179,6 +180,7 @@ StampFields ToFields(const RasterStamp& s) {
         f.emplace_back(kStampDial, WholeHertz(*s.dialHz));
         f.emplace_back(kStampRf, WholeHertz(*s.dialHz + static_cast<double>(s.txFrequency)));
     }
+    if (!s.transcript.empty()) f.emplace_back(kStampTranscript, Utf8ToLatin1(s.transcript));
     return f;
 }
 
@@ -190,6 +192,7 @@ StampRead FromFields(const StampFields& fields, const RasterStamp& defaults) {
     ReadTime(fields, kStampEnd, s.end, read);
     if (const std::string* v = Find(fields, kStampCallsign)) s.callsign = *v;
     if (const std::string* v = Find(fields, kStampSoftware)) s.software = *v;
+    if (const std::string* v = Find(fields, kStampTranscript)) s.transcript = Latin1ToUtf8(*v);
 
     int speed = ItemOf(s.speed);
     ReadChoice(fields, kStampSpeedItem, kStampSpeed, kSpeedWords, speed, read);

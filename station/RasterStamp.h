@@ -37,6 +37,9 @@ constexpr const char* kStampSoftware = "Software";
 // frequency, upper sideband), in Hz; written only when the dial was known.
 constexpr const char* kStampDial = "Dial Hz";
 constexpr const char* kStampRf = "RF Hz";
+// What the character reader read in the lines the picture covers, as the day's transcript
+// file has them (station/TranscriptFile.h).
+constexpr const char* kStampTranscript = "Transcript";
 
 struct RasterStamp {
     std::optional<std::chrono::sys_seconds> start;  // none: not known
@@ -51,6 +54,7 @@ struct RasterStamp {
     bool enhanced = settings::kEnhanced.start != 0;  // the raster printed the enhanced reading
     std::string software = std::string("Skyprint ") + kVersion;
     std::optional<double> dialHz;  // none: not known (no CAT)
+    std::string transcript;  // UTF-8 lines, each ended by '\n'; "" when nothing was read
 
     bool operator==(const RasterStamp&) const = default;
 };
@@ -59,7 +63,8 @@ struct RasterStamp {
 // reading is not among the kept settings: set `enhanced` from the station's state.
 RasterStamp StampOf(const StationSettings& settings, const std::string& callsign);
 
-// The fields to write; an unknown time is left out.
+// The fields to write; an unknown time and an empty transcript are left out. Like every
+// field the transcript is written in Latin-1, which holds its "·".
 StampFields ToFields(const RasterStamp& stamp);
 
 struct StampRead {

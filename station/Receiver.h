@@ -16,6 +16,7 @@
 #include "rx/ReceiveSettings.h"
 #include "rx/Spectrum.h"
 #include "rx/SpectrumAnalyser.h"
+#include "rx/TranscriptLine.h"
 #include "rx/Waterfall.h"
 #include "station/DeviceWatch.h"
 #include "station/NoticeBoard.h"
@@ -96,6 +97,10 @@ public:
     // The input's name as chosen ("" = the system default), taken at its next open.
     void SetInputDevice(const std::string& name);
     const std::string& InputDevice() const { return inputDevice_; }
+
+    // The next line the character reader finished, one per printed raster line; false
+    // when none waits.
+    bool TakeTranscriptLine(TranscriptLine& /*line*/) { return false; }
 
     // CaptureTimer's pump.
     void CaptureTick() { capture_.CaptureTick(); }

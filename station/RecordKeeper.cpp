@@ -2,6 +2,7 @@
 #include "station/RecordKeeper.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "config/SettingsTable.h"
 #include "station/RecordingLead.h"
@@ -93,6 +94,7 @@ std::string RecordKeeper::StartRecording() {
     if (rasterLog_.Available()) {
         RasterStamp stamp = Stamp();
         stamp.start = stamp.end = std::chrono::floor<std::chrono::seconds>(now);
+        stamp.transcript = TranscriptShown();
         rasterLog_.SaveAs(base + ".png", receiver_.RasterImage(), stamp);
     }
     return base + ".wav";
@@ -109,15 +111,27 @@ void RecordKeeper::LineComplete(UtcTime now) {
     if (rasterLogOn_) SaveRasterPicture(now);
 }
 
+std::optional<UtcTime> RecordKeeper::OldestLineStart() const {
+    for (int age = TimeMarks::kLines - 1; age >= 0; --age)
+        if (const auto start = marks_.LineStart(age)) return start;
+    return std::nullopt;
+}
+
+std::string RecordKeeper::TranscriptShown() const {
+    const std::optional<UtcTime> oldest = OldestLineStart();
+    if (transcript_ == nullptr || !oldest) return "";
+    // The reader dates a line from its own columns, the marks from the tick that began it:
+    // a second either way is the same line.
+    return transcript_->Since(*oldest - std::chrono::seconds(1));
+}
+
 std::string RecordKeeper::SaveRasterPicture(UtcTime now) {
     RasterStamp stamp = Stamp();
     // From the oldest line still in the picture to now.
-    for (int age = TimeMarks::kLines - 1; age >= 0; --age)
-        if (const auto start = marks_.LineStart(age)) {
-            stamp.start = std::chrono::floor<std::chrono::seconds>(*start);
-            break;
-        }
+    const std::optional<UtcTime> oldest = OldestLineStart();
+    if (oldest) stamp.start = std::chrono::floor<std::chrono::seconds>(*oldest);
     stamp.end = std::chrono::floor<std::chrono::seconds>(now);
+    stamp.transcript = TranscriptShown();
     return rasterLog_.Save(receiver_.RasterImage(), stamp, now);
 }
 

@@ -3,6 +3,7 @@
 // The record keeper: what the station keeps of what it received. The raster log under
 // log/, audio recordings with the raster beside them, the times of the raster's lines and
 // the waterfall's rows, when a signal was heard, and the contact log.
+#include <optional>
 #include <string>
 
 #include "platform/AudioRecorder.h"
@@ -16,6 +17,7 @@
 #include "station/Receiver.h"
 #include "station/RigDial.h"
 #include "station/TimeMarks.h"
+#include "station/TranscriptKeeper.h"
 
 namespace sky {
 
@@ -64,6 +66,9 @@ public:
     // and what is queued is written.
     void Finish();
 
+    // The transcript whose lines the saved rasters carry; nullptr: none.
+    void SetTranscript(const TranscriptKeeper* transcript) { transcript_ = transcript; }
+
     const TimeMarks& Marks() const { return marks_; }
     const HeardSpan& Heard() const { return heard_; }
     // Appends the contact, with the station's callsign, to SKYPRINT.ADI; the frequency is
@@ -79,6 +84,10 @@ private:
     void CheckRecording();
     // A raster line is complete: its time is marked, and the raster saved when logging.
     void LineComplete(UtcTime now);
+    // When the oldest line the raster still shows began; none before the first.
+    std::optional<UtcTime> OldestLineStart() const;
+    // The transcript's lines of what the raster shows, as the day file has them.
+    std::string TranscriptShown() const;
     // The raster as it stands, stamped with its lines' times and the settings.
     std::string SaveRasterPicture(UtcTime now);
     // The receiver's settings and the rig's dial, with no times yet.
@@ -97,6 +106,7 @@ private:
     std::string recordingCut_;
     HeardSpan heard_;
     double logFrequencyMHz_ = 0.0;
+    const TranscriptKeeper* transcript_ = nullptr;
 };
 
 }  // namespace sky

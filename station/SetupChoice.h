@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the setup panel offers beside the callsign and the COM port: the sound devices, the
-// way of keying, the transmit watchdog, the raster log and the UDP messages.
+// way of keying, the transmit watchdog, the raster log, the UDP messages and the transcript's
+// watch list.
 #include <string>
 
 namespace sky {
@@ -15,6 +16,8 @@ struct SetupChoice {
     bool udp = false;          // WSJT-X's UDP messages on
     std::string udpServer;     // HOST:PORT; "" = the default server
     bool udpClose = false;     // the server's Close closes without asking
+    std::string watchList;     // watched calls and words beside the own call, by commas
+    bool watchSound = true;    // a watched call read also sounds
 
     bool operator==(const SetupChoice&) const = default;
 };

@@ -35,6 +35,7 @@ Station::Station(const FormControls& controls, const StationDevices& devices)
                              &config_},
           notices_, *this),
       dial_(devices.Dial, notices_),
+      transcript_(notices_, *clock_, devices.ConfigDirectory, config_.Callsign()),
       keeper_(RecordDevices{devices.Raster, devices.Recorder, devices.ConfigDirectory}, receiver_,
               notices_, *clock_, config_.Callsign(), dial_),
       settingsFile_(devices.ConfigDirectory, notices_, *devices.Messages),
@@ -42,6 +43,7 @@ Station::Station(const FormControls& controls, const StationDevices& devices)
       macros_(*controls.SendBox, *clock_, config_.Callsign()),
       peers_(devices.Peers, notices_, *clock_, *this) {
     tx_.SetExpander(&macros_.Names());
+    keeper_.SetTranscript(&transcript_);
 }
 
 void Station::FormActivate() {
@@ -152,7 +154,8 @@ bool Station::StartSked(const SkedPlan& plan) {
 
 SetupChoice Station::CurrentSetup() const {
     return {receiver_.InputDevice(), tx_.OutputDevice(), tx_.Ptt().Method(), tx_.WatchdogMinutes(),
-            keeper_.RasterLogOn(),   peers_.On(),        peerServer_,        peerCloseUnasked_};
+            keeper_.RasterLogOn(),   peers_.On(),        peerServer_,        peerCloseUnasked_,
+            transcript_.WatchList(), watchSound_};
 }
 
 bool Station::SetupOk(const SetupChoice& choice) {
@@ -164,6 +167,8 @@ bool Station::SetupOk(const SetupChoice& choice) {
     // A server that is not HOST:PORT is said, and the link stays as it was.
     SetPeerLink(choice.udp, choice.udpServer);
     peerCloseUnasked_ = choice.udpClose;
+    transcript_.SetWatchList(choice.watchList);
+    watchSound_ = choice.watchSound;
     const bool keyed = tx_.Ptt().ConfirmSetup(choice.pttMethod);
     KeepSettings();
     c_.SendBox->SetFocus();
@@ -196,6 +201,9 @@ StationSettings Station::Settings() const {
     s.udp = peers_.On();
     s.udpServer = peerServer_;
     s.udpClose = peerCloseUnasked_;
+    s.watchList = transcript_.WatchList();
+    s.watchSound = watchSound_;
+    s.transcriptPane = transcriptPane_;
     return s;
 }
 
@@ -225,6 +233,9 @@ void Station::RestoreSettings() {
     c_.BeaconBox->SetSelTextBuf(s.beacon);
     keeper_.SetLogFrequencyMHz(s.logFrequencyMHz);
     sked_.RestorePlan({s.skedSeconds, s.skedFirst});
+    transcript_.SetWatchList(s.watchList);
+    watchSound_ = s.watchSound;
+    transcriptPane_ = s.transcriptPane;
     receiver_.SetInputDevice(s.inputDevice);
     tx_.SetOutputDevice(s.outputDevice);
     peerCloseUnasked_ = s.udpClose;
@@ -249,9 +260,12 @@ bool Station::SetPttMethod(const std::string& written) {
 }
 
 void Station::AnalysisTick() {
-    // Before the raster is kept: a picture saved now carries the newest dial.
+    // Before the raster is kept: a picture saved now carries the newest dial, and a picture
+    // saved at a line's end carries that line's text.
     dial_.Tick(PttInUse());
-    keeper_.Keep(receiver_.AnalysisTick());
+    const ReceivedBlocks got = receiver_.AnalysisTick();
+    while (receiver_.TakeTranscriptLine(transcriptLine_)) transcript_.Take(transcriptLine_);
+    keeper_.Keep(got);
     keeper_.CheckFailures();
     tx_.PollPtt();
     // In receive; the refill ticks while transmitting.
@@ -328,6 +342,21 @@ void Station::PeerStatusNow(PeerStatus& out) const {
     if (sked_.Running()) out.periodSeconds = sked_.LastPlan().periodSeconds;
     out.deCall = config_.Callsign();
     out.deGrid.clear();
+}
+
+void Station::SetWatchList(const std::string& typed) {
+    transcript_.SetWatchList(typed);
+    KeepSettings();
+}
+
+void Station::SetWatchSound(bool on) {
+    watchSound_ = on;
+    KeepSettings();
+}
+
+void Station::SetTranscriptPane(bool shown) {
+    transcriptPane_ = shown;
+    KeepSettings();
 }
 
 void Station::SetEnhancedRaster(bool on) {

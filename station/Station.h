@@ -37,6 +37,7 @@
 #include "station/SkedSwitcher.h"
 #include "station/StationState.h"
 #include "station/TimeMarks.h"
+#include "station/TranscriptKeeper.h"
 #include "station/Transmitter.h"
 
 namespace sky {
@@ -245,6 +246,22 @@ public:
     // F1..F8 (index 0..7): the text goes into the send box at the caret.
     void InsertMacro(int index) { macros_.Insert(index); }
 
+    // The transcript the character reader makes of the raster, with the watched calls read.
+    // Each analysis tick takes the lines the receiver finished.
+    TranscriptKeeper& Transcript() { return transcript_; }
+    const TranscriptKeeper& Transcript() const { return transcript_; }
+    // The operator's watched calls and words, as typed; the own call is always watched.
+    void SetWatchList(const std::string& typed);
+    // A watched call read also sounds (the window makes the sound).
+    void SetWatchSound(bool on);
+    bool WatchSound() const { return watchSound_; }
+    // The window's transcript pane is shown.
+    void SetTranscriptPane(bool shown);
+    bool TranscriptPaneShown() const { return transcriptPane_; }
+    // The call most recently read that is not the station's own; "" before any (Log
+    // contact offers it).
+    const std::string& LastHeardCall() const { return transcript_.LastHeardCall(); }
+
     // When the raster printed a signal since the last contact logged.
     const HeardSpan& Heard() const { return keeper_.Heard(); }
     // Appends the contact, with this station's callsign, to SKYPRINT.ADI in the working
@@ -355,12 +372,16 @@ private:
     Configuration config_;
     Transmitter tx_;
     RigDial dial_;
-    RecordKeeper keeper_;  // after the receiver, the configuration and the dial it reads
+    TranscriptKeeper transcript_;    // after the configuration whose callsign it watches
+    TranscriptLine transcriptLine_;  // the line being handed over, kept off the stack
+    RecordKeeper keeper_;            // after the receiver, the configuration and the dial it reads
     bool activated_ = false;
     bool shutDown_ = false;
     SettingsKeeper settingsFile_;
     bool restoring_ = false;  // the start-up's own settings are not news to keep
     bool callsignAsked_ = false;
+    bool watchSound_ = settings::kWatchSound.start != 0;
+    bool transcriptPane_ = settings::kTranscriptPane.start != 0;
     SkedSwitcher sked_;  // after the transmitter it switches
     MacroKeys macros_;
     PeerLink peers_;

@@ -106,6 +106,8 @@ LogContactDialog::LogContactDialog(QWidget* parent, Station& station)
 
 void LogContactDialog::Prefill() {
     for (QLineEdit* e : {call, rstSent, rstReceived, locator, note}) e->clear();
+    call->setText(QString::fromStdString(station_.LastHeardCall()));
+    call->selectAll();  // typing replaces a call the operator does not want
     problem->clear();
     const UtcTime now = station_.Now();
     start->setDateTime(ToQt(station_.Heard().First().value_or(now)));

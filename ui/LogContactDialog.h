@@ -17,7 +17,8 @@ class Station;
 class LogContactDialog : public QDialog {
 public:
     LogContactDialog(QWidget* parent, Station& station);
-    // Empties the fields for a new contact; the times from the signal heard, else now.
+    // Empties the fields for a new contact; their call is the one the transcript read last
+    // (not the own), the times from the signal heard, else now.
     void Prefill();
     // Logs what the fields say. False when it could not (the form says why and stays).
     bool Log();

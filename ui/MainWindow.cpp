@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/MainWindow.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -39,6 +40,7 @@
 #include "ui/NoticeHistory.h"
 #include "ui/OperateMenu.h"
 #include "ui/ScalingLayout.h"
+#include "ui/TranscriptPane.h"
 #include "ui/ZoomedLabel.h"
 
 namespace sky {
@@ -95,11 +97,16 @@ MainWindow::MainWindow(const FormDependencies& deps, QWidget* parent) : QMainWin
     font.setPointSize(8);
     setFont(font);
 
-    // The form's client area, with the strip of UTC marks on its left.
+    // The form's client area, with the strip of UTC marks on its left, and the transcript
+    // under both.
     auto* central = new QWidget(this);
-    auto* row = new QHBoxLayout(central);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
+    column->addLayout(row, 1);
     auto* background = new FormBackground(central);
     client_ = background;
     row->addWidget(client_);
@@ -113,6 +120,9 @@ MainWindow::MainWindow(const FormDependencies& deps, QWidget* parent) : QMainWin
     BuildStation(deps);
     TimeMarks = new TimeStrip(central, station_->Marks(), *WaterfallView, *RasterView);
     row->insertWidget(0, TimeMarks);
+    Transcript = new TranscriptPane(central, station_->Transcript());
+    Transcript->setFixedHeight(kTranscriptHeight);
+    column->addWidget(Transcript);
     layout_->OnArranged([this] { TimeMarks->update(); });
     UtcClock = new QLabel(this);
     UtcClock->setToolTip(QStringLiteral("Coordinated Universal Time"));
@@ -130,6 +140,11 @@ MainWindow::MainWindow(const FormDependencies& deps, QWidget* parent) : QMainWin
     ShowTime();
     WireEvents();
     Operate = new OperateMenu(this, HelpMenu->menuAction(), *station_, deps.makeTimer);
+    Operate->transcript->setChecked(Transcript->isVisibleTo(this));
+    connect(Operate->transcript, &QAction::toggled, this, [this](bool on) {
+        ShowTranscriptPane(on);
+        station_->SetTranscriptPane(on);
+    });
     SetTabOrder();
     move(119, 110);
 }
@@ -258,7 +273,7 @@ void MainWindow::BuildSetupPanel(const FormDependencies& deps) {
     if (!devices) devices = ListSoundDevices;
     RigModelLister models = deps.listRigModels;
     if (!models) models = ListRigModels;
-    StationPage = new StationPanel(client_, QRect(8, 120, 233, 310), devices, models);
+    StationPage = new StationPanel(client_, QRect(8, 120, 233, 360), devices, models);
     StationPage->SetDefaultButtons(SetupOkButton, SetupCancelButton);
     StationPage->hide();
 }
@@ -357,6 +372,7 @@ std::function<void()> MainWindow::AroundAnalysis(std::function<void()> tick) {
         // repaint catches whatever else may have changed them.
         if (station_->BlocksProcessed() != before || ++ticks % 10 == 0) TimeMarks->update();
         ShowRigFrequency();
+        FollowTranscript();
         // A recording the station ended (a failed write, a speed setting) is said here, or
         // the status bar would go on saying it records.
         if (RecordAudioAction != nullptr && RecordAudioAction->isChecked() &&
@@ -519,7 +535,8 @@ void MainWindow::SetTabOrder() {
                      StationPage->serialDevice, StationPage->rigctldHost, StationPage->rigctldPort,
                      StationPage->rigModel, StationPage->rigDevice, StationPage->rigBaud,
                      StationPage->watchdog, StationPage->rasterLog, StationPage->udp,
-                     StationPage->udpServer, StationPage->udpClose, StationPage->testPtt});
+                     StationPage->udpServer, StationPage->udpClose, StationPage->watchList,
+                     StationPage->watchSound, StationPage->testPtt});
     order.insert(order.end(), {SetupOkButton, SetupCancelButton, CallsignBox, SensitivitySlider,
                                SentBox, ThresholdSlider});
     for (int i = 0; i < SpeedGroup->count(); ++i) order.push_back(SpeedGroup->item(i));
@@ -553,8 +570,45 @@ void MainWindow::StartOnFirstActivation() {
             // The kept choice, shown without being made again.
             const QSignalBlocker quiet(Enhanced);
             Enhanced->setChecked(station_->ReceiveState().Enhanced);
+            ShowTranscriptPane(station_->TranscriptPaneShown());
         }
     });
+}
+
+void MainWindow::FollowTranscript() {
+    Transcript->Follow();
+    WatchAlert alert;
+    bool any = false;
+    while (station_->Transcript().TakeAlert(alert)) {
+        any = true;
+        ++AlertsShown;
+        // Kept until something else is said: the operator may be away from the station.
+        statusBar()->showMessage(
+            QStringLiteral("Watched call %1 read in the line of %2 UTC")
+                .arg(QString::fromStdString(alert.call),
+                     QString::fromStdString(NoticeTime(alert.start)).chopped(1)));
+    }
+    if (any && station_->WatchSound()) QApplication::beep();
+}
+
+void MainWindow::ShowTranscriptPane(bool shown) {
+    if (Transcript->isVisibleTo(this) == shown) return;
+    // The window grows and shrinks by the pane, so that the form keeps its size; a
+    // maximised window gives the room to the pictures instead.
+    const bool resize =
+        isVisible() && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+    const QSize before = size();
+    Transcript->setVisible(shown);
+    // The smallest size follows the pane now, not at the next layout pass, or a smaller
+    // window would be held at the old one.
+    centralWidget()->layout()->activate();
+    layout()->activate();
+    if (resize)
+        this->resize(before.width(), before.height() + (shown ? 1 : -1) * kTranscriptHeight);
+    if (Operate != nullptr) {
+        const QSignalBlocker quiet(Operate->transcript);
+        Operate->transcript->setChecked(shown);
+    }
 }
 
 void MainWindow::ShowWaiting() {

@@ -38,6 +38,7 @@ class ScalingLayout;
 class NoticeHistory;
 class OperateMenu;
 class Station;
+class TranscriptPane;
 
 // Builds one of the window's timers: interval (ms), enabled at creation, tick handler.
 using TimerFactory =
@@ -69,6 +70,8 @@ struct FormDependencies {
 // window zooms the pictures.
 constexpr int kClientWidth = 800;
 constexpr int kClientHeight = 552;
+// The transcript pane under the client area: six lines of text.
+constexpr int kTranscriptHeight = 96;
 
 class MainWindow : public QMainWindow {
 public:
@@ -112,8 +115,10 @@ public:
     // The form's timers (station/FormTimers.h), owned by the window.
     Timer *AnalysisTimer = nullptr, *RefillTimer = nullptr, *CaptureTimer = nullptr,
           *IdentLockTimer = nullptr, *WatchdogTimer = nullptr, *SkedTimer = nullptr;
-    std::unique_ptr<Timer> ClockTimer;  // the UTC clock, each second
-    OperateMenu* Operate = nullptr;     // sked timer, macros, contact log
+    std::unique_ptr<Timer> ClockTimer;     // the UTC clock, each second
+    OperateMenu* Operate = nullptr;        // sked timer, macros, contact log
+    TranscriptPane* Transcript = nullptr;  // under the form, hidden by Operate / Transcript
+    int AlertsShown = 0;                   // watched calls said in the status bar since the start
 
 protected:
     bool event(QEvent* event) override;
@@ -141,6 +146,9 @@ private:
     // The status bar after a recording: ended, or cut short and why.
     void ShowRecordingEnd();
     void ShutdownOnce();
+    // The transcript's new lines shown, and each watched call read said (and sounded).
+    void FollowTranscript();
+    void ShowTranscriptPane(bool shown);
 
     QWidget* client_ = nullptr;
     ScalingLayout* layout_ = nullptr;

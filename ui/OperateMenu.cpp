@@ -33,6 +33,9 @@ OperateMenu::OperateMenu(QMainWindow* window, QAction* before, Station& station,
     sked = menu->addAction(QStringLiteral("Sked timer..."));
     macros = menu->addAction(QStringLiteral("Macros..."));
     logContact = menu->addAction(QStringLiteral("Log contact..."));
+    transcript = menu->addAction(QStringLiteral("Transcript"));
+    transcript->setCheckable(true);
+    transcript->setToolTip(QStringLiteral("Shows or hides the transcript under the raster"));
     menu->addSeparator();
     for (int i = 0; i < kMacroCount; ++i) {
         QAction* a = menu->addAction(QString());

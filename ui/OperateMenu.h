@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Operate menu, apart from the form's fixed controls: Sked timer..., Macros..., Log
-// contact..., and the eight texts on F1-F8; the sked's countdown in the status bar.
+// contact..., the transcript pane's switch, and the eight texts on F1-F8; the sked's
+// countdown in the status bar.
 #include <QObject>
 #include <array>
 #include <functional>
@@ -38,6 +39,7 @@ public:
 
     QMenu* menu;
     QAction *sked, *macros, *logContact;
+    QAction* transcript;  // checked while the transcript pane shows; the window wires it
     std::array<QAction*, kMacroCount> sendText{};  // F1..F8
     QLabel* countdown;                             // in the status bar, while a sked runs
     SkedDialog* skedDialog;

@@ -153,6 +153,16 @@ StationPanel::StationPanel(QWidget* parent, const QRect& geometry, SoundDeviceLi
     udpClose = new QCheckBox(QStringLiteral("Close when the UDP server asks"), this);
     udpClose->setToolTip(QStringLiteral("Unchecked, the program asks first"));
     column->addWidget(udpClose);
+    auto* watchForm = NewForm(nullptr);
+    column->addLayout(watchForm);
+    watchList = new QLineEdit(this);
+    watchList->setPlaceholderText(QStringLiteral("e.g. PA3ABC, ON4XYZ"));
+    watchList->setToolTip(
+        QStringLiteral("Calls and words the transcript watches for, beside your own call: "
+                       "read with confidence, each is highlighted and said in the status bar"));
+    watchForm->addRow(QStringLiteral("Watch for"), watchList);
+    watchSound = new QCheckBox(QStringLiteral("Sound on a watched call"), this);
+    column->addWidget(watchSound);
 
     testPtt = new QPushButton(QStringLiteral("Test PTT"), this);
     testPtt->setToolTip(QStringLiteral("Keys the transmitter for as long as it is held down"));
@@ -185,6 +195,8 @@ void StationPanel::Open(const SetupChoice& current) {
     udp->setChecked(current.udp);
     udpServer->setText(FromBytes(current.udpServer));
     udpClose->setChecked(current.udpClose);
+    watchList->setText(QString::fromStdString(current.watchList));
+    watchSound->setChecked(current.watchSound);
     result->clear();
     show();
     raise();
@@ -272,6 +284,8 @@ bool StationPanel::Read(SetupChoice& out) {
         Say(QStringLiteral("The UDP server is HOST:PORT, with a port from 1 to 65535."), true);
         return false;
     }
+    out.watchList = watchList->text().toStdString();
+    out.watchSound = watchSound->isChecked();
     return true;
 }
 

@@ -2,7 +2,8 @@
 #pragma once
 // The setup panel's station page, beside the callsign and COM port: the sound devices, the
 // way of keying with its fields, the transmit watchdog, the raster log, WSJT-X's UDP
-// messages and their server, and a Test PTT button that keys for as long as it is held
+// messages and their server, the calls and words the transcript watches for, and a Test PTT
+// button that keys for as long as it is held
 // down.
 #include <functional>
 #include <string>
@@ -46,6 +47,8 @@ public:
     QLineEdit *serialDevice, *rigctldHost, *rigDevice, *udpServer;
     QSpinBox *rigctldPort, *watchdog;
     QCheckBox *rasterLog, *udp, *udpClose;
+    QLineEdit* watchList;   // beside the own call, which is always watched
+    QCheckBox* watchSound;  // a watched call read also sounds
     QPushButton* testPtt;
     QLabel* result;  // what Test PTT did, or what is wrong with the fields
 

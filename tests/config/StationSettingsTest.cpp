@@ -34,6 +34,9 @@ StationSettings Chosen() {
     s.enhanced = true;
     s.skedSeconds = 45;
     s.skedFirst = false;
+    s.watchList = "G4ABC,ON4XYZ";
+    s.watchSound = false;
+    s.transcriptPane = false;
     return s;
 }
 
@@ -64,6 +67,7 @@ TEST(StationSettings, TheFileKeepsItsLinesOrderAndNumberTexts) {
               "watchdog=0\ninput-device=USB Audio CODEC Analog Mono\noutput-device=out\n"
               "ptt=rigctld:127.0.0.1:4532\nraster-log=0\nenhanced=1\nlog-frequency=144.3\n"
               "sked-period=45\nsked-first=0\nudp=1\nudp-server=239.255.0.1:2237\nudp-close=0\n"
+              "watch=G4ABC,ON4XYZ\nwatch-sound=0\ntranscript=0\n"
               "macro1=CQ <MYCALL>\nmacro2=\nmacro3=\nmacro4=\n"
               "macro5=\nmacro6=\nmacro7=\nmacro8=\\x2073\\n\nbeacon=\n");
     const StationSettings d = DefaultSettings();

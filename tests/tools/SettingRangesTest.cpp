@@ -62,6 +62,8 @@ std::vector<Range> AllRanges() {
         Of(k::kSkedFirst, [](const StationSettings& s) { return s.skedFirst; }),
         Of(k::kUdp, [](const StationSettings& s) { return s.udp; }),
         Of(k::kUdpClose, [](const StationSettings& s) { return s.udpClose; }),
+        Of(k::kWatchSound, [](const StationSettings& s) { return s.watchSound; }),
+        Of(k::kTranscriptPane, [](const StationSettings& s) { return s.transcriptPane; }),
     };
 }
 
