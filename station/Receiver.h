@@ -12,10 +12,12 @@
 #include "platform/SoundDevice.h"
 #include "platform/WallClock.h"
 #include "rx/CapturePipeline.h"
+#include "rx/CharacterReader.h"
 #include "rx/HellRaster.h"
 #include "rx/ReceiveSettings.h"
 #include "rx/Spectrum.h"
 #include "rx/SpectrumAnalyser.h"
+#include "rx/TranscriptLine.h"
 #include "rx/Waterfall.h"
 #include "station/DeviceWatch.h"
 #include "station/NoticeBoard.h"
@@ -100,6 +102,10 @@ public:
     // AnalysisTimer's tick: the input is watched, its losses said, and a block analysed.
     ReceivedBlocks AnalysisTick();
 
+    // The next line the character reader finished, one per line the raster printed, in
+    // order; false when there is none.
+    bool TakeTranscriptLine(TranscriptLine& line) { return reader_.TakeLine(line); }
+
     const ReceiveSettings& Settings() const { return settings_; }
     const Bitmap& RasterImage() const { return raster_.Image(); }
     const Bitmap& WaterfallImage() const { return waterfall_.Image(); }
@@ -127,6 +133,7 @@ public:
     HellRaster& Raster() { return raster_; }
     const HellRaster& Raster() const { return raster_; }
     Spectrum& SpectrumData() { return spectrum_; }
+    CharacterReader& Reader() { return reader_; }
 
 private:
     // A dead or lost input is said, closed, and opened again with back-off.
@@ -143,6 +150,7 @@ private:
     CapturePipeline capture_;
     Waterfall waterfall_;
     HellRaster raster_;
+    CharacterReader reader_;
     SpectrumAnalyser analyser_;
     int sensitivity_;
     int threshold_;
