@@ -61,6 +61,7 @@ CharacterReader::CharacterReader(const Parameters& parameters) : p_(parameters) 
     bestUnit_.resize(columns);
     pathUnit_.resize(columns);
     pathPosterior_.resize(columns);
+    cover_.resize(columns);
     phaseBack_.resize(columns);
     Reset(Speed::Cpm3);
 }
@@ -266,6 +267,33 @@ int CharacterReader::ReadUnits(int columns) {
             static_cast<float>(std::exp(alpha_[static_cast<size_t>(start)] + seg(start, u) +
                                         beta_[static_cast<size_t>(k)] - total));
         k = start;
+    }
+    // How likely each column lies inside a glyph, over all cuts: a run of blank columns
+    // can be cut into spaces and lone blanks in many ways, and a space is as sure as its
+    // columns are blank, however they are cut.
+    std::fill(cover_.begin(), cover_.begin() + columns + 1, 0.0f);
+    for (int k = 0; k < columns; ++k)
+        for (int u = 0; u < nu; ++u) {
+            const auto& unit = units[static_cast<size_t>(u)];
+            if (unit.ch == ' ' || unit.ch == GlyphTemplates::kBlank) continue;
+            const int w = unit.width;
+            const double after = k + w <= columns ? beta_[static_cast<size_t>(k + w)] : 0.0;
+            const auto p = static_cast<float>(
+                std::exp(alpha_[static_cast<size_t>(k)] + seg(k, u) + after - total));
+            cover_[static_cast<size_t>(k)] += p;
+            cover_[static_cast<size_t>(std::min(columns, k + w))] -= p;
+        }
+    for (int k = 1; k <= columns; ++k) cover_[static_cast<size_t>(k)] += cover_[static_cast<size_t>(k - 1)];
+    for (int k = 0; k < end;) {
+        const int u = pathUnit_[static_cast<size_t>(k)];
+        const auto& unit = units[static_cast<size_t>(u)];
+        if (unit.ch == ' ') {
+            float inside = 0.0f;
+            for (int j = 0; j < unit.width; ++j)
+                inside = std::max(inside, cover_[static_cast<size_t>(k + j)]);
+            pathPosterior_[static_cast<size_t>(k)] = 1.0f - inside;
+        }
+        k += unit.width;
     }
     return end;
 }

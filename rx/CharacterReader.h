@@ -42,7 +42,7 @@ class CharacterReader {
 public:
     struct Parameters {
         float confidenceLine = 0.9f;    // posterior a character must reach to count as read
-        float frameCorrelation = 3.0f;  // frames that carry one frame's worth of evidence
+        float frameCorrelation = 4.5f;  // frames that carry one frame's worth of evidence
         float minSignal = 2.0f;         // the weakest key-down power it reads for, in noise units
         float phaseStepCost = 4.0f;     // score a column's phase pays to move a frame
     };
@@ -114,6 +114,7 @@ private:
     std::vector<int16_t> bestUnit_;     // the unit ending there on the best cut
     std::vector<int16_t> pathUnit_;     // the best cut, unit per starting column (-1: none)
     std::vector<float> pathPosterior_;
+    std::vector<float> cover_;  // columns + 1: how likely each lies inside a glyph
     std::vector<std::array<int8_t, kPhases>> phaseBack_;
 
     std::array<TranscriptLine, kQueue> queue_{};
