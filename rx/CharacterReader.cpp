@@ -16,9 +16,9 @@ constexpr float kNever = -1e30f;
 constexpr float kFirstGuess = 6.0f;
 // Ink enough for the strength a reading found to be believed: about three inked columns.
 constexpr float kMinInk = 30.0f;
-// Columns of margin around the operator's window that the tracker's noise floor pools.
-constexpr int kTrackerMargin = 12;
 constexpr float kI0Step = 1.0f / 16.0f;
+// The strongest signal the likelihoods assume, in noise units (power per frame).
+constexpr float kStrongest = 20.0f;
 // A signal this much above the noise (power) reads as well as it can: 30 dB.
 constexpr float kDynamicRange = 1000.0f;
 // The tracker of the readings' lower part: the share below it, its step in logs, and where
@@ -89,9 +89,7 @@ double CharacterReader::Seconds() const {
 
 void CharacterReader::Frame(const std::array<ComplexF, Spectrum::kColumns>& bins, int painted0,
                             int painted1, int first, int last) {
-    const int lo = std::max(painted0, first - kTrackerMargin);
-    const int hi = std::min(painted1, last + kTrackerMargin);
-    tracker_.Level(bins, lo, hi, first, last);
+    tracker_.Level(bins, painted0, painted1, first, last);
     Reading(tracker_.TrackedReading());
 }
 
@@ -177,10 +175,15 @@ int CharacterReader::CutColumns(int64_t end) {
 void CharacterReader::ScoreColumns(int columns, float signal) {
     const int count = templates_.ColumnCount();
     const float weight = 1.0f / p_.frameCorrelation;
+    // A strong signal is read as if it were only kStrongest above the noise: the templates
+    // are near the keying as the window smears it, not exact, and at a high SNR their
+    // small misses would outweigh everything else.
+    const float scale = signal > kStrongest ? kStrongest / signal : 1.0f;
+    signal *= scale;
     for (int k = 0; k < columns; ++k) {
         const int64_t s = starts_[static_cast<size_t>(k)];
         std::array<float, kFramesPerColumn> x{};
-        for (int f = 0; f < kFramesPerColumn; ++f) x[static_cast<size_t>(f)] = At(s + f);
+        for (int f = 0; f < kFramesPerColumn; ++f) x[static_cast<size_t>(f)] = At(s + f) * scale;
         float* row = llr_.data() + static_cast<size_t>(k) * static_cast<size_t>(count);
         for (int c = 0; c < count; ++c) {
             const auto& e = templates_.Envelope(c);
@@ -283,7 +286,8 @@ int CharacterReader::ReadUnits(int columns) {
             cover_[static_cast<size_t>(k)] += p;
             cover_[static_cast<size_t>(std::min(columns, k + w))] -= p;
         }
-    for (int k = 1; k <= columns; ++k) cover_[static_cast<size_t>(k)] += cover_[static_cast<size_t>(k - 1)];
+    for (int k = 1; k <= columns; ++k)
+        cover_[static_cast<size_t>(k)] += cover_[static_cast<size_t>(k - 1)];
     for (int k = 0; k < end;) {
         const int u = pathUnit_[static_cast<size_t>(k)];
         const auto& unit = units[static_cast<size_t>(u)];
