@@ -89,8 +89,15 @@ double CharacterReader::Seconds() const {
 
 void CharacterReader::Frame(const std::array<ComplexF, Spectrum::kColumns>& bins, int painted0,
                             int painted1, int first, int last) {
+    if (trackerStale_) tracker_.Reset();
+    trackerStale_ = false;
     tracker_.Level(bins, painted0, painted1, first, last);
     Reading(tracker_.TrackedReading());
+}
+
+void CharacterReader::Frame(const EnhancedRaster& shared) {
+    trackerStale_ = true;
+    Reading(shared.TrackedReading());
 }
 
 void CharacterReader::Reading(float power) {

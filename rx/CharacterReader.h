@@ -62,6 +62,9 @@ public:
     // operator's window (as EnhancedRaster::Level takes them).
     void Frame(const std::array<ComplexF, Spectrum::kColumns>& bins, int painted0, int painted1,
                int first, int last);
+    // One analysis frame whose enhanced reading the raster made already, over the same
+    // columns: its track is read instead of tracking twice.
+    void Frame(const EnhancedRaster& shared);
     // One frame's reading given directly, in noise units: for a caller that tracks the tone.
     void Reading(float power);
     // The printed line ends here: what it holds is read and queued.
@@ -96,6 +99,7 @@ private:
     Parameters p_;
     GlyphTemplates templates_;
     EnhancedRaster tracker_;
+    bool trackerStale_ = false;  // frames went by without it: it starts over
     std::array<float, kRing> ring_{};
     int64_t frames_ = 0;       // frames since the start
     int64_t regionStart_ = 0;  // first frame of the first column not yet read
