@@ -43,7 +43,7 @@ namespace sky {
 class CharacterReader {
 public:
     struct Parameters {
-        float confidenceLine = 0.9f;    // posterior a character must reach to count as read
+        float confidenceLine = 0.97f;   // posterior a character must reach to count as read
         float frameCorrelation = 4.5f;  // frames that carry one frame's worth of evidence
         float minSignal = 2.0f;         // the weakest key-down power it reads for, in noise units
         float phaseStepCost = 4.0f;     // score a column's phase pays to move a frame
