@@ -15,6 +15,7 @@
 #include "base/SpeedProfile.h"
 #include "harness/SimReceiver.h"
 #include "rx/CapturePipeline.h"
+#include "rx/CharacterReader.h"
 
 namespace sky {
 namespace {
@@ -23,9 +24,15 @@ constexpr double kBudgetMs = 271.0;
 constexpr double kBlockSeconds = static_cast<double>(CapturePipeline::kBlockSamples) / kSampleRate;
 
 // A receiver that has captured eight blocks of a tone in noise; each AnalysisTick
-// analyses one of them: 16384 FFT points, F waterfall rows and F raster pixels.
+// analyses one of them: 16384 FFT points, F waterfall rows and F raster pixels, and with
+// reader:1 the character reader's frames as well (reader:0 leaves it out), for the
+// standard and the enhanced raster. The reader may add at most a quarter to a tick:
+// compare the two at each speed. With the enhanced raster it reads the raster's track;
+// with the standard one it tracks the tone itself, as the enhanced reading does.
 void BM_AnalysisTick(benchmark::State& state) {
     const int speed = static_cast<int>(state.range(0));
+    const bool reading = state.range(1) != 0;
+    const bool enhanced = state.range(2) != 0;
     std::mt19937 rng(1);
     std::vector<int16_t> noise(1 << 15);
     for (int16_t& v : noise) v = static_cast<int16_t>(static_cast<int>(rng() % 4001) - 2000);
@@ -40,6 +47,8 @@ void BM_AnalysisTick(benchmark::State& state) {
     rig.Start();
     if (speed != 0) receiver.SetSpeed(SpeedFromItem(speed));
     rig.AnalysisTimer->SetEnabled(false);  // the benchmark is the only one to analyse
+    if (!reading) receiver.Analyser().SetReader(nullptr);
+    receiver.SetEnhanced(enhanced);
     while (receiver.BlocksCaptured() < 8) rig.clock.AdvanceMs(10);
 
     for (auto _ : state) {
@@ -58,7 +67,29 @@ void BM_AnalysisTick(benchmark::State& state) {
     state.counters["xRealTime"] = benchmark::Counter(
         static_cast<double>(state.iterations()) * kBlockSeconds, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_AnalysisTick)->Arg(0)->Arg(1)->Arg(2)->ArgName("speed")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnalysisTick)
+    ->ArgsProduct({{0, 1, 2}, {0, 1}, {0, 1}})
+    ->ArgNames({"speed", "reader", "enhanced"})
+    ->Unit(benchmark::kMillisecond);
+
+// The reader's work at the end of a printed line: the columns' phase, the likelihoods of
+// every glyph column and the cuts into characters, twice. It falls on one tick in 455
+// (3 chars/min) to 1820 (12 chars/min), so it must stay well inside a tick's budget.
+void BM_ReaderLineEnd(benchmark::State& state) {
+    std::mt19937 rng(3);
+    std::exponential_distribution<float> noise(1.0f);
+    CharacterReader reader;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < 260 * 28; ++i) reader.Reading(noise(rng));
+        TranscriptLine line;
+        while (reader.TakeLine(line)) {
+        }
+        state.ResumeTiming();
+        reader.EndLine();
+    }
+}
+BENCHMARK(BM_ReaderLineEnd)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace sky

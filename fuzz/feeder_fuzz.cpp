@@ -30,7 +30,7 @@
 #include "base/SpeedProfile.h"
 #include "platform/sim/SimControls.h"
 #include "station/Macros.h"
-#include "tx/HellFont.h"
+#include "base/HellFont.h"
 #include "tx/OutputPlayback.h"
 #include "tx/TextFeeder.h"
 #include "tx/TxQueue.h"

@@ -160,6 +160,7 @@ void EnhancedRaster::Reset() {
     recentCount_ = 0;
     recentNext_ = 0;
     track_ = -1;
+    trackedReading_ = 0.0f;
     peak_ = 0.0f;
 }
 
@@ -316,7 +317,8 @@ int EnhancedRaster::Level(const std::array<ComplexF, kColumns>& bins, int painte
     }
 
     // 4. The reading at the track, over a glyph pixel's frames.
-    recent_[static_cast<size_t>(recentNext_)] = Reading(bins, track_);
+    trackedReading_ = Reading(bins, track_);
+    recent_[static_cast<size_t>(recentNext_)] = trackedReading_;
     recentNext_ = (recentNext_ + 1) % p_.pixelFrames;
     recentCount_ = std::min(recentCount_ + 1, p_.pixelFrames);
     float s = 0.0f;

@@ -108,6 +108,9 @@ public:
     float TrackedPosition() const {
         return track_ < 0 ? -1.0f : static_cast<float>(track_) / kSteps;
     }
+    // The last frame's reading at the track, in units of the noise there, before the pixel's
+    // frames are averaged: what the character reader weighs (0 before a frame was read).
+    float TrackedReading() const { return trackedReading_; }
     // The noise power of a column as the last frame estimated it (0 before any frame).
     float NoiseFloor(int column) const;
 
@@ -137,6 +140,7 @@ private:
     int recentCount_ = 0;
     int recentNext_ = 0;
     int track_ = -1;  // position: column * kSteps + step
+    float trackedReading_ = 0.0f;
     float peak_ = 0.0f;
 };
 

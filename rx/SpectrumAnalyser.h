@@ -6,6 +6,7 @@
 
 #include "platform/Controls.h"
 #include "rx/CapturePipeline.h"
+#include "rx/CharacterReader.h"
 #include "rx/ComplexFft.h"
 #include "rx/HellRaster.h"
 #include "rx/ReceiveSettings.h"
@@ -37,6 +38,10 @@ public:
         observerContext_ = context;
     }
 
+    // The reader that reads each frame as text after the raster printed it, and hears when
+    // the raster's line ends; none by default.
+    void SetReader(CharacterReader* reader) { reader_ = reader; }
+
     void ResetBlocksProcessed() { blocksProcessed_ = 0; }
     uint32_t BlocksProcessed() const { return blocksProcessed_; }
     // Blocks passed over since the station started: the analysis fell more than the
@@ -59,6 +64,7 @@ private:
     uint32_t overwritten_ = 0;
     FrameObserver observer_ = nullptr;
     void* observerContext_ = nullptr;
+    CharacterReader* reader_ = nullptr;
 };
 
 }  // namespace sky

@@ -56,6 +56,7 @@ Receiver::Receiver(const ReceiveControls& controls, SoundInput& input, NoticeBoa
       frequency_(form::kStartFrequency) {
     // A pure table: filled here, no path can read it empty.
     FillGrayMap(grays_);
+    analyser_.SetReader(&reader_);
     settings_.Sensitivity = SensitivityOf(sensitivity_);
     settings_.Threshold = static_cast<float>(threshold_);
 }
@@ -99,6 +100,7 @@ void Receiver::BeginSpeed(Speed speed) {
     capture_.ResetBlocksCaptured();
     analyser_.ResetBlocksProcessed();
     analyser_.BuildHannTable(profile.fftSize);
+    reader_.Reset(speed);
     ShowSliders();
 }
 

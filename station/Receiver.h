@@ -12,6 +12,7 @@
 #include "platform/SoundDevice.h"
 #include "platform/WallClock.h"
 #include "rx/CapturePipeline.h"
+#include "rx/CharacterReader.h"
 #include "rx/HellRaster.h"
 #include "rx/ReceiveSettings.h"
 #include "rx/Spectrum.h"
@@ -98,14 +99,14 @@ public:
     void SetInputDevice(const std::string& name);
     const std::string& InputDevice() const { return inputDevice_; }
 
-    // The next line the character reader finished, one per printed raster line; false
-    // when none waits.
-    bool TakeTranscriptLine(TranscriptLine& /*line*/) { return false; }
-
     // CaptureTimer's pump.
     void CaptureTick() { capture_.CaptureTick(); }
     // AnalysisTimer's tick: the input is watched, its losses said, and a block analysed.
     ReceivedBlocks AnalysisTick();
+
+    // The next line the character reader finished, one per line the raster printed, in
+    // order; false when there is none.
+    bool TakeTranscriptLine(TranscriptLine& line) { return reader_.TakeLine(line); }
 
     const ReceiveSettings& Settings() const { return settings_; }
     const Bitmap& RasterImage() const { return raster_.Image(); }
@@ -134,6 +135,7 @@ public:
     HellRaster& Raster() { return raster_; }
     const HellRaster& Raster() const { return raster_; }
     Spectrum& SpectrumData() { return spectrum_; }
+    CharacterReader& Reader() { return reader_; }
 
 private:
     // A dead or lost input is said, closed, and opened again with back-off.
@@ -150,6 +152,7 @@ private:
     CapturePipeline capture_;
     Waterfall waterfall_;
     HellRaster raster_;
+    CharacterReader reader_;
     SpectrumAnalyser analyser_;
     int sensitivity_;
     int threshold_;

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "tx/HellFont.h"
+#include "base/HellFont.h"
 
 namespace sky {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "support/RasterBands.h"
-#include "tx/HellFont.h"
+#include "base/HellFont.h"
 
 namespace sky::hellread {
 

@@ -19,6 +19,7 @@
 #include "platform/sim/VirtualClock.h"
 #include "station/HeardCall.h"
 #include "station/RecordKeeper.h"
+#include "station/RigDial.h"
 #include "station/TranscriptKeeper.h"
 #include "support/ConfigDir.h"
 
@@ -159,8 +160,13 @@ TEST(TranscriptKeeper, ASavedRasterCarriesTheLinesItCoversAsTheDayFileHasThem) {
     std::string callsign = "PA3ABC";
     TranscriptKeeper transcript{rig.messages, rig.wallClock, dir.path(), callsign};
     SimRasterWriter writer;
-    RecordKeeper keeper{RecordDevices{&writer, nullptr, dir.path()}, rig.receiver(), rig.notices(),
-                        rig.wallClock, callsign};
+    RigDial dial{nullptr, rig.notices()};  // no CAT
+    RecordKeeper keeper{RecordDevices{&writer, nullptr, dir.path()},
+                        rig.receiver(),
+                        rig.notices(),
+                        rig.wallClock,
+                        callsign,
+                        dial};
     keeper.SetTranscript(&transcript);
     // A line read before the raster's first line began is not in its picture.
     transcript.Take(Read("BEFORE THE PICTURE"));

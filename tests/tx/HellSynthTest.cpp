@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/SignalTables.h"
-#include "tx/HellFont.h"
+#include "base/HellFont.h"
 #include "tx/HellSynth.h"
 
 namespace sky {

@@ -16,12 +16,14 @@
 #include "base/Constants.h"
 #include "harness/SimReceiver.h"
 #include "platform/qt/PngFile.h"
+#include "rx/WatchedCalls.h"
 #include "station/RasterStamp.h"
 #include "station/RecordKeeper.h"
 #include "station/RecordingLead.h"
 #include "tools/common/DisplayOptions.h"
 #include "tools/common/Options.h"
 #include "tools/common/RecordingStream.h"
+#include "tools/common/TranscriptPrinter.h"
 #include "tools/skyprint-wav/Commands.h"
 #include "tools/skyprint-wav/StreamSource.h"
 
@@ -34,8 +36,9 @@ constexpr const char* kName = "skyprint-wav decode";
 constexpr const char* kUsage =
     "usage: skyprint-wav decode [--settings-from R0.png] [--speed S] [--freq F]\n"
     "                    [--window W] [--sens P] [--threshold P]\n"
-    "                    [--enhanced | --standard] IN --raster R.png\n"
-    "                    [--waterfall W.png] [--spectrum S.txt]\n";
+    "                    [--enhanced | --standard] IN [--raster R.png]\n"
+    "                    [--waterfall W.png] [--spectrum S.txt]\n"
+    "                    [--text] [--watch CALL[,CALL...]]\n";
 
 int UsageError(const std::string& message) {
     std::fprintf(stderr, "%s: %s\n%s(skyprint-wav decode --help tells more)\n", kName,
@@ -194,14 +197,25 @@ void DecodeHelp() {
         "  --raster    the Hell raster as a PNG, with the recording's start and end\n"
         "              (UTC, when the recording carries its start) and the settings\n"
         "  --waterfall the waterfall as a PNG\n"
-        "  --spectrum  one line per analysis frame: the 600 spectrum values\n",
+        "  --spectrum  one line per analysis frame: the 600 spectrum values\n"
+        "  --text      the transcript on stdout, one line per printed line of the\n"
+        "              raster: TIME<TAB>TEXT<TAB>CONFIDENCE; TIME in UTC when the\n"
+        "              recording carries its start, else seconds from its start; a\n"
+        "              character the reader is not sure of is printed as \xC2\xB7;\n"
+        "              CONFIDENCE is the least of the line's characters' (0 to 1)\n"
+        "  --watch     calls or words to watch for (with --text): a line\n"
+        "              ALERT<TAB>TIME<TAB>CALL for each one read with confidence as a\n"
+        "              whole word\n"
+        "  (one of --raster and --text is needed)\n",
         stdout);
 }
 
 int RunDecode(int argc, char** argv) {
     std::set<std::string> valued = DisplayOptionNames();
-    valued.insert({"raster", "waterfall", "spectrum", "settings-from"});
-    Options o(argc, argv, 1, valued, DisplayFlagNames());
+    valued.insert({"raster", "waterfall", "spectrum", "settings-from", "watch"});
+    std::set<std::string> flags = DisplayFlagNames();
+    flags.insert("text");
+    Options o(argc, argv, 1, valued, flags);
     if (!o.ok()) return UsageError(o.error());
     DisplayOptions display;
     const std::string bad = ParseDisplayOptions(o, display);
@@ -210,11 +224,16 @@ int RunDecode(int argc, char** argv) {
         return UsageError(o.Positional().empty() ? "no input recording given"
                                                  : "more than one input recording given");
     const std::string in = o.Positional()[0];
-    if (!o.Has("raster") || o.Get("raster").empty()) return UsageError("--raster R.png is needed");
+    const bool text = o.Has("text");
+    if (!text && !o.Has("raster")) return UsageError("--raster R.png or --text is needed");
+    if (o.Has("raster") && o.Get("raster").empty()) return UsageError("--raster needs a file name");
+    if (o.Has("watch") && !text) return UsageError("--watch needs --text");
+    const std::vector<std::string> watched = ParseWatchList(o.Get("watch"));
+    if (o.Has("watch") && watched.empty()) return UsageError("--watch needs a call");
     if (o.Has("settings-from") && o.Get("settings-from").empty())
         return UsageError("--settings-from needs a file name");
-    std::vector<std::string> paths{o.Get("raster")};
-    for (const char* name : {"waterfall", "spectrum"}) {
+    std::vector<std::string> paths;
+    for (const char* name : {"raster", "waterfall", "spectrum"}) {
         if (!o.Has(name)) continue;
         if (o.Get(name).empty()) return UsageError(std::string("--") + name + " needs a file name");
         paths.push_back(o.Get(name));
@@ -279,6 +298,13 @@ int RunDecode(int argc, char** argv) {
         receiver.SetFrameObserver(&SpectrumWriter::OnFrame, &writer);
     }
 
+    TranscriptPrinter printer(stdout, recorded, watched);
+    const auto printLines = [&] {
+        TranscriptLine line;
+        while (receiver.TakeTranscriptLine(line))
+            if (text) printer.Print(line);
+    };
+
     // Every sample captured (the last block padded with silence by the source) and
     // every captured block analysed. Small steps stop the run right after the tick
     // that analyses the last block, before a block of padding follows it.
@@ -302,11 +328,17 @@ int RunDecode(int argc, char** argv) {
             }
             rig.clock.AdvanceMs(10);
             progress.Update(receiver.BlocksProcessed());
+            printLines();
         }
     }
     std::signal(SIGINT, previousInt);
     std::signal(SIGTERM, previousTerm);
     receiver.SetFrameObserver(nullptr, nullptr);
+    // The line the raster was printing when the recording ended.
+    if (!gInterrupted) {
+        receiver.Reader().EndLine();
+        printLines();
+    }
     if (gInterrupted) {
         if (writer.file) std::fclose(writer.file);
         std::fprintf(stderr, "%s: interrupted; nothing written\n", kName);
@@ -326,7 +358,7 @@ int RunDecode(int argc, char** argv) {
                     std::chrono::round<std::chrono::seconds>(
                         std::chrono::duration<double>(double(source.Delivered()) / kSampleRate));
     }
-    if (error.empty() &&
+    if (error.empty() && o.Has("raster") &&
         !WritePng(o.Get("raster") + ".decoding", receiver.RasterImage(), ToFields(stamp)).empty())
         error = "cannot write " + o.Get("raster");
     if (error.empty() && o.Has("waterfall") &&

@@ -8,11 +8,13 @@
 
 #include "base/Constants.h"
 #include "platform/qt/PngFile.h"
+#include "rx/WatchedCalls.h"
 #include "station/RasterStamp.h"
 #include "tools/common/AudioFiles.h"
 #include "tools/common/DisplayOptions.h"
 #include "tools/common/LiveForm.h"
 #include "tools/common/Options.h"
+#include "tools/common/TranscriptPrinter.h"
 #include "tools/skyprint-wav/Commands.h"
 
 namespace sky {
@@ -20,10 +22,10 @@ namespace sky {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: skyprint-wav receive --seconds N --raster R.png [--waterfall W.png]\n"
+    "usage: skyprint-wav receive --seconds N [--raster R.png] [--waterfall W.png]\n"
     "                [--record REC.wav] [--speed S] [--freq F] [--window W]\n"
     "                [--sens P] [--threshold P] [--enhanced | --standard]\n"
-    "                [--input-device NAME]\n";
+    "                [--input-device NAME] [--text] [--watch CALL[,CALL...]]\n";
 
 int UsageError(const std::string& why) {
     std::fprintf(stderr, "skyprint-wav receive: %s\n%s", why.c_str(), kUsage);
@@ -40,9 +42,17 @@ void ReceiveHelp() {
          OptionLine("--seconds", "how long to receive: more than 0, at most 86400") +
          OptionLine("--raster",
                     "the Hell raster as a PNG, with when receiving began and ended "
-                    "(UTC) and the settings (required)") +
+                    "(UTC) and the settings (this or --text is required)") +
          OptionLine("--waterfall", "the waterfall as a PNG") +
          OptionLine("--record", "the recording itself as a WAV, its start in the date field") +
+         OptionLine("--text",
+                    "the transcript on stdout as it is read, one line per printed line of "
+                    "the raster: UTC<TAB>TEXT<TAB>CONFIDENCE, a character the reader is not "
+                    "sure of printed as \xC2\xB7, CONFIDENCE the least of the line's "
+                    "characters' (0 to 1)") +
+         OptionLine("--watch",
+                    "calls or words to watch for (with --text): a line ALERT<TAB>UTC<TAB>CALL "
+                    "for each one read with confidence as a whole word") +
          OptionLine("--input-device",
                     "the sound input by a name the devices command lists; a name that is not "
                     "there gets a warning and the default is used") +
@@ -53,12 +63,18 @@ void ReceiveHelp() {
 
 int RunReceive(int argc, char** argv) {
     std::set<std::string> valued = DisplayOptionNames();
-    valued.insert({"seconds", "raster", "waterfall", "record", "input-device"});
-    Options options(argc, argv, 1, valued, DisplayFlagNames());
+    valued.insert({"seconds", "raster", "waterfall", "record", "input-device", "watch"});
+    std::set<std::string> flags = DisplayFlagNames();
+    flags.insert("text");
+    Options options(argc, argv, 1, valued, flags);
     if (!options.ok()) return UsageError(options.error());
     if (!options.Positional().empty()) return UsageError("unexpected " + options.Positional()[0]);
     if (!options.Has("seconds")) return UsageError("--seconds is required");
-    if (!options.Has("raster")) return UsageError("--raster is required");
+    const bool text = options.Has("text");
+    if (!options.Has("raster") && !text) return UsageError("--raster or --text is required");
+    if (options.Has("watch") && !text) return UsageError("--watch needs --text");
+    const std::vector<std::string> watched = ParseWatchList(options.Get("watch"));
+    if (options.Has("watch") && watched.empty()) return UsageError("--watch needs a call");
     const auto seconds = options.Number("seconds", 0.0, 0.0, 86400.0);
     if (!seconds) return UsageError(options.error());
     if (*seconds <= 0.0) return UsageError("--seconds must be more than 0");
@@ -100,8 +116,15 @@ int RunReceive(int argc, char** argv) {
     stamp.start = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
     const auto end = form.clock.Now() + std::chrono::duration_cast<RealTimeClock::Clock::duration>(
                                             std::chrono::duration<double>(*seconds));
+    TranscriptPrinter printer(stdout, stamp.start, watched);
+    const auto printLines = [&] {
+        TranscriptLine line;
+        while (station.Receiving().TakeTranscriptLine(line))
+            if (text) printer.Print(line);
+    };
     form.clock.RunUntil([&] {
         copyNew();
+        printLines();
         return form.clock.Now() >= end;
     });
     // Let the analysis catch up with what was captured (a tick per block).
@@ -110,11 +133,16 @@ int RunReceive(int argc, char** argv) {
         return station.BlocksProcessed() == station.BlocksCaptured() || form.clock.Now() >= settle;
     });
     copyNew();
+    // The line the raster was printing when receiving ended.
+    station.Receiving().Reader().EndLine();
+    printLines();
     stamp.end = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
     const CaptureLosses losses = station.InputLosses();
     station.Shutdown();
 
-    std::string error = WritePng(options.Get("raster"), station.RasterImage(), ToFields(stamp));
+    std::string error;
+    if (options.Has("raster"))
+        error = WritePng(options.Get("raster"), station.RasterImage(), ToFields(stamp));
     if (error.empty() && options.Has("waterfall"))
         error = WritePng(options.Get("waterfall"), station.WaterfallImage());
     if (error.empty() && keep)

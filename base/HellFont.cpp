@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tx/HellFont.h"
+#include "base/HellFont.h"
 
 namespace sky {
 

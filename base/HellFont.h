@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Hell glyph table: codes 0x21..0x7E, columns sent first to last, bit r-1 = row r.
+// In base/ because the transmitter draws with it and the character reader reads by it.
 #include <array>
 #include <cstdint>
 

@@ -1,0 +1,374 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "rx/CharacterReader.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/Constants.h"
+
+namespace sky {
+
+namespace {
+
+constexpr float kNever = -1e30f;
+// The first reading of a line assumes a signal this strong (noise units): weak enough
+// that a faint signal's glyphs are found, and a strong one is read right all the same.
+constexpr float kFirstGuess = 6.0f;
+// Ink enough for the strength a reading found to be believed: about three inked columns.
+constexpr float kMinInk = 30.0f;
+constexpr float kI0Step = 1.0f / 16.0f;
+// The strongest signal the likelihoods assume, in noise units (power per frame).
+constexpr float kStrongest = 20.0f;
+// A signal this much above the noise (power) reads as well as it can: 30 dB.
+constexpr float kDynamicRange = 1000.0f;
+// The tracker of the readings' lower part: the share below it, its step in logs, and where
+// it settles for noise alone (the quantile of an exponential of mean 1).
+constexpr float kLowQuantile = 0.3f;
+constexpr float kLowStep = 0.05f;
+const float kLowOfNoise = -std::log(1.0f - kLowQuantile);
+// The peak decays over about twenty glyph columns.
+constexpr float kPeakDecay = 1.0f - 1.0f / 560.0f;
+
+double LogSumExp(double a, double b) {
+    if (a < b) std::swap(a, b);
+    if (b <= -1e29) return a;
+    return a + std::log1p(std::exp(b - a));
+}
+
+}  // namespace
+
+CharacterReader::CharacterReader() : CharacterReader(Parameters{}) {}
+
+CharacterReader::CharacterReader(const Parameters& parameters) : p_(parameters) {
+    // log I0 by its series, in doubles: exact enough up to the table's end.
+    for (size_t i = 0; i < logI0_.size(); ++i) {
+        const double z = static_cast<double>(i) * kI0Step;
+        double term = 1.0, sum = 1.0;
+        for (int k = 1; k < 400; ++k) {
+            term *= (z / 2) * (z / 2) / (static_cast<double>(k) * k);
+            sum += term;
+            if (term < sum * 1e-17) break;
+        }
+        logI0_[i] = static_cast<float>(std::log(sum));
+    }
+    const size_t columns = kMaxColumns + 1;
+    starts_.resize(columns);
+    llr_.resize(columns * static_cast<size_t>(templates_.ColumnCount()));
+    segment_.resize(columns * templates_.Units().size());
+    alpha_.resize(columns);
+    beta_.resize(columns);
+    best_.resize(columns);
+    bestUnit_.resize(columns);
+    pathUnit_.resize(columns);
+    pathPosterior_.resize(columns);
+    cover_.resize(columns);
+    phaseBack_.resize(columns);
+    Reset(Speed::Cpm3);
+}
+
+void CharacterReader::Reset(Speed speed) {
+    speedSeconds_ = Seconds();
+    speedFrame_ = frames_;
+    frameSeconds_ = 2.0 * ProfileFor(speed).hop / kSampleRate;
+    tracker_.Reset();
+    peak_ = 0.0f;
+    logLow_ = std::log(kLowOfNoise);
+    regionStart_ = frames_;
+    lineStart_ = frames_;
+}
+
+double CharacterReader::TimeOf(int64_t frame) const {
+    // A frame reads the analysis window that ends with it: its middle lies four frames back.
+    const double t = speedSeconds_ + static_cast<double>(frame - speedFrame_ - 3) * frameSeconds_;
+    return frame == speedFrame_ ? speedSeconds_ : std::max(speedSeconds_, t);
+}
+
+double CharacterReader::Seconds() const {
+    return TimeOf(frames_);
+}
+
+void CharacterReader::Frame(const std::array<ComplexF, Spectrum::kColumns>& bins, int painted0,
+                            int painted1, int first, int last) {
+    if (trackerStale_) tracker_.Reset();
+    trackerStale_ = false;
+    tracker_.Level(bins, painted0, painted1, first, last);
+    Reading(tracker_.TrackedReading());
+}
+
+void CharacterReader::Frame(const EnhancedRaster& shared) {
+    trackerStale_ = true;
+    Reading(shared.TrackedReading());
+}
+
+void CharacterReader::Reading(float power) {
+    if (!std::isfinite(power) || power < 0.0f) power = 0.0f;
+    // Without noise (a clean recording, digital silence between sends) the reading's noise
+    // floor means nothing and the window's leakage would read as strokes. A slow tracker
+    // of the readings' lower third tells: noise keeps it near 1, and where it has sunk far
+    // below, what lies kDynamicRange below a slowly decaying peak counts as noise.
+    peak_ = std::max(power, peak_ * kPeakDecay);
+    if (power > 0.0f) {
+        const float lp = std::log(power);
+        logLow_ += lp > logLow_ ? kLowStep * kLowQuantile : -kLowStep * (1.0f - kLowQuantile);
+    }
+    const float noise = std::min(1.0f, std::exp(logLow_) / kLowOfNoise);
+    power /= std::max({noise, peak_ / kDynamicRange, 1e-30f});
+    ring_[static_cast<size_t>(frames_ & (kRing - 1))] = power;
+    ++frames_;
+    // Read on regardless when no line ends come: the ring must not lap what is unread.
+    if (frames_ - regionStart_ >= int64_t{kMaxColumns} * kFramesPerColumn + kPhaseHigh + 28)
+        EndLine();
+}
+
+float CharacterReader::LogI0(float z) const {
+    const float at = z / kI0Step;
+    if (at >= static_cast<float>(logI0_.size() - 1))
+        return z - 0.5f * std::log(6.2831853f * z) + 1.0f / (8.0f * z);
+    const auto i = static_cast<size_t>(at);
+    const float frac = at - static_cast<float>(i);
+    return logI0_[i] + (logI0_[i + 1] - logI0_[i]) * frac;
+}
+
+int CharacterReader::CutColumns(int64_t end) {
+    const int64_t a = regionStart_;
+    if (end - a < kPhaseHigh + kFramesPerColumn) return 0;
+    const int columns = static_cast<int>(std::min<int64_t>(
+        kMaxColumns, (end - a - kPhaseHigh - kFramesPerColumn) / kFramesPerColumn + 1));
+    const auto& profile = templates_.PhaseProfile();
+    float spread = 0.0f;
+    for (float w : profile) spread += w * w;
+    const float stepCost = p_.phaseStepCost * std::sqrt(spread * p_.frameCorrelation);
+
+    std::array<float, kPhases> score{}, next{};
+    auto columnScore = [&](int k, int u) {
+        const int64_t s = a + int64_t{k} * kFramesPerColumn + u;
+        float v = 0.0f;
+        for (int f = 0; f < kFramesPerColumn; ++f) v += At(s + f) * profile[static_cast<size_t>(f)];
+        return v;
+    };
+    for (int i = 0; i < kPhases; ++i) {
+        const int u = i + kPhaseLow;
+        score[static_cast<size_t>(i)] = u >= 0 && u < kFramesPerColumn ? columnScore(0, u) : kNever;
+    }
+    for (int k = 1; k < columns; ++k) {
+        for (int i = 0; i < kPhases; ++i) {
+            int8_t from = 0;
+            float best = score[static_cast<size_t>(i)];
+            for (int d : {-1, 1}) {
+                const int j = i + d;
+                if (j < 0 || j >= kPhases) continue;
+                const float v = score[static_cast<size_t>(j)] - stepCost;
+                if (v > best) {
+                    best = v;
+                    from = static_cast<int8_t>(d);
+                }
+            }
+            phaseBack_[static_cast<size_t>(k)][static_cast<size_t>(i)] = from;
+            next[static_cast<size_t>(i)] =
+                best <= kNever ? kNever : best + columnScore(k, i + kPhaseLow);
+        }
+        score = next;
+    }
+    int i = static_cast<int>(std::max_element(score.begin(), score.end()) - score.begin());
+    for (int k = columns - 1; k >= 0; --k) {
+        starts_[static_cast<size_t>(k)] = a + int64_t{k} * kFramesPerColumn + i + kPhaseLow;
+        if (k > 0) i += phaseBack_[static_cast<size_t>(k)][static_cast<size_t>(i)];
+    }
+    starts_[static_cast<size_t>(columns)] =
+        starts_[static_cast<size_t>(columns - 1)] + kFramesPerColumn;
+    return columns;
+}
+
+void CharacterReader::ScoreColumns(int columns, float signal) {
+    const int count = templates_.ColumnCount();
+    const float weight = 1.0f / p_.frameCorrelation;
+    // A strong signal is read as if it were only kStrongest above the noise: the templates
+    // are near the keying as the window smears it, not exact, and at a high SNR their
+    // small misses would outweigh everything else.
+    const float scale = signal > kStrongest ? kStrongest / signal : 1.0f;
+    signal *= scale;
+    for (int k = 0; k < columns; ++k) {
+        const int64_t s = starts_[static_cast<size_t>(k)];
+        std::array<float, kFramesPerColumn> x{};
+        for (int f = 0; f < kFramesPerColumn; ++f) x[static_cast<size_t>(f)] = At(s + f) * scale;
+        float* row = llr_.data() + static_cast<size_t>(k) * static_cast<size_t>(count);
+        for (int c = 0; c < count; ++c) {
+            const auto& e = templates_.Envelope(c);
+            float sum = 0.0f;
+            for (int f = 0; f < kFramesPerColumn; ++f) {
+                const float m = signal * e[static_cast<size_t>(f)];
+                if (m <= 0.0f) continue;
+                sum += LogI0(2.0f * std::sqrt(x[static_cast<size_t>(f)] * m)) - m;
+            }
+            row[c] = sum * weight;
+        }
+    }
+}
+
+int CharacterReader::ReadUnits(int columns) {
+    const auto& units = templates_.Units();
+    const int nu = static_cast<int>(units.size());
+    const int count = templates_.ColumnCount();
+    // Each unit's log-likelihood starting at each column, cut short at the line's end.
+    for (int k = 0; k < columns; ++k)
+        for (int u = 0; u < nu; ++u) {
+            const auto& unit = units[static_cast<size_t>(u)];
+            float v = unit.logPrior;
+            const int span = std::min(unit.width, columns - k);
+            for (int j = 0; j < span; ++j)
+                v += llr_[static_cast<size_t>(k + j) * static_cast<size_t>(count) +
+                          static_cast<size_t>(unit.columns[static_cast<size_t>(j)])];
+            segment_[static_cast<size_t>(k) * static_cast<size_t>(nu) + static_cast<size_t>(u)] = v;
+        }
+    auto seg = [&](int k, int u) {
+        return segment_[static_cast<size_t>(k) * static_cast<size_t>(nu) + static_cast<size_t>(u)];
+    };
+    auto width = [&](int u) { return units[static_cast<size_t>(u)].width; };
+
+    // Forward: every complete cut of the first k columns; and the best one.
+    alpha_[0] = 0.0;
+    best_[0] = 0.0f;
+    for (int k = 1; k <= columns; ++k) {
+        double a = kNever;
+        float b = kNever;
+        int16_t bu = -1;
+        for (int u = 0; u < nu; ++u) {
+            const int w = width(u);
+            if (w > k) continue;
+            const float v = seg(k - w, u);
+            a = LogSumExp(a, alpha_[static_cast<size_t>(k - w)] + v);
+            if (best_[static_cast<size_t>(k - w)] + v > b) {
+                b = best_[static_cast<size_t>(k - w)] + v;
+                bu = static_cast<int16_t>(u);
+            }
+        }
+        alpha_[static_cast<size_t>(k)] = a;
+        best_[static_cast<size_t>(k)] = b;
+        bestUnit_[static_cast<size_t>(k)] = bu;
+    }
+    // Backward, a unit running past the end counting for the columns it has.
+    beta_[static_cast<size_t>(columns)] = 0.0;
+    for (int k = columns - 1; k >= 0; --k) {
+        double b = kNever;
+        for (int u = 0; u < nu; ++u) {
+            const int w = width(u);
+            b = LogSumExp(b,
+                          seg(k, u) + (k + w <= columns ? beta_[static_cast<size_t>(k + w)] : 0.0));
+        }
+        beta_[static_cast<size_t>(k)] = b;
+    }
+    const double total = beta_[0];
+
+    // The best cut ends complete at the end, or with a unit running past it.
+    int end = columns;
+    float endScore = best_[static_cast<size_t>(columns)];
+    for (int k = std::max(0, columns - GlyphTemplates::kMaxWidth); k < columns; ++k)
+        for (int u = 0; u < nu; ++u)
+            if (k + width(u) > columns && best_[static_cast<size_t>(k)] + seg(k, u) > endScore) {
+                endScore = best_[static_cast<size_t>(k)] + seg(k, u);
+                end = k;
+            }
+    std::fill(pathUnit_.begin(), pathUnit_.begin() + columns + 1, int16_t{-1});
+    for (int k = end; k > 0;) {
+        const int u = bestUnit_[static_cast<size_t>(k)];
+        const int start = k - width(u);
+        pathUnit_[static_cast<size_t>(start)] = static_cast<int16_t>(u);
+        pathPosterior_[static_cast<size_t>(start)] =
+            static_cast<float>(std::exp(alpha_[static_cast<size_t>(start)] + seg(start, u) +
+                                        beta_[static_cast<size_t>(k)] - total));
+        k = start;
+    }
+    // How likely each column lies inside a glyph, over all cuts: a run of blank columns
+    // can be cut into spaces and lone blanks in many ways, and a space is as sure as its
+    // columns are blank, however they are cut.
+    std::fill(cover_.begin(), cover_.begin() + columns + 1, 0.0f);
+    for (int k = 0; k < columns; ++k)
+        for (int u = 0; u < nu; ++u) {
+            const auto& unit = units[static_cast<size_t>(u)];
+            if (unit.ch == ' ' || unit.ch == GlyphTemplates::kBlank) continue;
+            const int w = unit.width;
+            const double after = k + w <= columns ? beta_[static_cast<size_t>(k + w)] : 0.0;
+            const auto p = static_cast<float>(
+                std::exp(alpha_[static_cast<size_t>(k)] + seg(k, u) + after - total));
+            cover_[static_cast<size_t>(k)] += p;
+            cover_[static_cast<size_t>(std::min(columns, k + w))] -= p;
+        }
+    for (int k = 1; k <= columns; ++k)
+        cover_[static_cast<size_t>(k)] += cover_[static_cast<size_t>(k - 1)];
+    for (int k = 0; k < end;) {
+        const int u = pathUnit_[static_cast<size_t>(k)];
+        const auto& unit = units[static_cast<size_t>(u)];
+        if (unit.ch == ' ') {
+            float inside = 0.0f;
+            for (int j = 0; j < unit.width; ++j)
+                inside = std::max(inside, cover_[static_cast<size_t>(k + j)]);
+            pathPosterior_[static_cast<size_t>(k)] = 1.0f - inside;
+        }
+        k += unit.width;
+    }
+    return end;
+}
+
+float CharacterReader::SignalFromPath(int columns) const {
+    const auto& units = templates_.Units();
+    double num = 0.0, den = 0.0;
+    for (int k = 0; k < columns;) {
+        const int u = pathUnit_[static_cast<size_t>(k)];
+        if (u < 0) break;
+        const auto& unit = units[static_cast<size_t>(u)];
+        for (int j = 0; j < unit.width; ++j) {
+            const auto& e = templates_.Envelope(unit.columns[static_cast<size_t>(j)]);
+            const int64_t s = starts_[static_cast<size_t>(k + j)];
+            for (int f = 0; f < kFramesPerColumn; ++f) {
+                const double ef = e[static_cast<size_t>(f)];
+                num += (At(s + f) - 1.0) * ef;
+                den += ef * ef;
+            }
+        }
+        k += unit.width;
+    }
+    if (den < kMinInk) return kFirstGuess;
+    return std::clamp(static_cast<float>(num / den), p_.minSignal, 1e6f);
+}
+
+void CharacterReader::EndLine() {
+    TranscriptLine line;
+    line.startSeconds = TimeOf(lineStart_);
+    const int columns = CutColumns(frames_);
+    if (columns > 0) {
+        ScoreColumns(columns, kFirstGuess);
+        int end = ReadUnits(columns);
+        signal_ = SignalFromPath(end);
+        ScoreColumns(columns, signal_);
+        end = ReadUnits(columns);
+        const auto& units = templates_.Units();
+        for (int k = 0; k < end;) {
+            const int u = pathUnit_[static_cast<size_t>(k)];
+            const auto& unit = units[static_cast<size_t>(u)];
+            if (unit.ch != GlyphTemplates::kBlank) {
+                const float confidence = std::min(1.0f, pathPosterior_[static_cast<size_t>(k)]);
+                line.Add({unit.ch, confidence, confidence >= p_.confidenceLine});
+            }
+            k += unit.width;
+        }
+        regionStart_ = starts_[static_cast<size_t>(end)];
+    }
+    line.ageSeconds = Seconds() - line.startSeconds;
+    lineStart_ = frames_;
+    if (queued_ == kQueue) {  // nobody takes them: the oldest goes
+        queueHead_ = (queueHead_ + 1) % kQueue;
+        --queued_;
+    }
+    queue_[static_cast<size_t>((queueHead_ + queued_) % kQueue)] = line;
+    ++queued_;
+}
+
+bool CharacterReader::TakeLine(TranscriptLine& line) {
+    if (queued_ == 0) return false;
+    line = queue_[static_cast<size_t>(queueHead_)];
+    queueHead_ = (queueHead_ + 1) % kQueue;
+    --queued_;
+    return true;
+}
+
+}  // namespace sky

@@ -1,0 +1,131 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Reads the received Hell as text, a printed line at a time, with how sure it is of each
+// character. The raster stays as it is: this only reads the analysis beside it.
+//
+// Per analysis frame it takes the power at the tone, in units of the noise there, from
+// a tracker of its own (the enhanced reading's noise floors and tone tracking, over the
+// whole band as the raster's enhanced reading has them: a strong tone's keying spreads
+// over too many columns of a narrow one), so that it follows the tone as Doppler moves it
+// whichever way the raster
+// prints). At the end of each printed line it reads what came since the last character it
+// handed over:
+//  1. Where columns begin (the vertical phase): a column holds 28 frames, but the sender's
+//     sound card does not run at exactly ours, so the boundary creeps by a frame every few
+//     thousand. Each column's frames are weighed against the average inked column at
+//     every start in reach, and the best chain of starts that moves at most a frame from
+//     one column to the next is taken: a whole line of columns agrees on the phase, and
+//     follows the creep.
+//  2. How strong the signal is: read once with the last line's strength, then again with
+//     the strength the first reading's ink frames show.
+//  3. Which characters: every column gets the likelihood ratio of each glyph column of
+//     the font against noise (the reading of a tone under noise is noncentral chi-square
+//     with two degrees of freedom, its frames overlapping so that about one in
+//     `frameCorrelation` counts); the line is cut into glyphs, spaces and lone blank
+//     columns, every cut weighed with its prior, and each character's confidence is the
+//     share of the likelihood of all cuts that puts that character in that place. Below
+//     `confidenceLine` it is uncertain, printed as a placeholder.
+// A character that runs past the end of the line waits for the next one.
+//
+// Fixed storage only: nothing is allocated after construction.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "base/SpeedProfile.h"
+#include "rx/EnhancedRaster.h"
+#include "rx/GlyphTemplates.h"
+#include "rx/Spectrum.h"
+#include "rx/TranscriptLine.h"
+
+namespace sky {
+
+class CharacterReader {
+public:
+    struct Parameters {
+        float confidenceLine = 0.97f;   // posterior a character must reach to count as read
+        float frameCorrelation = 4.5f;  // frames that carry one frame's worth of evidence
+        float minSignal = 2.0f;         // the weakest key-down power it reads for, in noise units
+        float phaseStepCost = 4.0f;     // score a column's phase pays to move a frame
+    };
+    // Columns one reading covers at most; a line longer than this is read in pieces.
+    static constexpr int kMaxColumns = 300;
+    static constexpr int kFramesPerColumn = GlyphTemplates::kFramesPerColumn;
+
+    CharacterReader();
+    explicit CharacterReader(const Parameters& parameters);
+
+    // Another speed: what was not read yet is dropped and the tracking starts over; the
+    // time goes on.
+    void Reset(Speed speed);
+    // One analysis frame: the complex bins, the columns the speed paints and the
+    // operator's window (as EnhancedRaster::Level takes them).
+    void Frame(const std::array<ComplexF, Spectrum::kColumns>& bins, int painted0, int painted1,
+               int first, int last);
+    // One analysis frame whose enhanced reading the raster made already, over the same
+    // columns: its track is read instead of tracking twice.
+    void Frame(const EnhancedRaster& shared);
+    // One frame's reading given directly, in noise units: for a caller that tracks the tone.
+    void Reading(float power);
+    // The printed line ends here: what it holds is read and queued.
+    void EndLine();
+    // The oldest line read and not yet taken; false when there is none.
+    bool TakeLine(TranscriptLine& line);
+
+    // Input seconds at the newest frame.
+    double Seconds() const;
+    // The key-down power the last reading found, in noise units.
+    float SignalPower() const { return signal_; }
+    const GlyphTemplates& Templates() const { return templates_; }
+
+private:
+    static constexpr int kRing = 1 << 14;
+    static constexpr int kPhaseLow = -14;  // column starts in reach, frames from the nominal
+    static constexpr int kPhaseHigh = 41;
+    static constexpr int kPhases = kPhaseHigh - kPhaseLow + 1;
+    static constexpr int kQueue = 4;
+
+    float At(int64_t frame) const { return ring_[static_cast<size_t>(frame & (kRing - 1))]; }
+    double TimeOf(int64_t frame) const;
+    // The column starts of [regionStart_, end): returns how many columns were cut.
+    int CutColumns(int64_t end);
+    void ScoreColumns(int columns, float signal);
+    // The best cut into units (`path`), each character's posterior; returns the columns
+    // its complete units cover.
+    int ReadUnits(int columns);
+    float SignalFromPath(int columns) const;
+    float LogI0(float z) const;
+
+    Parameters p_;
+    GlyphTemplates templates_;
+    EnhancedRaster tracker_;
+    bool trackerStale_ = false;  // frames went by without it: it starts over
+    std::array<float, kRing> ring_{};
+    int64_t frames_ = 0;       // frames since the start
+    int64_t regionStart_ = 0;  // first frame of the first column not yet read
+    int64_t lineStart_ = 0;    // first frame of the printed line
+    int64_t speedFrame_ = 0;   // the frame the speed last changed at
+    double speedSeconds_ = 0.0;
+    double frameSeconds_ = 0.0;
+    float signal_ = 0.0f;
+    float peak_ = 0.0f;  // of the readings, decaying
+    float logLow_ = 0.0f;
+
+    std::array<float, 1025> logI0_{};
+    std::vector<int64_t> starts_;       // column starts, kMaxColumns + 1
+    std::vector<float> llr_;            // columns x column templates
+    std::vector<float> segment_;        // columns x units: log-likelihood of a unit there
+    std::vector<double> alpha_, beta_;  // columns + 1
+    std::vector<float> best_;           // columns + 1: the best cut's score up to a column
+    std::vector<int16_t> bestUnit_;     // the unit ending there on the best cut
+    std::vector<int16_t> pathUnit_;     // the best cut, unit per starting column (-1: none)
+    std::vector<float> pathPosterior_;
+    std::vector<float> cover_;  // columns + 1: how likely each lies inside a glyph
+    std::vector<std::array<int8_t, kPhases>> phaseBack_;
+
+    std::array<TranscriptLine, kQueue> queue_{};
+    int queued_ = 0;
+    int queueHead_ = 0;
+};
+
+}  // namespace sky

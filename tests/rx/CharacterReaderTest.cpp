@@ -1,0 +1,198 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The character reader inside the receiver, on Hell keyed from the font: clean, in noise,
+// under Doppler drift and from a sender whose sound card runs fast or slow.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "base/Constants.h"
+#include "base/HellFont.h"
+#include "rx/RxTestSupport.h"
+
+namespace sky {
+namespace {
+
+using rxtest::FedReceiver;
+
+constexpr double kTone = 1000.0;
+
+struct Channel {
+    double snrDb = 30.0;    // in 2500 Hz, of the key-down tone
+    double driftHz = 0.0;   // the tone moves by this much from the message's start to its end
+    double clockPpm = 0.0;  // the sender's sample clock against ours
+    int leadColumns = 6;    // silence before the message, and after it
+};
+
+// The message as the transmitter keys it (a pixel of n/2 samples per row, a space four
+// blank columns), through `channel`, at 11025 Hz.
+std::vector<int16_t> KeyedMessage(const std::string& text, Speed speed, const Channel& channel,
+                                  uint32_t seed) {
+    const int pixel = ProfileFor(speed).pixelSamples;
+    std::vector<bool> pixels(static_cast<size_t>(channel.leadColumns * 14), false);
+    for (char ch : text) {
+        const HellGlyph* g = GlyphFor(static_cast<uint8_t>(ch));
+        if (g == nullptr) {
+            pixels.insert(pixels.end(), 4 * 14, false);
+            continue;
+        }
+        for (uint32_t j = 0; j < g->width; ++j)
+            for (int r = 1; r <= 14; ++r)
+                pixels.push_back((g->columns[j] & HellRowMask[static_cast<size_t>(r)]) != 0);
+    }
+    pixels.insert(pixels.end(), static_cast<size_t>(channel.leadColumns * 14), false);
+    const double senderRate = 1.0 + channel.clockPpm * 1e-6;
+    const auto samples =
+        static_cast<size_t>(static_cast<double>(pixels.size()) * pixel / senderRate);
+    const double seconds = static_cast<double>(samples) / kSampleRate;
+    const double amplitude = 1000.0;  // the noise of the weakest cases stays well inside 16 bits
+    const double noiseRms =
+        std::sqrt(amplitude * amplitude / 2.0 / std::pow(10.0, channel.snrDb / 10.0) *
+                  (kSampleRate / 2.0) / 2500.0);
+    std::mt19937 rng(seed);
+    std::normal_distribution<double> noise(0.0, noiseRms);
+    std::vector<int16_t> out(samples);
+    for (size_t i = 0; i < samples; ++i) {
+        const double t = static_cast<double>(i) / kSampleRate;
+        const auto at = static_cast<size_t>(static_cast<double>(i) * senderRate);
+        const bool on = pixels[std::min(at / static_cast<size_t>(pixel), pixels.size() - 1)];
+        const double rate = channel.driftHz / seconds;
+        const double phase =
+            2.0 * std::numbers::pi * (kTone * t + 0.5 * rate * t * t - 0.5 * channel.driftHz * t);
+        const double v = (on ? amplitude * std::sin(phase) : 0.0) + noise(rng);
+        out[i] = static_cast<int16_t>(std::clamp(v, -32767.0, 32767.0));
+    }
+    return out;
+}
+
+struct Read {
+    std::string text;   // the lines joined, runs of spaces as one, the ends trimmed
+    int sureWrong = 0;  // read with confidence, yet not what was sent at that place
+};
+
+Read ReadThrough(const std::string& text, Speed speed, const Channel& channel, uint32_t seed) {
+    const std::vector<int16_t> audio = KeyedMessage(text, speed, channel, seed);
+    FedReceiver s;
+    s.signal = [&](int64_t t) {
+        return t < static_cast<int64_t>(audio.size()) ? audio[static_cast<size_t>(t)] : int16_t{0};
+    };
+    s.Start(ItemOf(speed));
+    s.receiver().Tune(static_cast<float>(kTone));
+    const auto blocks = static_cast<uint32_t>(audio.size() / CapturePipeline::kBlockSamples + 1);
+    EXPECT_TRUE(s.RunUntil([&] { return s.analyser().BlocksProcessed() >= blocks; }, 600000));
+    s.receiver().Reader().EndLine();
+    std::string raw;
+    std::vector<ReadCharacter> chars;
+    TranscriptLine line;
+    while (s.receiver().TakeTranscriptLine(line))
+        for (int i = 0; i < line.count; ++i)
+            chars.push_back(line.characters[static_cast<size_t>(i)]);
+    // Runs of certain spaces taken as one (the silence around the message reads as
+    // spaces), those at the ends dropped; an uncertain character stands as '?'.
+    std::string read;
+    for (const ReadCharacter& c : chars) {
+        const char ch = c.certain ? c.ch : '?';
+        if (ch == ' ' && (read.empty() || read.back() == ' ')) continue;
+        read += ch;
+    }
+    while (!read.empty() && read.back() == ' ') read.pop_back();
+    // Certain characters the best alignment with the sent text leaves unmatched. A space
+    // read where a letter too faint to see was sent says only that no ink was seen: it
+    // costs the error rate, but it is not a letter read wrong.
+    const size_t n = text.size(), m = read.size();
+    std::vector<std::vector<int>> d(n + 1, std::vector<int>(m + 1, 0));
+    for (size_t i = 0; i <= n; ++i) d[i][0] = static_cast<int>(i);
+    for (size_t j = 0; j <= m; ++j) d[0][j] = static_cast<int>(j);
+    for (size_t i = 1; i <= n; ++i)
+        for (size_t j = 1; j <= m; ++j)
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1,
+                                d[i - 1][j - 1] + (text[i - 1] != read[j - 1] ? 1 : 0)});
+    Read r;
+    r.text = read;
+    for (size_t i = n, j = m; i > 0 || j > 0;) {
+        if (i > 0 && j > 0 && d[i][j] == d[i - 1][j - 1] + (text[i - 1] != read[j - 1] ? 1 : 0)) {
+            if (text[i - 1] != read[j - 1] && read[j - 1] != '?' && read[j - 1] != ' ')
+                ++r.sureWrong;
+            --i;
+            --j;
+        } else if (j > 0 && d[i][j] == d[i][j - 1] + 1) {
+            if (read[j - 1] != '?' && read[j - 1] != ' ') ++r.sureWrong;
+            --j;
+        } else {
+            --i;
+        }
+    }
+    return r;
+}
+
+struct Case {
+    const char* name;
+    Speed speed;
+    Channel channel;
+    bool exact;  // everything read, and read with confidence
+};
+
+class ReaderTable : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ReaderTable, ReadsTheMessageAndIsNeverSureOfAWrongCharacter) {
+    const Case& c = GetParam();
+    const std::string sent = "CQ DE PA3ABC K";
+    const Read r = ReadThrough(sent, c.speed, c.channel, 11);
+    EXPECT_EQ(r.sureWrong, 0) << "[" << r.text << "]";
+    if (!c.exact) return;
+    // Uncertain characters in the silence around the message are no fault.
+    const size_t from = r.text.find_first_not_of("? ");
+    const size_t to = r.text.find_last_not_of("? ");
+    ASSERT_NE(from, std::string::npos) << "[" << r.text << "]";
+    EXPECT_EQ(r.text.substr(from, to - from + 1), sent) << r.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, ReaderTable,
+    ::testing::Values(
+        Case{"strong12", Speed::Cpm12, {.snrDb = 10.0}, true},
+        Case{"strong6", Speed::Cpm6, {.snrDb = 10.0}, true},
+        Case{"weak12", Speed::Cpm12, {.snrDb = -11.0}, true},
+        // Far below the floor: little is read, but nothing is read wrong with confidence.
+        Case{"noise12", Speed::Cpm12, {.snrDb = -24.0}, false},
+        Case{"drifting12", Speed::Cpm12, {.snrDb = 0.0, .driftHz = -40.0}, true},
+        // A sender 500 ppm fast, and one 500 ppm slow: the columns creep by a frame
+        // every 70 columns, over two frames across the message.
+        Case{"fastClock12", Speed::Cpm12, {.snrDb = 0.0, .clockPpm = 500.0}, true},
+        Case{"slowClock12", Speed::Cpm12, {.snrDb = 0.0, .clockPpm = -500.0}, true}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// Noise alone: what the reader prints is uncertain or blank, never a confident letter.
+TEST(CharacterReader, NoiseAloneReadsNoConfidentCharacter) {
+    const Read r = ReadThrough(std::string(40, ' '), Speed::Cpm12, {.snrDb = -30.0}, 5);
+    for (char ch : r.text) EXPECT_TRUE(ch == ' ' || ch == '?') << r.text;
+}
+
+// The receiver hands over a line as the raster completes one, dated by its first column.
+TEST(CharacterReader, HandsOverALineWhenTheRasterCompletesOne) {
+    FedReceiver s;
+    s.Start(ItemOf(Speed::Cpm12));
+    // Five columns before the raster's line is full.
+    s.receiver().ResumeRasterAt(27, 255);
+    TranscriptLine line;
+    int lines = 0;
+    const uint32_t blocks = 7 * 28 / ProfileFor(Speed::Cpm12).framesPerBlock;
+    ASSERT_TRUE(s.RunUntil(
+        [&] {
+            while (s.receiver().TakeTranscriptLine(line)) ++lines;
+            return s.analyser().BlocksProcessed() >= blocks;
+        },
+        60000));
+    ASSERT_EQ(lines, 1);
+    const double columnSeconds = 28 * 2.0 * ProfileFor(Speed::Cpm12).hop / kSampleRate;
+    EXPECT_NEAR(line.startSeconds, 0.0, 0.5 * columnSeconds);
+    EXPECT_NEAR(line.ageSeconds, 5 * columnSeconds, columnSeconds);
+    EXPECT_FALSE(s.receiver().TakeTranscriptLine(line));
+}
+
+}  // namespace
+}  // namespace sky
