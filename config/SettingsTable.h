@@ -111,8 +111,8 @@ inline constexpr WholeSetting kWatchSound{
     .key = "watch-sound", .min = 0, .max = 1, .start = 1, .unit = "",
     .help = "1: a watched call read in the transcript also sounds"};
 inline constexpr WholeSetting kTranscriptPane{
-    .key = "transcript", .min = 0, .max = 1, .start = 1, .unit = "",
-    .help = "1: the transcript pane is shown under the raster"};
+    .key = "transcript", .min = 0, .max = 1, .start = 0, .unit = "",
+    .help = "1: the received text is read and shown in the transcript pane"};
 inline constexpr TypedTextSetting kBeacon{
     .key = "beacon", .help = "the \"Data for Beaconing\" text, as typed"};
 inline constexpr WholeSetting kUdp{

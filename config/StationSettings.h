@@ -51,9 +51,9 @@ struct StationSettings {
     bool udp = false;                               // WSJT-X's UDP messages on
     std::string udpServer;                          // HOST:PORT
     bool udpClose = false;                          // the server's Close closes unasked
-    std::string watchList;       // the operator's watched calls and words, by commas
-    bool watchSound = true;      // a watched call read also sounds
-    bool transcriptPane = true;  // the transcript pane is shown
+    std::string watchList;        // the operator's watched calls and words, by commas
+    bool watchSound = true;       // a watched call read also sounds
+    bool transcriptPane = false;  // the received text is read and shown
 
     bool operator==(const StationSettings&) const = default;
 };

@@ -104,6 +104,13 @@ void Receiver::BeginSpeed(Speed speed) {
     ShowSliders();
 }
 
+void Receiver::SetReading(bool on) {
+    if (on == reading_) return;
+    reading_ = on;
+    if (on) reader_.Reset(settings_.SpeedIndex);
+    analyser_.SetReader(on ? &reader_ : nullptr);
+}
+
 void Receiver::EndSpeed() {
     capture_.ClearCaptureStarted();
     if (running_) {

@@ -107,6 +107,10 @@ public:
     // The next line the character reader finished, one per line the raster printed, in
     // order; false when there is none.
     bool TakeTranscriptLine(TranscriptLine& line) { return reader_.TakeLine(line); }
+    // The character reader reads (the start) or rests. Resting it costs the analysis
+    // nothing; it starts over when it reads again.
+    void SetReading(bool on);
+    bool Reading() const { return reading_; }
 
     const ReceiveSettings& Settings() const { return settings_; }
     const Bitmap& RasterImage() const { return raster_.Image(); }
@@ -153,6 +157,7 @@ private:
     Waterfall waterfall_;
     HellRaster raster_;
     CharacterReader reader_;
+    bool reading_ = true;
     SpectrumAnalyser analyser_;
     int sensitivity_;
     int threshold_;

@@ -43,6 +43,7 @@ Station::Station(const FormControls& controls, const StationDevices& devices)
       macros_(*controls.SendBox, *clock_, config_.Callsign()),
       peers_(devices.Peers, notices_, *clock_, *this) {
     tx_.SetExpander(&macros_.Names());
+    receiver_.SetReading(transcriptPane_);
     keeper_.SetTranscript(&transcript_);
 }
 
@@ -236,6 +237,7 @@ void Station::RestoreSettings() {
     transcript_.SetWatchList(s.watchList);
     watchSound_ = s.watchSound;
     transcriptPane_ = s.transcriptPane;
+    receiver_.SetReading(transcriptPane_);
     receiver_.SetInputDevice(s.inputDevice);
     tx_.SetOutputDevice(s.outputDevice);
     peerCloseUnasked_ = s.udpClose;
@@ -356,6 +358,7 @@ void Station::SetWatchSound(bool on) {
 
 void Station::SetTranscriptPane(bool shown) {
     transcriptPane_ = shown;
+    receiver_.SetReading(shown);
     KeepSettings();
 }
 

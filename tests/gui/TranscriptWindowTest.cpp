@@ -18,10 +18,16 @@
 #include <QStatusBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
+#include <vector>
 
+#include "base/Constants.h"
 #include "config/FileText.h"
 #include "platform/qt/PngFile.h"
 #include "station/RasterStamp.h"
@@ -55,9 +61,30 @@ QTextCharFormat LookAt(TranscriptPane* pane, int block, int column) {
     return c.charFormat();
 }
 
+// The samples with white noise added, `snrDb` below the tone's power in 2500 Hz; a fixed
+// seed. A receiver always hears some noise, and the reader judges its levels by it.
+std::vector<int16_t> InNoise(std::vector<int16_t> samples, double snrDb) {
+    // Ten seconds of noise before and after, as a receiver hears before a signal comes.
+    samples.insert(samples.begin(), 10 * static_cast<size_t>(kSampleRate), int16_t{0});
+    samples.insert(samples.end(), 10 * static_cast<size_t>(kSampleRate), int16_t{0});
+    int peak = 1;
+    for (int16_t v : samples) peak = std::max(peak, std::abs(static_cast<int>(v)));
+    const double sigma =
+        peak * std::sqrt(0.5 / std::pow(10.0, snrDb / 10.0) * kSampleRate / 2.0 / 2500.0);
+    // Scaled to a peak of 4000, so that the noise stays inside 16 bits.
+    const double scale = 4000.0 / peak;
+    std::mt19937 rng(7);
+    std::normal_distribution<double> noise(0.0, sigma * scale);
+    for (int16_t& v : samples)
+        v = static_cast<int16_t>(std::clamp(v * scale + noise(rng), -32767.0, 32767.0));
+    return samples;
+}
+
 class TranscriptWindowTest : public ::testing::Test {
 protected:
-    TranscriptWindowTest() : rig("PA0QQ NONE NONE\r\n") {}
+    TranscriptWindowTest() : rig("PA0QQ NONE NONE\r\n") {
+        std::ofstream(rig.config.path() + "/SKYPRINT.INI") << "transcript=1\n";
+    }
     // A tick of the analysis, as the window's timer fires it.
     void Tick() { rig.clock.AdvanceMs(100); }
     TranscriptPane* pane() { return rig.f().Transcript; }
@@ -200,22 +227,20 @@ TEST_F(TranscriptWindowTest, ASavedPictureCarriesTheTextOfTheDayFile) {
     EXPECT_NE(field.find("G4\u00B7BC  K\t0.30\n"), std::string::npos) << field;
 }
 
-// Needs the character reader: until the receiver hands lines over, there is nothing to
-// alert on, and the test says so instead of passing.
 TEST(TranscriptReceiveTest, ARecordedMessageWithAWatchedCallAlertsExactlyOnce) {
     // Before the window, which reads it until it closes.
-    RecordingSource source(HellSignal("CQ CQ DE G4ABC K "));
+    RecordingSource source(InNoise(HellSignal("CQ CQ DE G4ABC K "), 6.0));
     FormRig rig("PA0QQ NONE NONE\r\n");
     rig.input.source = &source;
-    std::ofstream(rig.config.path() + "/SKYPRINT.INI") << "watch=G4ABC\nwatch-sound=0\n";
+    std::ofstream(rig.config.path() + "/SKYPRINT.INI")
+        << "watch=G4ABC\nwatch-sound=0\ntranscript=1\n";
     rig.Start();
     rig.f().SpeedGroup->item(2)->click();  // the message goes at 12 chars/min
     Station& station = rig.station();
     // The message, then two minutes of silence for the reader to finish its line.
     while (!source.Finished()) rig.clock.AdvanceMs(100);
     for (int i = 0; i < 2 * 60 * 10; ++i) rig.clock.AdvanceMs(100);
-    if (station.Transcript().LinesTaken() == 0)
-        GTEST_SKIP() << "the receiver hands no transcript lines over in this build";
+    ASSERT_GT(station.Transcript().LinesTaken(), 0u);
     EXPECT_EQ(rig.f().AlertsShown, 1);
     EXPECT_EQ(station.Transcript().AlertsRaised(), 1u);
     EXPECT_TRUE(rig.f().statusBar()->currentMessage().startsWith(
