@@ -34,7 +34,7 @@ SimForm::SimForm(const SimFormOptions& options) : clock(ClockFor(options, ownClo
     d.Output = output.get();
     d.Serial = &serial;
     d.Rig = options.rig != nullptr ? options.rig : &rig;
-    d.Dial = &dial;
+    d.Dial = options.dialReader != nullptr ? options.dialReader : &dial;
     d.Messages = &messages;
     d.Help = &help;
     d.ConfigDirectory = options.configDirectory;

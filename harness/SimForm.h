@@ -28,6 +28,8 @@ struct SimFormOptions {
     DatagramSocket* datagrams = nullptr;
     // The rig keyed through Hamlib; nullptr: the form's sim rig.
     PttDevice* rig = nullptr;
+    // The rig's dial as CAT reads it; nullptr: the form's sim reader (`dial`).
+    RigReader* dialReader = nullptr;
 };
 
 class SimForm : public SimControlSet {

@@ -45,6 +45,7 @@ struct PeerHighlight {
     std::string call;
     PeerColor background, foreground;
     bool lastOnly = false;
+    bool operator==(const PeerHighlight&) const = default;
 };
 
 class PeerLink {

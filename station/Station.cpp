@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "station/Station.h"
 
+#include <algorithm>
+
 #include <utility>
 
 #include "base/Callsign.h"
@@ -266,7 +268,12 @@ void Station::AnalysisTick() {
     // saved at a line's end carries that line's text.
     dial_.Tick(PttInUse());
     const ReceivedBlocks got = receiver_.AnalysisTick();
-    while (receiver_.TakeTranscriptLine(transcriptLine_)) transcript_.Take(transcriptLine_);
+    while (receiver_.TakeTranscriptLine(transcriptLine_)) {
+        transcript_.Take(transcriptLine_);
+        // The programs beside the station see each line as a decode where it was heard.
+        peers_.SendDecode(transcriptLine_, transcript_.Line(0).start,
+                          static_cast<uint32_t>(std::max(0.0f, receiver_.Frequency()) + 0.5f));
+    }
     keeper_.Keep(got);
     keeper_.CheckFailures();
     tx_.PollPtt();

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QColor>
 #include <QComboBox>
 #include <QFont>
 #include <QHBoxLayout>
@@ -575,7 +576,22 @@ void MainWindow::StartOnFirstActivation() {
     });
 }
 
+void MainWindow::ShowPeerHighlights() {
+    const std::vector<PeerHighlight>& asked = station_->Peers().Highlights();
+    if (asked == highlightsShown_) return;
+    for (const PeerHighlight& h : highlightsShown_)
+        Transcript->ColourCall(QString::fromStdString(h.call), QColor());
+    for (const PeerHighlight& h : asked) {
+        // The pane colours one way: the background, or the text's colour when that is all.
+        const PeerColor& c = h.background.Valid() ? h.background : h.foreground;
+        Transcript->ColourCall(QString::fromStdString(h.call),
+                               QColor::fromRgba64(c.red, c.green, c.blue, 0xffff));
+    }
+    highlightsShown_ = asked;
+}
+
 void MainWindow::FollowTranscript() {
+    ShowPeerHighlights();
     Transcript->Follow();
     WatchAlert alert;
     bool any = false;

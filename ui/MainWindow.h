@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/AudioRecorder.h"
 #include "platform/Controls.h"
@@ -23,6 +24,7 @@
 #include "platform/qt/QtRadioGroup.h"
 #include "platform/qt/QtTextBox.h"
 #include "platform/qt/QtTrackBar.h"
+#include "station/PeerLink.h"
 #include "ui/StationPanel.h"
 #include "ui/TimeStrip.h"
 
@@ -149,6 +151,8 @@ private:
     // The transcript's new lines shown, and each watched call read said (and sounded).
     void FollowTranscript();
     void ShowTranscriptPane(bool shown);
+    // The calls a logger asked to be coloured, coloured in the transcript pane.
+    void ShowPeerHighlights();
 
     QWidget* client_ = nullptr;
     ScalingLayout* layout_ = nullptr;
@@ -166,6 +170,7 @@ private:
     float shownToneHz_ = 0.0f;
     std::string shownDialMode_;
     int shutdowns_ = 0;
+    std::vector<PeerHighlight> highlightsShown_;
     std::unique_ptr<Station> station_;  // last: goes first, before all it points to
 };
 

@@ -14,6 +14,7 @@
 #include "peers-live/LoopbackServer.h"
 #include "peers/PeerMessages.h"
 #include "platform/hamlib/HamlibPtt.h"
+#include "platform/hamlib/HamlibRigReader.h"
 #include "platform/posix/UdpDatagramSocket.h"
 #include "support/ConfigDir.h"
 #include "support/Rigctld.h"
@@ -58,8 +59,8 @@ struct PeersLive : ::testing::Test {
         ASSERT_EQ(daemon->Ask("F 144300000"), "RPRT 0");
         const std::string method = daemon->Method();
         dir.Write("PA0XYZ " + method + " " + method + "\r\n");
-        form = std::make_unique<SimForm>(
-            SimFormOptions{.configDirectory = dir.path(), .datagrams = &socket, .rig = &rig});
+        form = std::make_unique<SimForm>(SimFormOptions{
+            .configDirectory = dir.path(), .datagrams = &socket, .rig = &rig, .dialReader = &dial});
     }
     void TearDown() override { form.reset(); }
 
@@ -83,6 +84,7 @@ struct PeersLive : ::testing::Test {
     test::ConfigDir dir;
     UdpDatagramSocket socket;
     HamlibPtt rig;
+    HamlibRigReader dial{&rig};     // after the rig it reads through
     std::unique_ptr<SimForm> form;  // last: goes first
 };
 

@@ -15,6 +15,7 @@
 #include "peers/PeerMessages.h"
 #include "platform/sim/SimWallClock.h"
 #include "support/ConfigDir.h"
+#include "support/HellSignal.h"
 
 namespace sky {
 namespace {
@@ -209,6 +210,37 @@ TEST_F(PeerBench, LocationHighlightReplayAndClose) {
     EXPECT_EQ(form.closeRequests, (std::vector<bool>{true, false}));
     EXPECT_EQ(station().Peers().Accepted(), 7u);
     EXPECT_EQ(station().Peers().Ignored(), 1u);
+}
+
+// With the transcript on, each line the reader finishes goes out as a Decode where it was
+// heard; with it off, none does.
+TEST_F(PeerBench, EachTranscriptLineReadGoesOutAsADecode) {
+    const std::vector<int16_t> message = test::InNoise(test::HellSignal("CQ DE G4ABC K"), 6.0);
+    RecordingSource source(message);
+    form.input->source = &source;
+    form.SpeedGroup.SetItemIndex(2);  // the message goes at 12 chars/min
+    station().SpeedChosen();
+    while (!source.Finished()) clock.AdvanceMs(100);
+    clock.AdvanceMs(60000);
+    EXPECT_TRUE(SentOf<DecodeMessage>().empty()) << "the transcript is off";
+
+    station().SetTranscriptPane(true);
+    RecordingSource again(message);
+    form.input->source = &again;
+    while (!again.Finished()) clock.AdvanceMs(100);
+    clock.AdvanceMs(180000);  // the reader hands a line over as the raster ends it
+    form.input->source = nullptr;
+    const auto decodes = SentOf<DecodeMessage>();
+    ASSERT_FALSE(decodes.empty());
+    std::string text;
+    for (const DecodeMessage& d : decodes) {
+        EXPECT_TRUE(d.isNew);
+        EXPECT_EQ(d.deltaFrequencyHz, 1000u);
+        EXPECT_EQ(d.mode, "HELL");
+        for (char c : d.message)
+            if (c != ' ') text += c;  // the message may end one line and go on in the next
+    }
+    EXPECT_NE(text.find("CQDEG4ABCK"), std::string::npos) << text;
 }
 
 TEST_F(PeerBench, LoggedContactGoesOutWithTheRecordTheLogFileGot) {
