@@ -29,6 +29,7 @@
 
 #include "base/Constants.h"
 #include "config/FileText.h"
+#include "peers/PeerMessages.h"
 #include "platform/qt/PngFile.h"
 #include "station/RasterStamp.h"
 #include "support/HellSignal.h"
@@ -138,6 +139,29 @@ TEST_F(TranscriptWindowTest, ThePaneFollowsTheNewestLineAndItsSwitchIsKept) {
     EXPECT_TRUE(WaitUntil([&] { return rig.f().client()->size() == form; }))
         << rig.f().client()->height();
     EXPECT_NE(Kept(rig).find("\ntranscript=1\n"), std::string::npos);
+}
+
+// A logger's Highlight Callsign colours that call in the pane; both colours invalid take
+// the colour away again.
+TEST_F(TranscriptWindowTest, ALoggersHighlightColoursTheCallInThePane) {
+    rig.Start();
+    ASSERT_TRUE(rig.station().SetPeerLink(true, "127.0.0.1:2237"));
+    rig.station().Transcript().Take(Read("CQ DE G4XYZ K"));
+    const auto highlight = [&](PeerColor background) {
+        WireWriter w;
+        WritePeerMessage(w, "logger", HighlightCallsignMessage{"G4XYZ", background, {}, false});
+        rig.datagrams.Arrive(w.Bytes(), {"127.0.0.1", 2237});
+        Tick();
+        Tick();
+    };
+    Tick();
+    const int text = static_cast<int>(pane()->toPlainText().indexOf(QStringLiteral("CQ")));
+    ASSERT_GT(text, 0);
+    highlight(PeerColor::Rgb(255, 0, 0));
+    EXPECT_EQ(LookAt(pane(), 0, text + 7).background().color(), QColor(255, 0, 0));
+    EXPECT_NE(LookAt(pane(), 0, text + 1).background().color(), QColor(255, 0, 0));
+    highlight(PeerColor{});
+    EXPECT_NE(LookAt(pane(), 0, text + 7).background().color(), QColor(255, 0, 0));
 }
 
 TEST_F(TranscriptWindowTest, AHiddenPaneStartsHidden) {

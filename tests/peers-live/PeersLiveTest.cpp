@@ -17,6 +17,7 @@
 #include "platform/hamlib/HamlibRigReader.h"
 #include "platform/posix/UdpDatagramSocket.h"
 #include "support/ConfigDir.h"
+#include "support/HellSignal.h"
 #include "support/Rigctld.h"
 
 namespace sky::live {
@@ -142,6 +143,21 @@ TEST_F(PeersLiveUdpDaemon, SeesHeartbeatStatusLoggedContactAndClose) {
 
     form.reset();  // the program's end
     EXPECT_TRUE(Shows("Removed WSJT-X instance: Skyprint(")) << Output();
+}
+
+// A line the transcript read goes out as a Decode that the server shows.
+TEST_F(PeersLiveUdpDaemon, SeesADecodeOfAReceivedTranscriptLine) {
+    const std::vector<int16_t> message = test::InNoise(test::HellSignal("CQ DE G4ABC K"), 6.0);
+    RecordingSource source(message);
+    form->input->source = &source;
+    ASSERT_NO_FATAL_FAILURE(Start(port));
+    station().SetTranscriptPane(true);
+    form->SpeedGroup.SetItemIndex(2);  // the message goes at 12 chars/min
+    station().SpeedChosen();
+    while (!source.Finished()) Run(1s);
+    Run(180s);  // the reader hands a line over as the raster ends it
+    form->input->source = nullptr;
+    EXPECT_TRUE(Shows("CQ DE G4")) << Output();
 }
 
 // The dial frequency is the rig's, read through CAT from rigctld.
