@@ -6,10 +6,9 @@
 // Per analysis frame it takes the power at the tone, in units of the noise there, from
 // a tracker of its own (the enhanced reading's noise floors and tone tracking, over the
 // whole band as the raster's enhanced reading has them: a strong tone's keying spreads
-// over too many columns of a narrow one), so that it follows the tone as Doppler moves it
-// whichever way the raster
-// prints). At the end of each printed line it reads what came since the last character it
-// handed over:
+// over too many columns of a narrow one), so that it follows the tone as Doppler moves it,
+// whichever way the raster prints. At the end of each printed line it reads what came since
+// the last character it handed over:
 //  1. Where columns begin (the vertical phase): a column holds 28 frames, but the sender's
 //     sound card does not run at exactly ours, so the boundary creeps by a frame every few
 //     thousand. Each column's frames are weighed against the average inked column at
