@@ -71,7 +71,13 @@ public:
     std::string Ptt() const { return Ask("t"); }
     // The first line of the daemon's answer to one command, on a connection of its own, as
     // another program sharing the rig would ask.
+    // A connection the daemon drops unanswered, as a loaded one now and then does, is
+    // tried once more before the answer counts as none.
     std::string Ask(const std::string& command) const {
+        const std::string first = AskOnce(command);
+        return first.empty() ? AskOnce(command) : first;
+    }
+    std::string AskOnce(const std::string& command) const {
         const int fd = ConnectLocal(port_);
         if (fd < 0) return "";
         timeval limit{2, 0};
