@@ -226,17 +226,9 @@ double IsoUtc(const std::string& text) {
     return static_cast<double>(timegm(&tm));
 }
 
-bool AircraftCommandExists(const e2e::TempDir& scratch) {
-    const e2e::RunResult r = e2e::RunToEnd({{kTool, "aircraft", "--help"}, "", {}, "", ""},
-                                           scratch / "probe", std::chrono::seconds(20));
-    return r.finished && r.err.find("unknown command") == std::string::npos;
-}
-
 TEST(DecoderFeed, CommandFindsTheCrossingsOverSbsAndJson) {
     if (!e2e::Dump1090Installed()) GTEST_SKIP() << e2e::kNoDump1090;
     e2e::TempDir scratch("skyprint-aircraft");
-    if (!AircraftCommandExists(scratch))
-        GTEST_SKIP() << "skyprint-wav has no 'aircraft' command in this build yet";
     Dump1090 decoder;
     ASSERT_TRUE(decoder.Listening()) << decoder.Log();
 
