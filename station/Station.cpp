@@ -2,7 +2,6 @@
 #include "station/Station.h"
 
 #include <algorithm>
-
 #include <utility>
 
 #include "base/Callsign.h"
