@@ -60,7 +60,7 @@ void WireWriter::DateTime(const PeerDateTime& t) {
     U8(1);  // UTC
 }
 void WireWriter::Color(const PeerColor& c) {
-    I8(c.spec);
+    I8(c.model);
     U16(c.alpha);
     U16(c.red);
     U16(c.green);
@@ -112,8 +112,8 @@ PeerDateTime WireReader::DateTime() {
     PeerDateTime t;
     t.julianDay = I64();
     t.msOfDay = U32();
-    const uint8_t spec = U8();
-    if (spec == 2) {
+    const uint8_t timeKind = U8();
+    if (timeKind == 2) {
         // An offset from UTC: brought to UTC.
         const int64_t ms = int64_t{t.msOfDay} - int64_t{I32()} * 1000;
         const int64_t days = ms < 0 ? (ms - 86399999) / 86400000 : ms / 86400000;
@@ -121,7 +121,7 @@ PeerDateTime WireReader::DateTime() {
         t.julianDay =
             static_cast<int64_t>(static_cast<uint64_t>(t.julianDay) + static_cast<uint64_t>(days));
         t.msOfDay = static_cast<uint32_t>(ms - days * 86400000);
-    } else if (spec == 3) {
+    } else if (timeKind == 3) {
         Utf8();  // a time zone's name: the moment is taken as it stands
     }
     return t;
@@ -129,7 +129,7 @@ PeerDateTime WireReader::DateTime() {
 
 PeerColor WireReader::Color() {
     PeerColor c;
-    c.spec = I8();
+    c.model = I8();
     c.alpha = U16();
     c.red = U16();
     c.green = U16();

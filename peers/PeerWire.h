@@ -4,7 +4,7 @@
 // and write: Qt's data stream as WSJT-X uses it. Big-endian numbers; a text is a 32-bit
 // byte count then its UTF-8 bytes, the count 0xffffffff marking a null text; a time of
 // day is milliseconds since midnight; a date and time (stream version 3) is a Julian day,
-// the milliseconds and a time spec; a colour is its spec then five 16-bit values.
+// the milliseconds and the kind of time; a colour is its model then five 16-bit values.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -22,12 +22,12 @@ PeerDateTime ToPeerDateTime(std::chrono::system_clock::time_point utc);
 // Milliseconds since midnight UTC.
 uint32_t MsOfDay(std::chrono::system_clock::time_point utc);
 
-// A colour: spec 0 is "no colour" (a highlight taken away), 1 is RGB. The components are
+// A colour: model 0 is "no colour" (a highlight taken away), 1 is RGB. The components are
 // 16-bit as on the wire; the 8-bit value is the high byte.
 struct PeerColor {
-    int8_t spec = 0;
+    int8_t model = 0;
     uint16_t alpha = 0, red = 0, green = 0, blue = 0, pad = 0;
-    bool Valid() const { return spec != 0; }
+    bool Valid() const { return model != 0; }
     static PeerColor Rgb(uint8_t r, uint8_t g, uint8_t b);
     bool operator==(const PeerColor&) const = default;
 };
