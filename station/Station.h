@@ -25,6 +25,7 @@
 #include "platform/RigReader.h"
 #include "platform/SoundDevice.h"
 #include "platform/WallClock.h"
+#include "station/AircraftPicture.h"
 #include "station/DeviceWatch.h"
 #include "station/MacroKeys.h"
 #include "station/NoticeBoard.h"
@@ -262,6 +263,14 @@ public:
     // contact offers it).
     const std::string& LastHeardCall() const { return transcript_.LastHeardCall(); }
 
+    // The aircraft that may carry the signal: the feed, the next crossings of the path, the
+    // one in it now. Kept up to date each analysis tick.
+    const AircraftPicture& Aircraft() const { return aircraft_; }
+    // The enhanced reading's tone window starts at the Doppler shift foretold for the
+    // aircraft in the path, when one is.
+    void SetFollowDoppler(bool on) { followDoppler_ = on; }
+    bool FollowDoppler() const { return followDoppler_; }
+
     // When the raster printed a signal since the last contact logged.
     const HeardSpan& Heard() const { return keeper_.Heard(); }
     // Appends the contact, with this station's callsign, to SKYPRINT.ADI in the working
@@ -388,6 +397,8 @@ private:
     std::string peerServer_;  // as the settings hold it: "" for the default
     bool peerCloseUnasked_ = false;
     bool haltAtPeriodEnd_ = false;  // a Halt Tx for the sked's end of period
+    AircraftPicture aircraft_;
+    bool followDoppler_ = false;
 };
 
 // The about box's text.
