@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
@@ -17,6 +16,7 @@
 
 #include "base/SpeedProfile.h"
 #include "station/FormDefinition.h"
+#include "tests/gui/AircraftShot.h"
 #include "tests/gui/FormRig.h"
 #include "ui/AircraftPanel.h"
 #include "ui/DopplerMarker.h"
@@ -300,15 +300,12 @@ TEST_F(AircraftWindowTest, WindowWithAnAircraftCrossingIsSaved) {
     p.passed = {{now, "KLM1234"}};  // as the line being printed began
     p.notice = "DLH400 crosses the path in 60 s, grade A";
     p.noticeCount = 1;
-    f().ShowAircraft(p);
-    ASSERT_TRUE(f().AircraftDock->isVisible());
-    ASSERT_TRUE(f().AircraftMarker->isVisible());
-    if (rig.station().Marks().LineStart(0)) {
-        EXPECT_EQ(f().TimeMarks->CrossingsAt(0), QStringList({"KLM1234"}));
-    }
-    const QString dir = QStringLiteral(SKYPRINT_BINARY_DIR "/artifacts");
-    QDir().mkpath(dir);
-    EXPECT_TRUE(f().grab().save(dir + "/window-aircraft.png"));
+    const QString saved = SaveAircraftWindow(f(), p, QStringLiteral("window-aircraft"));
+    EXPECT_FALSE(saved.isEmpty());
+    EXPECT_TRUE(f().AircraftDock->isVisible());
+    EXPECT_TRUE(f().AircraftMarker->isVisible());
+    ASSERT_TRUE(rig.station().Marks().LineStart(0));
+    EXPECT_EQ(f().TimeMarks->CrossingsAt(0), QStringList({"KLM1234"}));
 }
 
 }  // namespace
