@@ -620,7 +620,6 @@ void MainWindow::BuildAircraft() {
     addDockWidget(Qt::RightDockWidgetArea, AircraftDock);
     AircraftDock->hide();
     AircraftMarker = new DopplerMarker(*WaterfallView);
-    Operate->aircraft->setChecked(false);
     connect(Operate->aircraft, &QAction::triggered, this, [this](bool on) {
         aircraftPanelChosen_ = true;
         ShowAircraftPanel(on);
@@ -651,8 +650,7 @@ void MainWindow::ShowAircraft(const AircraftPicture& picture) {
     if (AircraftDock == nullptr) return;  // a tick before the window is complete
     if (!aircraftPanelChosen_ && AircraftDock->isVisibleTo(this) != picture.enabled)
         ShowAircraftPanel(picture.enabled);
-    const double now = std::chrono::duration<double>(station_->Now().time_since_epoch()).count();
-    if (AircraftDock->isVisibleTo(this)) AircraftDock->Show(picture, now);
+    if (AircraftDock->isVisibleTo(this)) AircraftDock->Show(picture, UnixSeconds(station_->Now()));
     TimeMarks->SetCrossings(picture.passed);
 
     std::optional<int> column;
