@@ -1,0 +1,254 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "rx/ToneFollower.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "rx/EnhancedRaster.h"
+
+namespace sky {
+
+namespace {
+
+constexpr float kTinyPower = 1e-20f;
+// The noise trackers, as the enhanced raster has them: the share of a column's frames
+// below its tracker, the tracker's step (natural log of power) once settled, and the
+// columns either side whose trackers the median pools.
+constexpr float kQuantile = 0.3f;
+constexpr float kStep = 0.05f;
+constexpr int kSpread = 8;
+// The share of the band's columns above their trackers that calls a jump in level, or
+// below: noise keeps it near 1 - kQuantile, a tone fills too few columns to move it.
+constexpr float kJumpShare = 0.97f;
+// The tone the path looks for: this strong per frame (noise units), keyed on this share of
+// the time. Weak, since a strong tone stands out whatever is assumed.
+constexpr float kToneGuess = 4.0f;
+constexpr float kOnShare = 0.3f;
+// Score for moving one position (half a column) between steps of the path: more than a
+// single frame of noise is likely to offer, so the path does not chase noise where no tone
+// is keyed, yet a drifting tone pulls it along within a glyph column.
+constexpr float kMoveCost = 8.0f;
+// The score table's reach in noise units; beyond it the score is worked out.
+constexpr float kTableTop = 64.0f;
+
+float ScoreOf(double x) {
+    // A frame's likelihood against noise alone: off, or on with the tone's power added
+    // (the power of a tone in noise is noncentral chi-square with two degrees of freedom).
+    const double z = 2.0 * std::sqrt(x * kToneGuess);
+    const double logI0 =
+        z < 600.0 ? std::log(std::cyl_bessel_i(0.0, z)) : z - 0.5 * std::log(6.283185307179586 * z);
+    const double on = std::log(kOnShare) - kToneGuess + logI0;
+    const double off = std::log(1.0 - kOnShare);
+    return static_cast<float>(std::max(on, off) + std::log1p(std::exp(-std::abs(on - off))));
+}
+
+}  // namespace
+
+ToneFollower::ToneFollower()
+    : readings_(static_cast<size_t>(kFrames) * kMaxPositions),
+      score_(kMaxPositions),
+      next_(kMaxPositions),
+      block_(kMaxPositions),
+      back_(static_cast<size_t>(kFrames / kBlock) * kMaxPositions),
+      path_(kFrames / kBlock) {
+    for (int i = 0; i < kTableSize; ++i)
+        table_[static_cast<size_t>(i)] = ScoreOf(static_cast<double>(i) * kTableTop / kTableSize);
+    Reset();
+}
+
+void ToneFollower::Reset() {
+    painted0_ = 0;
+    painted1_ = -1;
+    first_ = 0;
+    last_ = -1;
+    lo_ = 0;
+    hi_ = -1;
+    positions_ = 0;
+    started_ = false;
+    pending_ = 0;
+    oldest_ = 0;
+    lastPosition_ = -1;
+}
+
+bool ToneFollower::Fits(int painted0, int painted1, int first, int last) const {
+    return painted0 == painted0_ && painted1 == painted1_ && first == first_ && last == last_;
+}
+
+void ToneFollower::Restart(int painted0, int painted1, int first, int last) {
+    Reset();
+    painted0_ = painted0;
+    painted1_ = painted1;
+    first_ = first;
+    last_ = last;
+    if (painted0 < 0 || painted1 >= Spectrum::kColumns || painted0 > painted1) return;
+    first = std::max(first, painted0);
+    last = std::min(last, painted1);
+    if (first > last) return;
+    // Every position's four bins lie inside the painted columns.
+    lo_ = std::max(painted0 + 1, first - kMargin);
+    hi_ = std::min(painted1 - 2, last + kMargin);
+    if (lo_ > hi_) return;
+    // A window too wide for two positions a column is held at one, and at its middle
+    // alone when even that is too many.
+    if (hi_ - lo_ + 1 > kMaxPositions) {
+        lo_ = std::max(lo_, (first + last) / 2 - kMaxPositions / 2);
+        hi_ = std::min(hi_, lo_ + kMaxPositions - 1);
+    }
+    const int columns = hi_ - lo_ + 1;
+    steps_ = 2 * columns <= kMaxPositions ? 2 : 1;
+    positions_ = columns * steps_;
+}
+
+void ToneFollower::TrackNoise(const std::array<ComplexF, Spectrum::kColumns>& bins) {
+    const int a = lo_ - 1;
+    const int b = hi_ + 2;
+    const int n = b - a + 1;
+    for (int j = a; j <= b; ++j) {
+        const ComplexF& v = bins[static_cast<size_t>(j)];
+        power_[static_cast<size_t>(j)] = v.re * v.re + v.im * v.im;
+    }
+    // A jump in level: the trackers would take a minute to cross it, so they start over.
+    int above = 0;
+    for (int j = a; j <= b; ++j)
+        above += power_[static_cast<size_t>(j)] > tracker_[static_cast<size_t>(j)] ? 1 : 0;
+    const int sign = above >= kJumpShare * static_cast<float>(n)            ? 1
+                     : above <= (1.0f - kJumpShare) * static_cast<float>(n) ? -1
+                                                                            : 0;
+    outOfLevel_ = sign != 0 && sign == levelSign_ ? outOfLevel_ + 1 : (sign != 0 ? 1 : 0);
+    levelSign_ = sign;
+    if (!started_ || outOfLevel_ >= kLevelFrames) {
+        for (int j = a; j <= b; ++j)
+            tracker_[static_cast<size_t>(j)] = power_[static_cast<size_t>(j)] + kTinyPower;
+        started_ = true;
+        sinceStart_ = 0;
+        outOfLevel_ = 0;
+    }
+    // Big steps for a while after a start, so that the floors settle within a few columns.
+    const float step = std::max(kStep, 4.0f / static_cast<float>(sinceStart_ + 8));
+    const float up = std::exp(step * kQuantile);
+    const float down = std::exp(-step * (1.0f - kQuantile));
+    for (int j = a; j <= b; ++j) {
+        const float p = power_[static_cast<size_t>(j)];
+        float& t = tracker_[static_cast<size_t>(j)];
+        if (p > t)
+            t *= up;
+        else if (p < t)
+            t = std::max(kTinyPower, t * down);
+    }
+    if (sinceStart_ < 4 * kPoolFrames || sinceStart_ % kPoolFrames == 0) {
+        // The quantile of an exponential (one bin's noise power) turned into its mean.
+        const float toMean = -1.0f / std::log(1.0f - kQuantile);
+        std::array<float, 2 * kSpread + 1> pool{};
+        for (int j = a; j <= b; ++j) {
+            const int from = std::max(a, j - kSpread);
+            const int to = std::min(b, j + kSpread);
+            const int m = to - from + 1;
+            std::copy(tracker_.begin() + from, tracker_.begin() + to + 1, pool.begin());
+            std::nth_element(pool.begin(), pool.begin() + m / 2, pool.begin() + m);
+            floor_[static_cast<size_t>(j)] =
+                std::max(kTinyPower, pool[static_cast<size_t>(m / 2)] * toMean);
+        }
+    }
+    if (sinceStart_ < (1 << 20)) ++sinceStart_;
+}
+
+void ToneFollower::Frame(const std::array<ComplexF, Spectrum::kColumns>& bins, int painted0,
+                         int painted1, int first, int last) {
+    if (!Fits(painted0, painted1, first, last)) Restart(painted0, painted1, first, last);
+    if (pending_ == kFrames) {  // nobody took them: the oldest goes
+        oldest_ = (oldest_ + 1) % kFrames;
+        --pending_;
+    }
+    const int slot = (oldest_ + pending_) % kFrames;
+    ++pending_;
+    if (positions_ == 0) return;
+    TrackNoise(bins);
+    float* row = readings_.data() + static_cast<size_t>(slot) * kMaxPositions;
+    const int sub = EnhancedRaster::kSteps / steps_;
+    for (int i = 0; i < positions_; ++i) {
+        const int b = lo_ + i / steps_;
+        const int q = (i % steps_) * sub;
+        const float f0 = floor_[static_cast<size_t>(b)];
+        const float noise = q == 0 ? f0 : 0.5f * (f0 + floor_[static_cast<size_t>(b + 1)]);
+        row[i] = EnhancedRaster::MatchedPower(bins, b * EnhancedRaster::kSteps + q) / noise;
+    }
+}
+
+float ToneFollower::Score(float x) const {
+    const float at = x * (kTableSize / kTableTop);
+    if (!(at < static_cast<float>(kTableSize - 1))) return ScoreOf(std::isfinite(x) ? x : 1e30);
+    if (!(at > 0.0f)) return table_[0];
+    const auto i = static_cast<size_t>(at);
+    return table_[i] + (table_[i + 1] - table_[i]) * (at - static_cast<float>(i));
+}
+
+int ToneFollower::Take(int count, float* out) {
+    count = std::clamp(count, 0, pending_);
+    if (count == 0) return 0;
+    auto row = [&](int f) {
+        return readings_.data() + static_cast<size_t>((oldest_ + f) % kFrames) * kMaxPositions;
+    };
+    if (positions_ == 0) {
+        std::fill(out, out + count, 0.0f);
+    } else {
+        const int n = pending_;
+        const int blocks = (n + kBlock - 1) / kBlock;
+        const int np = positions_;
+        for (int k = 0; k < blocks; ++k) {
+            std::fill(block_.begin(), block_.begin() + np, 0.0f);
+            for (int f = k * kBlock; f < std::min(n, (k + 1) * kBlock); ++f) {
+                const float* r = row(f);
+                for (int p = 0; p < np; ++p) block_[static_cast<size_t>(p)] += Score(r[p]);
+            }
+            if (k == 0) {
+                // Where the path stood when frames were last taken, unless the tone is
+                // plainly elsewhere.
+                for (int p = 0; p < np; ++p)
+                    score_[static_cast<size_t>(p)] =
+                        block_[static_cast<size_t>(p)] -
+                        (lastPosition_ < 0
+                             ? 0.0f
+                             : 0.5f * kMoveCost * static_cast<float>(std::abs(p - lastPosition_)));
+                continue;
+            }
+            int8_t* back = back_.data() + static_cast<size_t>(k) * kMaxPositions;
+            for (int p = 0; p < np; ++p) {
+                float best = score_[static_cast<size_t>(p)];
+                int8_t from = 0;
+                if (p > 0 && score_[static_cast<size_t>(p - 1)] - kMoveCost > best) {
+                    best = score_[static_cast<size_t>(p - 1)] - kMoveCost;
+                    from = -1;
+                }
+                if (p + 1 < np && score_[static_cast<size_t>(p + 1)] - kMoveCost > best) {
+                    best = score_[static_cast<size_t>(p + 1)] - kMoveCost;
+                    from = 1;
+                }
+                back[p] = from;
+                next_[static_cast<size_t>(p)] = best + block_[static_cast<size_t>(p)];
+            }
+            // Kept near zero, so that a long stretch loses no precision.
+            const float top = *std::max_element(next_.begin(), next_.begin() + np);
+            for (int p = 0; p < np; ++p)
+                score_[static_cast<size_t>(p)] = next_[static_cast<size_t>(p)] - top;
+        }
+        int p = static_cast<int>(std::max_element(score_.begin(), score_.begin() + np) -
+                                 score_.begin());
+        for (int k = blocks - 1; k >= 0; --k) {
+            path_[static_cast<size_t>(k)] = static_cast<int16_t>(p);
+            if (k > 0) p += back_[static_cast<size_t>(k) * kMaxPositions + static_cast<size_t>(p)];
+        }
+        for (int f = 0; f < count; ++f) out[f] = row(f)[path_[static_cast<size_t>(f / kBlock)]];
+        lastPosition_ = path_[static_cast<size_t>((count - 1) / kBlock)];
+    }
+    oldest_ = (oldest_ + count) % kFrames;
+    pending_ -= count;
+    return count;
+}
+
+float ToneFollower::LastColumn() const {
+    if (lastPosition_ < 0 || positions_ == 0) return -1.0f;
+    return static_cast<float>(lo_) + static_cast<float>(lastPosition_) / static_cast<float>(steps_);
+}
+
+}  // namespace sky
