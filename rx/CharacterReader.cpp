@@ -26,6 +26,10 @@ constexpr float kDynamicRange = 1000.0f;
 constexpr float kLowQuantile = 0.3f;
 constexpr float kLowStep = 0.05f;
 const float kLowOfNoise = -std::log(1.0f - kLowQuantile);
+// Its steps as factors, so that a frame needs no logarithm; and the least it sinks to.
+const float kLowUp = std::exp(kLowStep * kLowQuantile);
+const float kLowDown = std::exp(-kLowStep * (1.0f - kLowQuantile));
+constexpr float kLeastLow = 1e-30f;
 // The peak decays over about twenty glyph columns.
 constexpr float kPeakDecay = 1.0f - 1.0f / 560.0f;
 
@@ -74,7 +78,7 @@ void CharacterReader::Reset(Speed speed) {
     speedFrame_ = frames_;
     frameSeconds_ = 2.0 * ProfileFor(speed).hop / kSampleRate;
     peak_ = 0.0f;
-    logLow_ = std::log(kLowOfNoise);
+    low_ = kLowOfNoise;
     regionStart_ = frames_;
     lineStart_ = frames_;
 }
@@ -121,11 +125,8 @@ void CharacterReader::Store(float power) {
     // of the readings' lower third tells: noise keeps it near 1, and where it has sunk far
     // below, what lies kDynamicRange below a slowly decaying peak counts as noise.
     peak_ = std::max(power, peak_ * kPeakDecay);
-    if (power > 0.0f) {
-        const float lp = std::log(power);
-        logLow_ += lp > logLow_ ? kLowStep * kLowQuantile : -kLowStep * (1.0f - kLowQuantile);
-    }
-    const float noise = std::min(1.0f, std::exp(logLow_) / kLowOfNoise);
+    if (power > 0.0f) low_ = power > low_ ? low_ * kLowUp : std::max(kLeastLow, low_ * kLowDown);
+    const float noise = std::min(1.0f, low_ / kLowOfNoise);
     power /= std::max({noise, peak_ / kDynamicRange, 1e-30f});
     ring_[static_cast<size_t>(frames_ & (kRing - 1))] = power;
     ++frames_;

@@ -117,7 +117,7 @@ private:
     double frameSeconds_ = 0.0;
     float signal_ = 0.0f;
     float peak_ = 0.0f;  // of the readings, decaying
-    float logLow_ = 0.0f;
+    float low_ = 0.0f;   // tracks the readings' lower part
 
     std::array<float, 1025> logI0_{};
     std::vector<int64_t> starts_;       // column starts, kMaxColumns + 1

@@ -169,6 +169,11 @@ float EnhancedRaster::NoiseFloor(int column) const {
     return floor_[static_cast<size_t>(column)];
 }
 
+const std::array<std::complex<float>, EnhancedRaster::kTaps>& EnhancedRaster::MatchedWeights(
+    int step) {
+    return Weights().w[static_cast<size_t>(step)];
+}
+
 float EnhancedRaster::MatchedPower(const std::array<ComplexF, kColumns>& bins, int position) {
     const int b = position / kSteps;
     const int q = position % kSteps;

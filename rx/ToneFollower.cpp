@@ -9,6 +9,8 @@
 
 namespace sky {
 
+static_assert(EnhancedRaster::kTaps == 4, "the follower weighs four bins a position");
+
 namespace {
 
 constexpr float kTinyPower = 1e-20f;
@@ -18,6 +20,8 @@ constexpr float kTinyPower = 1e-20f;
 constexpr float kQuantile = 0.3f;
 constexpr float kStep = 0.05f;
 constexpr int kSpread = 8;
+const float kUp = std::exp(kStep * kQuantile);  // the settled steps as factors
+const float kDown = std::exp(-kStep * (1.0f - kQuantile));
 // The share of the band's columns above their trackers that calls a jump in level, or
 // below: noise keeps it near 1 - kQuantile, a tone fills too few columns to move it.
 constexpr float kJumpShare = 0.97f;
@@ -25,10 +29,11 @@ constexpr float kJumpShare = 0.97f;
 // the time. Weak, since a strong tone stands out whatever is assumed.
 constexpr float kToneGuess = 4.0f;
 constexpr float kOnShare = 0.3f;
+const float kLogOnShare = std::log(kOnShare);
 // Score for moving one position (half a column) between steps of the path: more than a
 // single frame of noise is likely to offer, so the path does not chase noise where no tone
 // is keyed, yet a drifting tone pulls it along within a glyph column.
-constexpr float kMoveCost = 8.0f;
+constexpr float kMoveCost = 40.0f;
 // The score table's reach in noise units; beyond it the score is worked out.
 constexpr float kTableTop = 64.0f;
 
@@ -36,8 +41,7 @@ float ScoreOf(double x) {
     // A frame's likelihood against noise alone: off, or on with the tone's power added
     // (the power of a tone in noise is noncentral chi-square with two degrees of freedom).
     const double z = 2.0 * std::sqrt(x * kToneGuess);
-    const double logI0 =
-        z < 600.0 ? std::log(std::cyl_bessel_i(0.0, z)) : z - 0.5 * std::log(6.283185307179586 * z);
+    const double logI0 = std::log(std::cyl_bessel_i(0.0, z));
     const double on = std::log(kOnShare) - kToneGuess + logI0;
     const double off = std::log(1.0 - kOnShare);
     return static_cast<float>(std::max(on, off) + std::log1p(std::exp(-std::abs(on - off))));
@@ -47,9 +51,9 @@ float ScoreOf(double x) {
 
 ToneFollower::ToneFollower()
     : readings_(static_cast<size_t>(kFrames) * kMaxPositions),
+      blocks_(static_cast<size_t>(kBlocks) * kMaxPositions),
       score_(kMaxPositions),
       next_(kMaxPositions),
-      block_(kMaxPositions),
       back_(static_cast<size_t>(kFrames / kBlock) * kMaxPositions),
       path_(kFrames / kBlock) {
     for (int i = 0; i < kTableSize; ++i)
@@ -98,20 +102,23 @@ void ToneFollower::Restart(int painted0, int painted1, int first, int last) {
     const int columns = hi_ - lo_ + 1;
     steps_ = 2 * columns <= kMaxPositions ? 2 : 1;
     positions_ = columns * steps_;
+    for (int s = 0; s < steps_; ++s)
+        std::copy_n(EnhancedRaster::MatchedWeights(s * (EnhancedRaster::kSteps / steps_)).begin(),
+                    4, weights_[static_cast<size_t>(s)].begin());
 }
 
 void ToneFollower::TrackNoise(const std::array<ComplexF, Spectrum::kColumns>& bins) {
     const int a = lo_ - 1;
     const int b = hi_ + 2;
     const int n = b - a + 1;
-    for (int j = a; j <= b; ++j) {
-        const ComplexF& v = bins[static_cast<size_t>(j)];
-        power_[static_cast<size_t>(j)] = v.re * v.re + v.im * v.im;
-    }
     // A jump in level: the trackers would take a minute to cross it, so they start over.
     int above = 0;
-    for (int j = a; j <= b; ++j)
-        above += power_[static_cast<size_t>(j)] > tracker_[static_cast<size_t>(j)] ? 1 : 0;
+    for (int j = a; j <= b; ++j) {
+        const ComplexF& v = bins[static_cast<size_t>(j)];
+        const float p = v.re * v.re + v.im * v.im;
+        power_[static_cast<size_t>(j)] = p;
+        above += p > tracker_[static_cast<size_t>(j)] ? 1 : 0;
+    }
     const int sign = above >= kJumpShare * static_cast<float>(n)            ? 1
                      : above <= (1.0f - kJumpShare) * static_cast<float>(n) ? -1
                                                                             : 0;
@@ -126,15 +133,14 @@ void ToneFollower::TrackNoise(const std::array<ComplexF, Spectrum::kColumns>& bi
     }
     // Big steps for a while after a start, so that the floors settle within a few columns.
     const float step = std::max(kStep, 4.0f / static_cast<float>(sinceStart_ + 8));
-    const float up = std::exp(step * kQuantile);
-    const float down = std::exp(-step * (1.0f - kQuantile));
+    const bool settled = step == kStep;
+    const float up = settled ? kUp : std::exp(step * kQuantile);
+    const float down = settled ? kDown : std::exp(-step * (1.0f - kQuantile));
     for (int j = a; j <= b; ++j) {
         const float p = power_[static_cast<size_t>(j)];
-        float& t = tracker_[static_cast<size_t>(j)];
-        if (p > t)
-            t *= up;
-        else if (p < t)
-            t = std::max(kTinyPower, t * down);
+        const float t = tracker_[static_cast<size_t>(j)];
+        tracker_[static_cast<size_t>(j)] =
+            p > t ? t * up : (p < t ? std::max(kTinyPower, t * down) : t);
     }
     if (sinceStart_ < 4 * kPoolFrames || sinceStart_ % kPoolFrames == 0) {
         // The quantile of an exponential (one bin's noise power) turned into its mean.
@@ -149,6 +155,12 @@ void ToneFollower::TrackNoise(const std::array<ComplexF, Spectrum::kColumns>& bi
             floor_[static_cast<size_t>(j)] =
                 std::max(kTinyPower, pool[static_cast<size_t>(m / 2)] * toMean);
         }
+        // Between two columns their floors are weighed alike.
+        for (int i = 0; i < positions_; ++i) {
+            const auto b = static_cast<size_t>(lo_ + i / steps_);
+            const float noise = i % steps_ == 0 ? floor_[b] : 0.5f * (floor_[b] + floor_[b + 1]);
+            perNoise_[static_cast<size_t>(i)] = 1.0f / noise;
+        }
     }
     if (sinceStart_ < (1 << 20)) ++sinceStart_;
 }
@@ -156,31 +168,45 @@ void ToneFollower::TrackNoise(const std::array<ComplexF, Spectrum::kColumns>& bi
 void ToneFollower::Frame(const std::array<ComplexF, Spectrum::kColumns>& bins, int painted0,
                          int painted1, int first, int last) {
     if (!Fits(painted0, painted1, first, last)) Restart(painted0, painted1, first, last);
-    if (pending_ == kFrames) {  // nobody took them: the oldest goes
-        oldest_ = (oldest_ + 1) % kFrames;
-        --pending_;
+    if (pending_ == kFrames) {  // nobody took them: the oldest block goes
+        oldest_ = (oldest_ + kBlock) % kFrames;
+        pending_ -= kBlock;
     }
     const int slot = (oldest_ + pending_) % kFrames;
     ++pending_;
     if (positions_ == 0) return;
     TrackNoise(bins);
     float* row = readings_.data() + static_cast<size_t>(slot) * kMaxPositions;
-    const int sub = EnhancedRaster::kSteps / steps_;
+    float* sum = blocks_.data() + static_cast<size_t>(slot / kBlock) * kMaxPositions;
+    if (slot % kBlock == 0) std::fill(sum, sum + positions_, 0.0f);
+    // The matched filter written out: each position weighs the bins of four columns.
     for (int i = 0; i < positions_; ++i) {
         const int b = lo_ + i / steps_;
-        const int q = (i % steps_) * sub;
-        const float f0 = floor_[static_cast<size_t>(b)];
-        const float noise = q == 0 ? f0 : 0.5f * (f0 + floor_[static_cast<size_t>(b + 1)]);
-        row[i] = EnhancedRaster::MatchedPower(bins, b * EnhancedRaster::kSteps + q) / noise;
+        const auto& w = weights_[static_cast<size_t>(i % steps_)];
+        float re = 0.0f, im = 0.0f;
+        for (int k = 0; k < 4; ++k) {
+            const ComplexF& v = bins[static_cast<size_t>(b - 1 + k)];
+            const std::complex<float> c = w[static_cast<size_t>(k)];
+            re += c.real() * v.re - c.imag() * v.im;
+            im += c.real() * v.im + c.imag() * v.re;
+        }
+        const float x = (re * re + im * im) * perNoise_[static_cast<size_t>(i)];
+        row[i] = x;
+        sum[i] += Score(x);
     }
 }
 
 float ToneFollower::Score(float x) const {
     const float at = x * (kTableSize / kTableTop);
-    if (!(at < static_cast<float>(kTableSize - 1))) return ScoreOf(std::isfinite(x) ? x : 1e30);
     if (!(at > 0.0f)) return table_[0];
-    const auto i = static_cast<size_t>(at);
-    return table_[i] + (table_[i + 1] - table_[i]) * (at - static_cast<float>(i));
+    if (at < static_cast<float>(kTableSize - 1)) {
+        const auto i = static_cast<size_t>(at);
+        return table_[i] + (table_[i + 1] - table_[i]) * (at - static_cast<float>(i));
+    }
+    // Far above the noise: the tone is plainly on, and the Bessel function's large-argument
+    // form is close enough.
+    const float z = 2.0f * std::sqrt(std::min(x, 1e30f) * kToneGuess);
+    return kLogOnShare - kToneGuess + z - 0.5f * std::log(6.2831853f * z);
 }
 
 int ToneFollower::Take(int count, float* out) {
@@ -196,17 +222,15 @@ int ToneFollower::Take(int count, float* out) {
         const int blocks = (n + kBlock - 1) / kBlock;
         const int np = positions_;
         for (int k = 0; k < blocks; ++k) {
-            std::fill(block_.begin(), block_.begin() + np, 0.0f);
-            for (int f = k * kBlock; f < std::min(n, (k + 1) * kBlock); ++f) {
-                const float* r = row(f);
-                for (int p = 0; p < np; ++p) block_[static_cast<size_t>(p)] += Score(r[p]);
-            }
+            const float* block =
+                blocks_.data() +
+                static_cast<size_t>((oldest_ / kBlock + k) % kBlocks) * kMaxPositions;
             if (k == 0) {
                 // Where the path stood when frames were last taken, unless the tone is
                 // plainly elsewhere.
                 for (int p = 0; p < np; ++p)
                     score_[static_cast<size_t>(p)] =
-                        block_[static_cast<size_t>(p)] -
+                        block[p] -
                         (lastPosition_ < 0
                              ? 0.0f
                              : 0.5f * kMoveCost * static_cast<float>(std::abs(p - lastPosition_)));
@@ -225,7 +249,7 @@ int ToneFollower::Take(int count, float* out) {
                     from = 1;
                 }
                 back[p] = from;
-                next_[static_cast<size_t>(p)] = best + block_[static_cast<size_t>(p)];
+                next_[static_cast<size_t>(p)] = best + block[p];
             }
             // Kept near zero, so that a long stretch loses no precision.
             const float top = *std::max_element(next_.begin(), next_.begin() + np);
@@ -241,8 +265,9 @@ int ToneFollower::Take(int count, float* out) {
         for (int f = 0; f < count; ++f) out[f] = row(f)[path_[static_cast<size_t>(f / kBlock)]];
         lastPosition_ = path_[static_cast<size_t>((count - 1) / kBlock)];
     }
-    oldest_ = (oldest_ + count) % kFrames;
+    // Blocks stay in step with the ring's: a store emptied starts at its beginning.
     pending_ -= count;
+    oldest_ = pending_ == 0 ? 0 : (oldest_ + count) % kFrames;
     return count;
 }
 

@@ -21,6 +21,7 @@
 //
 // Fixed storage only: nothing is allocated after construction.
 #include <array>
+#include <complex>
 #include <cstdint>
 #include <vector>
 
@@ -56,7 +57,7 @@ public:
     float LastColumn() const;
 
 private:
-    static constexpr int kPoolFrames = 16;  // frames between poolings of the noise trackers
+    static constexpr int kPoolFrames = 64;  // frames between poolings of the noise trackers
     static constexpr int kTableSize = 512;
     static constexpr int kLevelFrames = 4;
 
@@ -76,6 +77,7 @@ private:
     std::array<float, Spectrum::kColumns> tracker_{};  // quantile trackers of power
     std::array<float, Spectrum::kColumns> floor_{};    // pooled noise power
     std::array<float, Spectrum::kColumns> power_{};
+    std::array<float, kMaxPositions> perNoise_{};  // 1 / the noise power at each position
 
     std::vector<float> readings_;  // kFrames x kMaxPositions, a ring of frames
     int oldest_ = 0;               // ring slot of the oldest frame held
@@ -83,7 +85,12 @@ private:
     int lastPosition_ = -1;  // of the last frame taken, while the columns stay the same
 
     std::array<float, kTableSize> table_{};
-    std::vector<float> score_, next_, block_;
+    static constexpr int kBlocks = kFrames / kBlock;
+    // kBlocks x kMaxPositions, a ring in step with the frames': the frames' scores summed
+    // per block, added as each frame comes so that taking them is the path alone.
+    std::vector<float> blocks_;
+    std::array<std::array<std::complex<float>, 4>, 2> weights_{};  // per step in a column
+    std::vector<float> score_, next_;
     std::vector<int8_t> back_;  // per block and position: the move that led there
     std::vector<int16_t> path_;
 };
