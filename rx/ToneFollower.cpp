@@ -29,15 +29,19 @@ constexpr float kJumpShare = 0.97f;
 // the time. Weak, since a strong tone stands out whatever is assumed.
 constexpr float kToneGuess = 4.0f;
 constexpr float kOnShare = 0.3f;
-const float kLogOnShare = std::log(kOnShare);
 // Score for moving one position (half a column) between steps of the path: more than a
 // single frame of noise is likely to offer, so the path does not chase noise where no tone
 // is keyed, yet a drifting tone pulls it along within a glyph column.
-constexpr float kMoveCost = 40.0f;
+constexpr float kMoveCost = 16.0f;
 // The score table's reach in noise units; beyond it the score is worked out.
 constexpr float kTableTop = 64.0f;
+constexpr double kBurst = 5.0;
 
 float ScoreOf(double x) {
+    // Past a burst's worth the score grows by the logarithm alone: a few frames of strong
+    // noise (the frames overlap, so they come several at a time) must not pull the path
+    // aside, yet the middle of a strong tone still wins over its edges.
+    if (x > kBurst) return ScoreOf(kBurst) + static_cast<float>(std::log(x / kBurst));
     // A frame's likelihood against noise alone: off, or on with the tone's power added
     // (the power of a tone in noise is noncentral chi-square with two degrees of freedom).
     const double z = 2.0 * std::sqrt(x * kToneGuess);
@@ -203,10 +207,7 @@ float ToneFollower::Score(float x) const {
         const auto i = static_cast<size_t>(at);
         return table_[i] + (table_[i + 1] - table_[i]) * (at - static_cast<float>(i));
     }
-    // Far above the noise: the tone is plainly on, and the Bessel function's large-argument
-    // form is close enough.
-    const float z = 2.0f * std::sqrt(std::min(x, 1e30f) * kToneGuess);
-    return kLogOnShare - kToneGuess + z - 0.5f * std::log(6.2831853f * z);
+    return table_[kTableSize - 1] + std::log(x / kTableTop);
 }
 
 int ToneFollower::Take(int count, float* out) {
