@@ -35,7 +35,7 @@ constexpr float kOnShare = 0.3f;
 constexpr float kMoveCost = 16.0f;
 // The score table's reach in noise units; beyond it the score is worked out.
 constexpr float kTableTop = 64.0f;
-constexpr double kBurst = 5.0;
+constexpr double kBurst = 12.0;
 
 float ScoreOf(double x) {
     // Past a burst's worth the score grows by the logarithm alone: a few frames of strong
