@@ -183,21 +183,26 @@ void ToneFollower::Frame(const std::array<ComplexF, Spectrum::kColumns>& bins, i
     float* row = readings_.data() + static_cast<size_t>(slot) * kMaxPositions;
     float* sum = blocks_.data() + static_cast<size_t>(slot / kBlock) * kMaxPositions;
     if (slot % kBlock == 0) std::fill(sum, sum + positions_, 0.0f);
-    // The matched filter written out: each position weighs the bins of four columns.
-    for (int i = 0; i < positions_; ++i) {
-        const int b = lo_ + i / steps_;
-        const auto& w = weights_[static_cast<size_t>(i % steps_)];
-        float re = 0.0f, im = 0.0f;
-        for (int k = 0; k < 4; ++k) {
-            const ComplexF& v = bins[static_cast<size_t>(b - 1 + k)];
-            const std::complex<float> c = w[static_cast<size_t>(k)];
-            re += c.real() * v.re - c.imag() * v.im;
-            im += c.real() * v.im + c.imag() * v.re;
+    // The matched filter written out, a step within the column at a time: each position
+    // weighs the bins of four columns, with the same weights along the row.
+    const int columns = hi_ - lo_ + 1;
+    for (int s = 0; s < steps_; ++s) {
+        const auto& w = weights_[static_cast<size_t>(s)];
+        const float w0r = w[0].real(), w0i = w[0].imag(), w1r = w[1].real(), w1i = w[1].imag();
+        const float w2r = w[2].real(), w2i = w[2].imag(), w3r = w[3].real(), w3i = w[3].imag();
+        const ComplexF* v = bins.data() + lo_ - 1;
+        const float* inverse = perNoise_.data() + s;
+        float* out = row + s;
+        for (int k = 0; k < columns; ++k) {
+            const ComplexF a = v[k], b = v[k + 1], c = v[k + 2], d = v[k + 3];
+            const float re = w0r * a.re - w0i * a.im + w1r * b.re - w1i * b.im + w2r * c.re -
+                             w2i * c.im + w3r * d.re - w3i * d.im;
+            const float im = w0r * a.im + w0i * a.re + w1r * b.im + w1i * b.re + w2r * c.im +
+                             w2i * c.re + w3r * d.im + w3i * d.re;
+            out[k * steps_] = (re * re + im * im) * inverse[k * steps_];
         }
-        const float x = (re * re + im * im) * perNoise_[static_cast<size_t>(i)];
-        row[i] = x;
-        sum[i] += Score(x);
     }
+    for (int i = 0; i < positions_; ++i) sum[i] += Score(row[i]);
 }
 
 float ToneFollower::Score(float x) const {
