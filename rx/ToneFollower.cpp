@@ -277,9 +277,4 @@ int ToneFollower::Take(int count, float* out) {
     return count;
 }
 
-float ToneFollower::LastColumn() const {
-    if (lastPosition_ < 0 || positions_ == 0) return -1.0f;
-    return static_cast<float>(lo_) + static_cast<float>(lastPosition_) / static_cast<float>(steps_);
-}
-
 }  // namespace sky

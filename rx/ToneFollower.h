@@ -53,8 +53,6 @@ public:
     // units of the noise, at the tone as the path through everything held finds it; they
     // are no longer held. Returns how many were written to `out`.
     int Take(int count, float* out);
-    // The column the last frame taken was read at (-1 when none was).
-    float LastColumn() const;
 
 private:
     static constexpr int kPoolFrames = 64;  // frames between poolings of the noise trackers
