@@ -22,6 +22,10 @@ constexpr int kMinFrames = 280;
 // How far the noise of the readings may lie from the unit the tracker scales them to.
 constexpr float kNoiseLow = 0.7f;
 constexpr float kNoiseHigh = 2.0f;
+// How far around a column its own key-down power is sought (columns), and how many
+// frames' worth of full ink the line's power counts for against what is found there.
+constexpr int kLocalReach = 2;
+constexpr double kLocalPrior = 15.0;
 constexpr float kI0Step = 1.0f / 16.0f;
 // The strongest signal the likelihoods assume, in noise units (power per frame).
 constexpr float kStrongest = 20.0f;
@@ -68,6 +72,9 @@ CharacterReader::CharacterReader(const Parameters& parameters) : p_(parameters) 
     pathUnit_.resize(columns);
     pathPosterior_.resize(columns);
     cover_.resize(columns);
+    columnSignal_.resize(columns);
+    localNum_.resize(columns);
+    localDen_.resize(columns);
     phaseBack_.resize(columns);
     // The templates ask few distinct powers of a frame: each frame's likelihood is worked
     // out once per power, not once per template.
@@ -203,19 +210,19 @@ int CharacterReader::CutColumns(int64_t end) {
     return columns;
 }
 
-void CharacterReader::ScoreColumns(int columns, Strength strength) {
+void CharacterReader::ScoreColumns(int columns, float noise) {
     const int count = templates_.ColumnCount();
     const float weight = 1.0f / p_.frameCorrelation;
-    // A strong signal is read as if it were only kStrongest above the noise: the templates
-    // are near the keying as the window smears it, not exact, and at a high SNR their
-    // small misses would outweigh everything else.
-    float signal = strength.signal;
-    const float scale = (signal > kStrongest ? kStrongest / signal : 1.0f) / strength.noise;
-    signal = std::min(signal, kStrongest);
-    std::array<float, kMaxLevels> mean{};
-    for (int l = 1; l < levels_; ++l)
-        mean[static_cast<size_t>(l)] = signal * level_[static_cast<size_t>(l)];
     for (int k = 0; k < columns; ++k) {
+        // A strong signal is read as if it were only kStrongest above the noise: the
+        // templates are near the keying as the window smears it, not exact, and at a high
+        // SNR their small misses would outweigh everything else.
+        float signal = columnSignal_[static_cast<size_t>(k)];
+        const float scale = (signal > kStrongest ? kStrongest / signal : 1.0f) / noise;
+        signal = std::min(signal, kStrongest);
+        std::array<float, kMaxLevels> mean{};
+        for (int l = 1; l < levels_; ++l)
+            mean[static_cast<size_t>(l)] = signal * level_[static_cast<size_t>(l)];
         const int64_t s = starts_[static_cast<size_t>(k)];
         // Each frame's log-likelihood ratio against noise at every power a template asks
         // of it.
@@ -388,16 +395,61 @@ CharacterReader::Strength CharacterReader::StrengthFromPath(int columns) const {
     return out;
 }
 
+void CharacterReader::LocalSignal(int columns, int end, Strength line) {
+    // A fading path or a tracker that lost the tone in a pause leaves some stretches of a
+    // line weaker than others: each column is read with the key-down power the reading
+    // shows around it, drawn towards the line's by as much evidence as kLocalPrior frames
+    // of full ink would give, so that a column or two of noise cannot set it alone.
+    const auto& units = templates_.Units();
+    for (int k = 0; k <= columns; ++k) {
+        localNum_[static_cast<size_t>(k)] = 0.0;
+        localDen_[static_cast<size_t>(k)] = 0.0;
+    }
+    for (int k = 0; k < end;) {
+        const int u = pathUnit_[static_cast<size_t>(k)];
+        if (u < 0) break;
+        const auto& unit = units[static_cast<size_t>(u)];
+        for (int j = 0; j < unit.width; ++j) {
+            const auto& e = templates_.Envelope(unit.columns[static_cast<size_t>(j)]);
+            const int64_t s = starts_[static_cast<size_t>(k + j)];
+            double num = 0.0, den = 0.0;
+            for (int f = 0; f < kFramesPerColumn; ++f) {
+                const double ef = e[static_cast<size_t>(f)];
+                num += (At(s + f) / line.noise - 1.0) * ef;
+                den += ef * ef;
+            }
+            localNum_[static_cast<size_t>(k + j)] = num;
+            localDen_[static_cast<size_t>(k + j)] = den;
+        }
+        k += unit.width;
+    }
+    for (int k = 0; k < columns; ++k) {
+        double num = kLocalPrior * line.signal, den = kLocalPrior;
+        for (int j = std::max(0, k - kLocalReach); j <= std::min(columns - 1, k + kLocalReach);
+             ++j) {
+            const double w = 1.0 - std::abs(j - k) / (kLocalReach + 1.0);
+            num += w * localNum_[static_cast<size_t>(j)];
+            den += w * localDen_[static_cast<size_t>(j)];
+        }
+        // Never above the line's: a bump of noise that the first reading took for ink
+        // would otherwise raise the power there and read itself with confidence.
+        columnSignal_[static_cast<size_t>(k)] = std::clamp(
+            static_cast<float>(num / den), std::min(p_.minSignal, line.signal), line.signal);
+    }
+}
+
 void CharacterReader::EndLine() {
     TranscriptLine line;
     line.startSeconds = TimeOf(lineStart_);
     const int columns = CutColumns(frames_);
     if (columns > 0) {
-        ScoreColumns(columns, {kFirstGuess, 1.0f});
+        std::fill(columnSignal_.begin(), columnSignal_.begin() + columns, kFirstGuess);
+        ScoreColumns(columns, 1.0f);
         int end = ReadUnits(columns);
         const Strength strength = StrengthFromPath(end);
         signal_ = strength.signal;
-        ScoreColumns(columns, strength);
+        LocalSignal(columns, end, strength);
+        ScoreColumns(columns, strength.noise);
         end = ReadUnits(columns);
         const auto& units = templates_.Units();
         for (int k = 0; k < end;) {

@@ -17,7 +17,9 @@
 //     follows the creep.
 //  2. How strong the signal is, and the noise: read once with a guess, then again with the
 //     key-down power and noise level a straight line through the readings against the
-//     first reading's templates shows.
+//     first reading's templates shows, the power taken column by column from the few
+//     columns around each (drawn towards the line's), so that a fading signal, or one
+//     the tracking lost for a while, is read at the strength it has there.
 //  3. Which characters: every column gets the likelihood ratio of each glyph column of
 //     the font against noise (the reading of a tone under noise is noncentral chi-square
 //     with two degrees of freedom, its frames overlapping so that about one in
@@ -97,7 +99,10 @@ private:
     double TimeOf(int64_t frame) const;
     // The column starts of [regionStart_, end): returns how many columns were cut.
     int CutColumns(int64_t end);
-    void ScoreColumns(int columns, Strength strength);
+    // Every column's likelihoods, with its key-down power from columnSignal_.
+    void ScoreColumns(int columns, float noise);
+    // Each column's key-down power from the readings around it on the path read so far.
+    void LocalSignal(int columns, int end, Strength line);
     // The best cut into units (`path`), each character's posterior; returns the columns
     // its complete units cover.
     int ReadUnits(int columns);
@@ -131,7 +136,9 @@ private:
     std::vector<int16_t> bestUnit_;     // the unit ending there on the best cut
     std::vector<int16_t> pathUnit_;     // the best cut, unit per starting column (-1: none)
     std::vector<float> pathPosterior_;
-    std::vector<float> cover_;  // columns + 1: how likely each lies inside a glyph
+    std::vector<float> cover_;                 // columns + 1: how likely each lies inside a glyph
+    std::vector<float> columnSignal_;          // columns + 1: key-down power read for each
+    std::vector<double> localNum_, localDen_;  // columns + 1: each one's own evidence of it
     std::vector<std::array<int8_t, kPhases>> phaseBack_;
 
     std::array<TranscriptLine, kQueue> queue_{};
