@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "base/Constants.h"
 
@@ -16,6 +17,15 @@ constexpr float kNever = -1e30f;
 constexpr float kFirstGuess = 6.0f;
 // Ink enough for the strength a reading found to be believed: about three inked columns.
 constexpr float kMinInk = 30.0f;
+// Frames enough for the noise they show to be believed: about ten columns.
+constexpr int kMinFrames = 280;
+// How far the noise of the readings may lie from the unit the tracker scales them to.
+constexpr float kNoiseLow = 0.7f;
+constexpr float kNoiseHigh = 2.0f;
+// How far around a column its own key-down power is sought (columns), and how many
+// frames' worth of full ink the line's power counts for against what is found there.
+constexpr int kLocalReach = 2;
+constexpr double kLocalPrior = 15.0;
 constexpr float kI0Step = 1.0f / 16.0f;
 // The strongest signal the likelihoods assume, in noise units (power per frame).
 constexpr float kStrongest = 20.0f;
@@ -66,7 +76,28 @@ CharacterReader::CharacterReader(const Parameters& parameters) : p_(parameters) 
     pathUnit_.resize(columns);
     pathPosterior_.resize(columns);
     cover_.resize(columns);
+    columnSignal_.resize(columns);
+    localNum_.resize(columns);
+    localDen_.resize(columns);
     phaseBack_.resize(columns);
+    // The templates ask few distinct powers of a frame: each frame's likelihood is worked
+    // out once per power, not once per template.
+    levels_ = 1;  // level 0: no ink
+    levelIndex_.resize(static_cast<size_t>(templates_.ColumnCount()));
+    for (int c = 0; c < templates_.ColumnCount(); ++c)
+        for (int f = 0; f < kFramesPerColumn; ++f) {
+            const float e = templates_.Envelope(c)[static_cast<size_t>(f)];
+            int l = 0;
+            if (e > 0.0f) {
+                l = 1;
+                while (l < levels_ && level_[static_cast<size_t>(l)] != e) ++l;
+                if (l == levels_) {
+                    if (levels_ == kMaxLevels) std::abort();  // the templates changed
+                    level_[static_cast<size_t>(levels_++)] = e;
+                }
+            }
+            levelIndex_[static_cast<size_t>(c)][static_cast<size_t>(f)] = static_cast<uint8_t>(l);
+        }
     Reset(Speed::Cpm3);
 }
 
@@ -191,28 +222,39 @@ int CharacterReader::CutColumns(int64_t end) {
     return columns;
 }
 
-void CharacterReader::ScoreColumns(int columns, float signal) {
+void CharacterReader::ScoreColumns(int columns, float noise) {
     const int count = templates_.ColumnCount();
     const float weight = 1.0f / p_.frameCorrelation;
-    // A strong signal is read as if it were only kStrongest above the noise: the templates
-    // are near the keying as the window smears it, not exact, and at a high SNR their
-    // small misses would outweigh everything else.
-    const float scale = signal > kStrongest ? kStrongest / signal : 1.0f;
-    signal *= scale;
     for (int k = 0; k < columns; ++k) {
+        // A strong signal is read as if it were only kStrongest above the noise: the
+        // templates are near the keying as the window smears it, not exact, and at a high
+        // SNR their small misses would outweigh everything else.
+        float signal = columnSignal_[static_cast<size_t>(k)];
+        const float scale = (signal > kStrongest ? kStrongest / signal : 1.0f) / noise;
+        signal = std::min(signal, kStrongest);
+        std::array<float, kMaxLevels> mean{};
+        for (int l = 1; l < levels_; ++l)
+            mean[static_cast<size_t>(l)] = signal * level_[static_cast<size_t>(l)];
         const int64_t s = starts_[static_cast<size_t>(k)];
-        std::array<float, kFramesPerColumn> x{};
-        for (int f = 0; f < kFramesPerColumn; ++f) x[static_cast<size_t>(f)] = At(s + f) * scale;
-        float* row = llr_.data() + static_cast<size_t>(k) * static_cast<size_t>(count);
-        for (int c = 0; c < count; ++c) {
-            const auto& e = templates_.Envelope(c);
-            float sum = 0.0f;
-            for (int f = 0; f < kFramesPerColumn; ++f) {
-                const float m = signal * e[static_cast<size_t>(f)];
-                if (m <= 0.0f) continue;
-                sum += LogI0(2.0f * std::sqrt(x[static_cast<size_t>(f)] * m)) - m;
+        // Each frame's log-likelihood ratio against noise at every power a template asks
+        // of it.
+        std::array<std::array<float, kMaxLevels>, kFramesPerColumn> at{};
+        for (int f = 0; f < kFramesPerColumn; ++f) {
+            const float x = At(s + f) * scale;
+            auto& row = at[static_cast<size_t>(f)];
+            row[0] = 0.0f;
+            for (int l = 1; l < levels_; ++l) {
+                const float m = mean[static_cast<size_t>(l)];
+                row[static_cast<size_t>(l)] = (LogI0(2.0f * std::sqrt(x * m)) - m) * weight;
             }
-            row[c] = sum * weight;
+        }
+        float* out = llr_.data() + static_cast<size_t>(k) * static_cast<size_t>(count);
+        for (int c = 0; c < count; ++c) {
+            const auto& index = levelIndex_[static_cast<size_t>(c)];
+            float sum = 0.0f;
+            for (int f = 0; f < kFramesPerColumn; ++f)
+                sum += at[static_cast<size_t>(f)][index[static_cast<size_t>(f)]];
+            out[c] = sum;
         }
     }
 }
@@ -321,9 +363,16 @@ int CharacterReader::ReadUnits(int columns) {
     return end;
 }
 
-float CharacterReader::SignalFromPath(int columns) const {
+CharacterReader::Strength CharacterReader::StrengthFromPath(int columns) const {
+    // Every frame of the line's reading as noise plus the ink its template expects, both
+    // scaled by the noise: a straight line fitted through the readings against the
+    // template power gives the noise (a tracker that follows the strongest reading over
+    // the band reads noise a little above its floor) and the key-down power over it.
+    // Taking the noise from the blank frames alone would miss low: the reading puts its
+    // glyphs where the noise runs high, and a few per cent too little noise reads as
+    // faint ink everywhere.
     const auto& units = templates_.Units();
-    double num = 0.0, den = 0.0;
+    double n = 0.0, se = 0.0, sx = 0.0, see = 0.0, sex = 0.0;
     for (int k = 0; k < columns;) {
         const int u = pathUnit_[static_cast<size_t>(k)];
         if (u < 0) break;
@@ -333,14 +382,72 @@ float CharacterReader::SignalFromPath(int columns) const {
             const int64_t s = starts_[static_cast<size_t>(k + j)];
             for (int f = 0; f < kFramesPerColumn; ++f) {
                 const double ef = e[static_cast<size_t>(f)];
-                num += (At(s + f) - 1.0) * ef;
-                den += ef * ef;
+                const double x = At(s + f);
+                n += 1.0;
+                se += ef;
+                sx += x;
+                see += ef * ef;
+                sex += ef * x;
             }
         }
         k += unit.width;
     }
-    if (den < kMinInk) return kFirstGuess;
-    return std::clamp(static_cast<float>(num / den), p_.minSignal, 1e6f);
+    Strength out;
+    const double spread = see - se * se / std::max(1.0, n);
+    if (n < kMinFrames) return {kFirstGuess, 1.0f};
+    if (spread < kMinInk) {
+        out.noise = std::clamp(static_cast<float>(sx / n), kNoiseLow, kNoiseHigh);
+        out.signal = kFirstGuess;
+        return out;
+    }
+    const double slope = (sex - se * sx / n) / spread;
+    const double noise = (sx - slope * se) / n;
+    out.noise = std::clamp(static_cast<float>(noise), kNoiseLow, kNoiseHigh);
+    out.signal = std::clamp(static_cast<float>(slope) / out.noise, p_.minSignal, 1e6f);
+    return out;
+}
+
+void CharacterReader::LocalSignal(int columns, int end, Strength line) {
+    // A fading path or a tracker that lost the tone in a pause leaves some stretches of a
+    // line weaker than others: each column is read with the key-down power the reading
+    // shows around it, drawn towards the line's by as much evidence as kLocalPrior frames
+    // of full ink would give, so that a column or two of noise cannot set it alone.
+    const auto& units = templates_.Units();
+    for (int k = 0; k <= columns; ++k) {
+        localNum_[static_cast<size_t>(k)] = 0.0;
+        localDen_[static_cast<size_t>(k)] = 0.0;
+    }
+    for (int k = 0; k < end;) {
+        const int u = pathUnit_[static_cast<size_t>(k)];
+        if (u < 0) break;
+        const auto& unit = units[static_cast<size_t>(u)];
+        for (int j = 0; j < unit.width; ++j) {
+            const auto& e = templates_.Envelope(unit.columns[static_cast<size_t>(j)]);
+            const int64_t s = starts_[static_cast<size_t>(k + j)];
+            double num = 0.0, den = 0.0;
+            for (int f = 0; f < kFramesPerColumn; ++f) {
+                const double ef = e[static_cast<size_t>(f)];
+                num += (At(s + f) / line.noise - 1.0) * ef;
+                den += ef * ef;
+            }
+            localNum_[static_cast<size_t>(k + j)] = num;
+            localDen_[static_cast<size_t>(k + j)] = den;
+        }
+        k += unit.width;
+    }
+    for (int k = 0; k < columns; ++k) {
+        double num = kLocalPrior * line.signal, den = kLocalPrior;
+        for (int j = std::max(0, k - kLocalReach); j <= std::min(columns - 1, k + kLocalReach);
+             ++j) {
+            const double w = 1.0 - std::abs(j - k) / (kLocalReach + 1.0);
+            num += w * localNum_[static_cast<size_t>(j)];
+            den += w * localDen_[static_cast<size_t>(j)];
+        }
+        // Never above the line's: a bump of noise that the first reading took for ink
+        // would otherwise raise the power there and read itself with confidence.
+        columnSignal_[static_cast<size_t>(k)] = std::clamp(
+            static_cast<float>(num / den), std::min(p_.minSignal, line.signal), line.signal);
+    }
 }
 
 void CharacterReader::EndLine() {
@@ -349,10 +456,13 @@ void CharacterReader::EndLine() {
     line.startSeconds = TimeOf(lineStart_);
     const int columns = CutColumns(frames_);
     if (columns > 0) {
-        ScoreColumns(columns, kFirstGuess);
+        std::fill(columnSignal_.begin(), columnSignal_.begin() + columns, kFirstGuess);
+        ScoreColumns(columns, 1.0f);
         int end = ReadUnits(columns);
-        signal_ = SignalFromPath(end);
-        ScoreColumns(columns, signal_);
+        const Strength strength = StrengthFromPath(end);
+        signal_ = strength.signal;
+        LocalSignal(columns, end, strength);
+        ScoreColumns(columns, strength.noise);
         end = ReadUnits(columns);
         const auto& units = templates_.Units();
         for (int k = 0; k < end;) {

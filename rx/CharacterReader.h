@@ -15,15 +15,19 @@
 //     every start in reach, and the best chain of starts that moves at most a frame from
 //     one column to the next is taken: a whole line of columns agrees on the phase, and
 //     follows the creep.
-//  2. How strong the signal is: read once with the last line's strength, then again with
-//     the strength the first reading's ink frames show.
+//  2. How strong the signal is, and the noise: read once with a guess, then again with the
+//     key-down power and noise level a straight line through the readings against the
+//     first reading's templates shows, the power taken column by column from the few
+//     columns around each (drawn towards the line's), so that a fading signal, or one
+//     the tracking lost for a while, is read at the strength it has there.
 //  3. Which characters: every column gets the likelihood ratio of each glyph column of
 //     the font against noise (the reading of a tone under noise is noncentral chi-square
 //     with two degrees of freedom, its frames overlapping so that about one in
-//     `frameCorrelation` counts); the line is cut into glyphs, spaces and lone blank
-//     columns, every cut weighed with its prior, and each character's confidence is the
-//     share of the likelihood of all cuts that puts that character in that place. Below
-//     `confidenceLine` it is uncertain, printed as a placeholder.
+//     `frameCorrelation` counts); the line is cut into glyphs, spaces, lone blank
+//     columns and runs of idle ones, every cut weighed with its prior, and each
+//     character's confidence is the share of the likelihood of all cuts that puts that
+//     character in that place. Below `confidenceLine` it is uncertain, printed as a
+//     placeholder.
 // A character that runs past the end of the line waits for the next one.
 //
 // Fixed storage only: nothing is allocated after construction.
@@ -84,6 +88,13 @@ private:
     static constexpr int kPhaseHigh = 41;
     static constexpr int kPhases = kPhaseHigh - kPhaseLow + 1;
     static constexpr int kQueue = 4;
+    static constexpr int kMaxLevels = 32;  // distinct powers the templates ask of a frame
+
+    // The line's key-down power and noise, as its readings show them (noise units).
+    struct Strength {
+        float signal = 0.0f;
+        float noise = 1.0f;
+    };
 
     // Frames read at most before a reading is forced: the ring must not lap what is unread.
     static constexpr int64_t kReadAhead = int64_t{kMaxColumns} * kFramesPerColumn + kPhaseHigh + 28;
@@ -96,11 +107,14 @@ private:
     double TimeOf(int64_t frame) const;
     // The column starts of [regionStart_, end): returns how many columns were cut.
     int CutColumns(int64_t end);
-    void ScoreColumns(int columns, float signal);
+    // Every column's likelihoods, with its key-down power from columnSignal_.
+    void ScoreColumns(int columns, float noise);
+    // Each column's key-down power from the readings around it on the path read so far.
+    void LocalSignal(int columns, int end, Strength line);
     // The best cut into units (`path`), each character's posterior; returns the columns
     // its complete units cover.
     int ReadUnits(int columns);
-    float SignalFromPath(int columns) const;
+    Strength StrengthFromPath(int columns) const;
     float LogI0(float z) const;
 
     Parameters p_;
@@ -120,6 +134,9 @@ private:
     float low_ = 0.0f;   // tracks the readings' lower part
 
     std::array<float, 1025> logI0_{};
+    std::array<float, kMaxLevels> level_{};  // the distinct template powers; level_[0] = 0
+    int levels_ = 1;
+    std::vector<std::array<uint8_t, kFramesPerColumn>> levelIndex_;  // per template and frame
     std::vector<int64_t> starts_;       // column starts, kMaxColumns + 1
     std::vector<float> llr_;            // columns x column templates
     std::vector<float> segment_;        // columns x units: log-likelihood of a unit there
@@ -128,7 +145,9 @@ private:
     std::vector<int16_t> bestUnit_;     // the unit ending there on the best cut
     std::vector<int16_t> pathUnit_;     // the best cut, unit per starting column (-1: none)
     std::vector<float> pathPosterior_;
-    std::vector<float> cover_;  // columns + 1: how likely each lies inside a glyph
+    std::vector<float> cover_;                 // columns + 1: how likely each lies inside a glyph
+    std::vector<float> columnSignal_;          // columns + 1: key-down power read for each
+    std::vector<double> localNum_, localDen_;  // columns + 1: each one's own evidence of it
     std::vector<std::array<int8_t, kPhases>> phaseBack_;
 
     std::array<TranscriptLine, kQueue> queue_{};

@@ -21,12 +21,16 @@ float Weight(char ch) {
 }
 // A pause between sends, per blank column: rarer than a space, which fills four.
 constexpr float kBlankWeight = 0.5f;
+// Most of what a receiver hears is nobody sending: long runs of blank columns. Read as
+// spaces and lone blanks they would cost far more than the text a weak signal's noise
+// could be taken for, and noise alone would read as rows of faint, uncertain letters.
+constexpr float kIdleWeight = 16.0f;
 
 }  // namespace
 
 GlyphTemplates::GlyphTemplates() {
     ColumnIndex(0);  // kBlankColumn
-    float total = Weight(' ') + kBlankWeight;
+    float total = Weight(' ') + kBlankWeight + kIdleWeight;
     // Lower-case letters share the capitals' glyphs: one unit each, read as the capital.
     for (int code = 0x21; code <= 0x7E; ++code) {
         if (code >= 'a' && code <= 'z') continue;
@@ -50,6 +54,10 @@ GlyphTemplates::GlyphTemplates() {
     blank.width = 1;
     blank.logPrior = kBlankWeight;
     units_.push_back(blank);
+    Unit idle = blank;
+    idle.width = kIdleColumns;
+    idle.logPrior = kIdleWeight;
+    units_.push_back(idle);
     for (Unit& u : units_) u.logPrior = std::log(u.logPrior / total);
 
     // Each frame reads the last eight frames' keying through a Hann window, centred four

@@ -2,7 +2,8 @@
 #pragma once
 // What the character reader reads by: the font's alphabet as units of whole glyph columns
 // (each glyph with its closing blank column, the space as four blank columns, and a lone
-// blank column for the pauses between sends), each with a prior, and for every distinct
+// blank column for the pauses between sends, and runs of blank columns for the idle
+// time around them), each with a prior, and for every distinct
 // glyph column the power one analysis frame should read of it, as a share of a key-down
 // element's. The analysis window spans eight frames, so the template is the column's
 // keying seen through that window: strokes rise and fall over four frames, not at once.
@@ -19,6 +20,8 @@ public:
     static constexpr int kMaxWidth = 9;          // columns of the widest glyph
     // The columns a space is silent for: 28 * n samples, four columns of 7 * n.
     static constexpr int kSpaceColumns = 4;
+    // The columns of one unit of idle time between sends.
+    static constexpr int kIdleColumns = 8;
 
     struct Unit {
         char ch = ' ';                         // what it prints; kBlank prints nothing

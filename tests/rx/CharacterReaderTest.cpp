@@ -26,6 +26,10 @@ struct Channel {
     double driftHz = 0.0;   // the tone moves by this much from the message's start to its end
     double clockPpm = 0.0;  // the sender's sample clock against ours
     int leadColumns = 6;    // silence before the message, and after it
+    // The tone's amplitude swings between full and `fadeDepth` of it (0: steady) and back
+    // every `fadeColumns` columns, as a slow fade through an aircraft's turn would.
+    double fadeDepth = 1.0;
+    int fadeColumns = 0;
 };
 
 // The message as the transmitter keys it (a pixel of n/2 samples per row, a space four
@@ -63,7 +67,13 @@ std::vector<int16_t> KeyedMessage(const std::string& text, Speed speed, const Ch
         const double rate = channel.driftHz / seconds;
         const double phase =
             2.0 * std::numbers::pi * (kTone * t + 0.5 * rate * t * t - 0.5 * channel.driftHz * t);
-        const double v = (on ? amplitude * std::sin(phase) : 0.0) + noise(rng);
+        double gain = 1.0;
+        if (channel.fadeColumns > 0) {
+            const double period = channel.fadeColumns * 14.0 * pixel / kSampleRate;
+            gain -= (1.0 - channel.fadeDepth) * 0.5 *
+                    (1.0 - std::cos(2.0 * std::numbers::pi * t / period));
+        }
+        const double v = (on ? gain * amplitude * std::sin(phase) : 0.0) + noise(rng);
         out[i] = static_cast<int16_t>(std::clamp(v, -32767.0, 32767.0));
     }
     return out;
@@ -168,13 +178,25 @@ INSTANTIATE_TEST_SUITE_P(
         // A sender 500 ppm fast, and one 500 ppm slow: the columns creep by a frame
         // every 70 columns, over two frames across the message.
         Case{"fastClock12", Speed::Cpm12, {.snrDb = 0.0, .clockPpm = 500.0}, true},
-        Case{"slowClock12", Speed::Cpm12, {.snrDb = 0.0, .clockPpm = -500.0}, true}),
+        Case{"slowClock12", Speed::Cpm12, {.snrDb = 0.0, .clockPpm = -500.0}, true},
+        // Fading by 10 dB and back over every 16 columns: each stretch is read at the
+        // strength it has, not at the line's.
+        Case{
+            "fading12", Speed::Cpm12, {.snrDb = -5.0, .fadeDepth = 0.32, .fadeColumns = 16}, true}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 // Noise alone: what the reader prints is uncertain or blank, never a confident letter.
 TEST(CharacterReader, NoiseAloneReadsNoConfidentCharacter) {
     const Read r = ReadThrough(std::string(40, ' '), Speed::Cpm12, {.snrDb = -30.0}, 5);
     for (char ch : r.text) EXPECT_TRUE(ch == ' ' || ch == '?') << r.text;
+}
+
+// Silence, read as idle time: nothing is printed, not even placeholders.
+TEST(CharacterReader, NoiseAlonePrintsNothing) {
+    for (Speed speed : {Speed::Cpm12, Speed::Cpm6}) {
+        const Read r = ReadThrough(std::string(30, ' '), speed, {.snrDb = -40.0}, 9);
+        EXPECT_EQ(r.text.find_first_not_of(' '), std::string::npos) << "[" << r.text << "]";
+    }
 }
 
 // The receiver hands over a line as the raster completes one, dated by its first column.
