@@ -37,6 +37,7 @@
 #include "station/FormDefinition.h"
 #include "station/Station.h"
 #include "tx/SendableText.h"
+#include "ui/AircraftFeeds.h"
 #include "ui/FormBackground.h"
 #include "ui/NoticeHistory.h"
 #include "ui/OperateMenu.h"
@@ -424,6 +425,7 @@ void MainWindow::BuildStation(const FormDependencies& deps) {
         ownDatagrams_ = std::make_unique<UdpDatagramSocket>();
         d.Peers = ownDatagrams_.get();
     }
+    d.OpenAircraftFeed = deps.openAircraftFeed ? deps.openAircraftFeed : OpenPosixAircraftFeed;
     // Taken after the tick that read the request: the station is not ended inside it.
     d.CloseProgram = [this](bool ask) {
         QMetaObject::invokeMethod(

@@ -24,6 +24,7 @@
 #include "platform/qt/QtRadioGroup.h"
 #include "platform/qt/QtTextBox.h"
 #include "platform/qt/QtTrackBar.h"
+#include "station/AircraftWatch.h"
 #include "station/PeerLink.h"
 #include "ui/StationPanel.h"
 #include "ui/TimeStrip.h"
@@ -63,6 +64,8 @@ struct FormDependencies {
     RasterWriter* rasterWriter = nullptr;  // the raster log; nullptr: PNG files on a thread
     AudioRecorder* recorder = nullptr;     // recordings; nullptr: WAV files on a thread
     DatagramSocket* datagrams = nullptr;   // the UDP messages; nullptr: a UDP socket
+    // Opens the ADS-B feed the settings name; empty: the POSIX feeds (TCP, HTTP, file).
+    AircraftFeedOpener openAircraftFeed;
     // Called once, as the window begins to shut the station down (the program arms its
     // exit deadline here); empty: nothing.
     std::function<void()> onClosing;
