@@ -32,7 +32,7 @@ struct SimFormOptions {
     // The rig's dial as CAT reads it; nullptr: the form's sim reader (`dial`).
     RigReader* dialReader = nullptr;
     // Opens the ADS-B feed the settings name; empty: a sim feed (`aircraftFeed`).
-    AircraftFeedOpener openAircraftFeed;
+    AircraftFeedOpener openAircraftFeed = nullptr;
 };
 
 class SimForm : public SimControlSet {

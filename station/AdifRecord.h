@@ -24,7 +24,7 @@ struct Contact {
     std::string myCall;  // the station's own
     // The aircraft that crossed the path while the contact was heard: written as PROP_MODE
     // AS and APP_SKYPRINT_FLIGHTS (by spaces); none, neither is written.
-    std::vector<std::string> flights;
+    std::vector<std::string> flights = {};
 };
 
 // The ADIF band of a frequency in MHz; "" when it lies in none.

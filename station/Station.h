@@ -101,7 +101,7 @@ struct StationDevices {
     std::function<void(bool ask)> CloseProgram;
     // Opens the ADS-B feed the settings name (the window's are the POSIX ones); unset: the
     // station watches no aircraft.
-    AircraftFeedOpener OpenAircraftFeed;
+    AircraftFeedOpener OpenAircraftFeed = nullptr;
     // Restore the window's choices from SKYPRINT.INI at start and keep them there as they
     // change. The window does; the offline tool and most tests do not.
     bool RememberSettings = false;

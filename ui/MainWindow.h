@@ -65,7 +65,7 @@ struct FormDependencies {
     AudioRecorder* recorder = nullptr;     // recordings; nullptr: WAV files on a thread
     DatagramSocket* datagrams = nullptr;   // the UDP messages; nullptr: a UDP socket
     // Opens the ADS-B feed the settings name; empty: the POSIX feeds (TCP, HTTP, file).
-    AircraftFeedOpener openAircraftFeed;
+    AircraftFeedOpener openAircraftFeed = nullptr;
     // Called once, as the window begins to shut the station down (the program arms its
     // exit deadline here); empty: nothing.
     std::function<void()> onClosing;
