@@ -94,6 +94,7 @@ void AircraftWatch::Configure(const FeedChoice& feed, const AircraftPathSetting&
         recorder_ = {};
         choice_ = feed;
         lastProblem_.clear();
+        everUp_ = false;
         if (feed.kind != FeedChoice::Kind::None) {
             if (open_) feed_ = open_(feed);
             if (!feed_) {
@@ -128,13 +129,16 @@ void AircraftWatch::Absorb(double now) {
     intake_.hasDocument = false;
     intake_.droppedLines = intake_.overlongLines = intake_.cutLines = 0;
     feed_->Take(intake_);
+    // The feed's thread may say it is gone a moment before it reads as down: the notice is
+    // kept until a tick finds the feed up with nothing more to say.
     const bool up = feed_->Up();
+    everUp_ = everUp_ || up;
     for (const std::string& notice : intake_.notices) {
         if (notice.empty()) continue;
         notices_.Post(notice);
-        lastProblem_ = up ? "" : notice;
+        lastProblem_ = notice;
     }
-    if (up) lastProblem_.clear();
+    if (up && intake_.notices.empty()) lastProblem_.clear();
     if (!intake_.notices.empty() || up != picture_.feedUp) {
         picture_.feedUp = up;
         FeedLine(lastProblem_);
@@ -165,6 +169,8 @@ void AircraftWatch::FeedLine(const std::string& why) {
         line += std::to_string(picture_.aircraftKnown) + " aircraft";
     else if (!why.empty())
         line += "gone (" + why + ")";
+    else if (everUp_)
+        line += "gone; trying again";
     else
         line += "waiting for the decoder";
     if (!pathOk_) line += "; no path: " + CheckAircraftPath(pathSetting_);

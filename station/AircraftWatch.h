@@ -103,6 +103,7 @@ private:
     CrossingRecorder recorder_;
     double lastForetold_ = -1e300;
     std::string lastProblem_;  // the feed's last notice while it is down
+    bool everUp_ = false;      // the feed was up since it was opened
     uint64_t dropped_ = 0, applied_ = 0, malformed_ = 0;
     // The crossing time each aircraft was announced or marked for.
     std::unordered_map<uint32_t, double> announced_, marked_;
