@@ -28,13 +28,14 @@ const std::string kPosition =
 struct Linked {
     test::ConfigDir dir{"PA0XYZ COM1 COM1\r\n"};
     FeedPeer peer;
-    SimForm form{{.configDirectory = dir.path(),
-                  .openAircraftFeed = [](const FeedChoice& choice) -> std::unique_ptr<AircraftFeed> {
-                      HostPort peer;
-                      std::string why;
-                      if (!ParseHostPort(choice.where, peer, why)) return nullptr;
-                      return std::make_unique<SbsFeed>(peer);
-                  }}};
+    SimForm form{
+        {.configDirectory = dir.path(),
+         .openAircraftFeed = [](const FeedChoice& choice) -> std::unique_ptr<AircraftFeed> {
+             HostPort peer;
+             std::string why;
+             if (!ParseHostPort(choice.where, peer, why)) return nullptr;
+             return std::make_unique<SbsFeed>(peer);
+         }}};
     Station& station = form.station();
     const AircraftPicture& picture = station.Aircraft();
 
@@ -101,7 +102,7 @@ TEST(AircraftFeedLink, GarbageFloodAndADeadPeerCostTheReceiverNothingAndTheFeedC
     ASSERT_TRUE(s.RunUntil(10, [&] { return !s.picture.feedUp; }));
     ASSERT_TRUE(s.RunUntil(5, [&] { return s.NoticesWith("is gone") == 1; }));
     EXPECT_NE(s.picture.feedState.find("gone"), std::string::npos) << s.picture.feedState;
-    s.RunUntil(2, [] { return false; });     // its retries are not said again
+    s.RunUntil(2, [] { return false; });  // its retries are not said again
     EXPECT_EQ(s.NoticesWith("is gone"), 1u);
 
     s.peer.Restart();
