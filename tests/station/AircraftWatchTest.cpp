@@ -49,12 +49,15 @@ AircraftMotion Flight(double secondsAfterStart) {
     return FlyFor(crossing, secondsAfterStart - kCrossAtS);
 }
 
-// What a decoder would send of it: identification, position with height, velocity.
-void SendFlight(SimAircraftFeed& feed, double secondsAfterStart) {
-    const AircraftMotion m = Flight(secondsAfterStart);
-    const std::string head = "MSG,%d,1,1,4CA123,1,2026/12/15,18:00:00.000,2026/12/15,18:00:00.000,";
+// What a decoder would send of it: identification, position with height, velocity. Another
+// aircraft may fly the same track `laterS` behind it.
+void SendFlight(SimAircraftFeed& feed, double secondsAfterStart, const std::string& hex = "4CA123",
+                const std::string& flight = "TEST123", double laterS = 0.0) {
+    const AircraftMotion m = Flight(secondsAfterStart - laterS);
+    const std::string head =
+        "MSG,%d,1,1," + hex + ",1,2026/12/15,18:00:00.000,2026/12/15,18:00:00.000,";
     char line[256];
-    std::snprintf(line, sizeof line, (head + "TEST123,,,,,,,,,,,0").c_str(), 1);
+    std::snprintf(line, sizeof line, (head + flight + ",,,,,,,,,,,0").c_str(), 1);
     feed.Line(line);
     std::snprintf(line, sizeof line, (head + ",%.0f,,,%.6f,%.6f,,,,,,0").c_str(), 3,
                   m.altitudeM / 0.3048, m.place.lat, m.place.lon);
@@ -213,6 +216,40 @@ TEST(AircraftWatch, FeedNoticesAreSaidAndShownAndAFloodIsBoundedPerTick) {
     EXPECT_TRUE(p.feedUp);
     EXPECT_EQ(p.malformed, AircraftWatch::kLinesPerTick / 2);
     EXPECT_NE(w.station.Notices().History().back().find("is back"), std::string::npos);
+}
+
+TEST(AircraftWatch, AFailedWriteOfTheCrossingsIsSaidOnceAndTheWatchGoesOn) {
+    test::ConfigDir dir;
+    std::ofstream(dir.path() + "/log") << "a file where the folder should be";
+    VirtualClock clock;
+    SimWallClock wall{clock, kStart};
+    SimLabel line{"", 0};
+    SimMessageSink sink;
+    NoticeBoard notices{wall, line, sink};
+    SimAircraftFeed* feed = nullptr;
+    AircraftWatch watch(
+        [&](const FeedChoice&) {
+            auto made = std::make_unique<SimAircraftFeed>();
+            feed = made.get();
+            return made;
+        },
+        notices, sink, dir.path());
+    watch.Configure({FeedChoice::Kind::Sbs, "192.0.2.1:30003"}, kPath);
+    ASSERT_NE(feed, nullptr);
+    // Two aircraft on the same track, two minutes apart: two records, neither written.
+    for (int t = 0; t <= 400; ++t) {
+        SendFlight(*feed, t);
+        SendFlight(*feed, t, "4CA124", "TEST124", 120.0);
+        watch.Tick(UnixSeconds(kStart) + t, 144.3e6, nullptr);
+    }
+    ASSERT_EQ(watch.Picture().passed.size(), 2u);
+    EXPECT_EQ(watch.Picture().passed[1].flight, "TEST124");
+    size_t said = 0;
+    for (const auto& m : sink.messages)
+        said += m.text.find("The crossings could not be written") != std::string::npos;
+    EXPECT_EQ(said, 1u);
+    EXPECT_EQ(watch.FlightsBetween(UnixSeconds(kStart) + 140, UnixSeconds(kStart) + 160),
+              (std::vector<std::string>{"TEST123"}));
 }
 
 TEST(AircraftWatch, SettingsAreCheckedBeforeTheyAreTakenAndKeptInTheFile) {
