@@ -76,7 +76,9 @@ AircraftWatch::AircraftWatch(AircraftFeedOpener open, NoticeBoard& notices, Mess
 }
 
 void AircraftWatch::Configure(const FeedChoice& feed, const AircraftPathSetting& path) {
-    if (!(path == pathSetting_) || !pathOk_) {
+    const bool pathChanged = !(path == pathSetting_);
+    const bool feedChanged = !(feed == choice_) || (feed.kind != FeedChoice::Kind::None && !feed_);
+    if (pathChanged) {
         pathSetting_ = path;
         pathOk_ = CheckAircraftPath(path).empty();
         if (pathOk_) {
@@ -84,17 +86,18 @@ void AircraftWatch::Configure(const FeedChoice& feed, const AircraftPathSetting&
             path_.dx = {*LocatorCentre(path.dxLocator), path.dxHeightM};
         }
         // Crossings of another path are no crossings of this one.
-        recorder_ = {};
         announced_.clear();
-        lastForetold_ = -1e300;
+        marked_.clear();
+        served_.clear();
+        picture_.passed.clear();
     }
-    if (!(feed == choice_) || (feed.kind != FeedChoice::Kind::None && !feed_)) {
+    if (feedChanged) {
         feed_.reset();
         table_ = {};
-        recorder_ = {};
         choice_ = feed;
         lastProblem_.clear();
         everUp_ = false;
+        picture_.feedUp = false;
         if (feed.kind != FeedChoice::Kind::None) {
             if (open_) feed_ = open_(feed);
             if (!feed_) {
@@ -102,10 +105,16 @@ void AircraftWatch::Configure(const FeedChoice& feed, const AircraftPathSetting&
                 notices_.Post("The aircraft feed " + FeedName(feed) + " cannot be opened");
             }
         }
-        lastForetold_ = -1e300;
     }
-    picture_ = {};
+    if (!pathChanged && !feedChanged) return;  // the setup panel's OK with nothing new
+    recorder_ = {};
+    lastForetold_ = -1e300;
+    // The notice count only grows, so that the window never takes an old notice for new.
     picture_.enabled = feed_ != nullptr && pathOk_;
+    picture_.aircraftKnown = 0;
+    picture_.next.clear();
+    picture_.inPath.reset();
+    picture_.feedState.clear();
     if (feed.kind != FeedChoice::Kind::None) FeedLine(lastProblem_);
 }
 

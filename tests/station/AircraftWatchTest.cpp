@@ -167,6 +167,12 @@ TEST(AircraftWatch, AScriptedCrossingIsForetoldAnnouncedOnceFollowedRecordedAndL
     EXPECT_NE(record.find(",4CA123,TEST123,"), std::string::npos) << record;
     EXPECT_NE(record.find(",yes,2026-12-15T18:02:1"), std::string::npos) << record;
 
+    // The setup panel's OK with nothing changed keeps what the watch has seen.
+    ASSERT_TRUE(w.station.SetAircraft("sbs 127.0.0.1:30003", kPath, 432.2));
+    EXPECT_EQ(w.form.feedsOpened.size(), 1u);
+    EXPECT_EQ(p.passed.size(), 1u);
+    EXPECT_EQ(p.noticeCount, 1u);
+
     // The contact heard in that span is logged as carried by it.
     Contact c;
     c.call = "G4ABC";
