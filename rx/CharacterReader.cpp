@@ -26,6 +26,10 @@ constexpr float kDynamicRange = 1000.0f;
 constexpr float kLowQuantile = 0.3f;
 constexpr float kLowStep = 0.05f;
 const float kLowOfNoise = -std::log(1.0f - kLowQuantile);
+// Its steps as factors, so that a frame needs no logarithm; and the least it sinks to.
+const float kLowUp = std::exp(kLowStep * kLowQuantile);
+const float kLowDown = std::exp(-kLowStep * (1.0f - kLowQuantile));
+constexpr float kLeastLow = 1e-30f;
 // The peak decays over about twenty glyph columns.
 constexpr float kPeakDecay = 1.0f - 1.0f / 560.0f;
 
@@ -67,12 +71,14 @@ CharacterReader::CharacterReader(const Parameters& parameters) : p_(parameters) 
 }
 
 void CharacterReader::Reset(Speed speed) {
+    // The frames the follower holds are dropped, but their time has gone by.
+    frames_ += follower_.Pending();
+    follower_.Reset();
     speedSeconds_ = Seconds();
     speedFrame_ = frames_;
     frameSeconds_ = 2.0 * ProfileFor(speed).hop / kSampleRate;
-    tracker_.Reset();
     peak_ = 0.0f;
-    logLow_ = std::log(kLowOfNoise);
+    low_ = kLowOfNoise;
     regionStart_ = frames_;
     lineStart_ = frames_;
 }
@@ -83,41 +89,47 @@ double CharacterReader::TimeOf(int64_t frame) const {
     return frame == speedFrame_ ? speedSeconds_ : std::max(speedSeconds_, t);
 }
 
-double CharacterReader::Seconds() const {
-    return TimeOf(frames_);
+void CharacterReader::TakeFollowed(int count) {
+    const int n = follower_.Take(count, followed_.data());
+    for (int i = 0; i < n; ++i) Store(followed_[static_cast<size_t>(i)]);
 }
 
 void CharacterReader::Frame(const std::array<ComplexF, Spectrum::kColumns>& bins, int painted0,
                             int painted1, int first, int last) {
-    if (trackerStale_) tracker_.Reset();
-    trackerStale_ = false;
-    tracker_.Level(bins, painted0, painted1, first, last);
-    Reading(tracker_.TrackedReading());
+    if (followerStale_) follower_.Reset();
+    followerStale_ = false;
+    // Another window or speed: what was held is read with the columns it was held for.
+    if (!follower_.Fits(painted0, painted1, first, last)) TakeFollowed(follower_.Pending());
+    follower_.Frame(bins, painted0, painted1, first, last);
+    if (follower_.Pending() == ToneFollower::kFrames) TakeFollowed(ToneFollower::kFrames / 2);
+    if (frames_ + follower_.Pending() - regionStart_ >= kReadAhead) EndLine();
 }
 
 void CharacterReader::Frame(const EnhancedRaster& shared) {
-    trackerStale_ = true;
+    TakeFollowed(follower_.Pending());
+    followerStale_ = true;
     Reading(shared.TrackedReading());
 }
 
 void CharacterReader::Reading(float power) {
+    TakeFollowed(follower_.Pending());
+    Store(power);
+    // Read on regardless when no line ends come: the ring must not lap what is unread.
+    if (frames_ - regionStart_ >= kReadAhead) EndLine();
+}
+
+void CharacterReader::Store(float power) {
     if (!std::isfinite(power) || power < 0.0f) power = 0.0f;
     // Without noise (a clean recording, digital silence between sends) the reading's noise
     // floor means nothing and the window's leakage would read as strokes. A slow tracker
     // of the readings' lower third tells: noise keeps it near 1, and where it has sunk far
     // below, what lies kDynamicRange below a slowly decaying peak counts as noise.
     peak_ = std::max(power, peak_ * kPeakDecay);
-    if (power > 0.0f) {
-        const float lp = std::log(power);
-        logLow_ += lp > logLow_ ? kLowStep * kLowQuantile : -kLowStep * (1.0f - kLowQuantile);
-    }
-    const float noise = std::min(1.0f, std::exp(logLow_) / kLowOfNoise);
+    if (power > 0.0f) low_ = power > low_ ? low_ * kLowUp : std::max(kLeastLow, low_ * kLowDown);
+    const float noise = std::min(1.0f, low_ / kLowOfNoise);
     power /= std::max({noise, peak_ / kDynamicRange, 1e-30f});
     ring_[static_cast<size_t>(frames_ & (kRing - 1))] = power;
     ++frames_;
-    // Read on regardless when no line ends come: the ring must not lap what is unread.
-    if (frames_ - regionStart_ >= int64_t{kMaxColumns} * kFramesPerColumn + kPhaseHigh + 28)
-        EndLine();
 }
 
 float CharacterReader::LogI0(float z) const {
@@ -332,6 +344,7 @@ float CharacterReader::SignalFromPath(int columns) const {
 }
 
 void CharacterReader::EndLine() {
+    TakeFollowed(follower_.Pending());
     TranscriptLine line;
     line.startSeconds = TimeOf(lineStart_);
     const int columns = CutColumns(frames_);

@@ -3,12 +3,12 @@
 // Reads the received Hell as text, a printed line at a time, with how sure it is of each
 // character. The raster stays as it is: this only reads the analysis beside it.
 //
-// Per analysis frame it takes the power at the tone, in units of the noise there, from
-// a tracker of its own (the enhanced reading's noise floors and tone tracking, over the
-// whole band as the raster's enhanced reading has them: a strong tone's keying spreads
-// over too many columns of a narrow one), so that it follows the tone as Doppler moves it,
-// whichever way the raster prints. At the end of each printed line it reads what came since
-// the last character it handed over:
+// Per analysis frame it takes the power at the tone, in units of the noise there: from the
+// enhanced raster's track when the raster reads that way, else from a follower of its own
+// (ToneFollower) that holds the frames' readings around the operator's window and finds
+// the tone's path through them, drift and all, when they are taken: at the end of a
+// printed line, or when it is full. At the end of each printed line it reads what came
+// since the last character it handed over:
 //  1. Where columns begin (the vertical phase): a column holds 28 frames, but the sender's
 //     sound card does not run at exactly ours, so the boundary creeps by a frame every few
 //     thousand. Each column's frames are weighed against the average inked column at
@@ -35,6 +35,7 @@
 #include "rx/EnhancedRaster.h"
 #include "rx/GlyphTemplates.h"
 #include "rx/Spectrum.h"
+#include "rx/ToneFollower.h"
 #include "rx/TranscriptLine.h"
 
 namespace sky {
@@ -72,7 +73,7 @@ public:
     bool TakeLine(TranscriptLine& line);
 
     // Input seconds at the newest frame.
-    double Seconds() const;
+    double Seconds() const { return TimeOf(frames_ + follower_.Pending()); }
     // The key-down power the last reading found, in noise units.
     float SignalPower() const { return signal_; }
     const GlyphTemplates& Templates() const { return templates_; }
@@ -84,7 +85,14 @@ private:
     static constexpr int kPhases = kPhaseHigh - kPhaseLow + 1;
     static constexpr int kQueue = 4;
 
+    // Frames read at most before a reading is forced: the ring must not lap what is unread.
+    static constexpr int64_t kReadAhead = int64_t{kMaxColumns} * kFramesPerColumn + kPhaseHigh + 28;
+
     float At(int64_t frame) const { return ring_[static_cast<size_t>(frame & (kRing - 1))]; }
+    // A frame's reading into the ring.
+    void Store(float power);
+    // The follower's oldest `count` frames into the ring.
+    void TakeFollowed(int count);
     double TimeOf(int64_t frame) const;
     // The column starts of [regionStart_, end): returns how many columns were cut.
     int CutColumns(int64_t end);
@@ -97,8 +105,9 @@ private:
 
     Parameters p_;
     GlyphTemplates templates_;
-    EnhancedRaster tracker_;
-    bool trackerStale_ = false;  // frames went by without it: it starts over
+    ToneFollower follower_;
+    bool followerStale_ = false;  // frames went by without it: it starts over
+    std::array<float, ToneFollower::kFrames> followed_{};
     std::array<float, kRing> ring_{};
     int64_t frames_ = 0;       // frames since the start
     int64_t regionStart_ = 0;  // first frame of the first column not yet read
@@ -108,7 +117,7 @@ private:
     double frameSeconds_ = 0.0;
     float signal_ = 0.0f;
     float peak_ = 0.0f;  // of the readings, decaying
-    float logLow_ = 0.0f;
+    float low_ = 0.0f;   // tracks the readings' lower part
 
     std::array<float, 1025> logI0_{};
     std::vector<int64_t> starts_;       // column starts, kMaxColumns + 1

@@ -169,7 +169,12 @@ float EnhancedRaster::NoiseFloor(int column) const {
     return floor_[static_cast<size_t>(column)];
 }
 
-float EnhancedRaster::Reading(const std::array<ComplexF, kColumns>& bins, int position) const {
+const std::array<std::complex<float>, EnhancedRaster::kTaps>& EnhancedRaster::MatchedWeights(
+    int step) {
+    return Weights().w[static_cast<size_t>(step)];
+}
+
+float EnhancedRaster::MatchedPower(const std::array<ComplexF, kColumns>& bins, int position) {
     const int b = position / kSteps;
     const int q = position % kSteps;
     const auto& w = Weights().w[static_cast<size_t>(q)];
@@ -178,11 +183,17 @@ float EnhancedRaster::Reading(const std::array<ComplexF, kColumns>& bins, int po
         const ComplexF& v = bins[static_cast<size_t>(b - 1 + k)];
         y += w[static_cast<size_t>(k)] * std::complex<float>(v.re, v.im);
     }
+    return std::norm(y);
+}
+
+float EnhancedRaster::Reading(const std::array<ComplexF, kColumns>& bins, int position) const {
+    const int b = position / kSteps;
+    const int q = position % kSteps;
     // The noise between two columns: their floors weighed by nearness.
     const float d = static_cast<float>(q) / kSteps;
     const float noise =
         floor_[static_cast<size_t>(b)] * (1.0f - d) + floor_[static_cast<size_t>(b + 1)] * d;
-    return std::norm(y) / noise;
+    return MatchedPower(bins, position) / noise;
 }
 
 void EnhancedRaster::Jump(float offset, int painted0, int painted1) {

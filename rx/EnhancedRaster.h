@@ -113,6 +113,13 @@ public:
     float TrackedReading() const { return trackedReading_; }
     // The noise power of a column as the last frame estimated it (0 before any frame).
     float NoiseFloor(int column) const;
+    // The matched filter's output power at position column * kSteps + step, not yet
+    // divided by the noise: bins column - 1 .. column + 2 must be valid. Noise alone reads
+    // as strong through it as through one bin.
+    static float MatchedPower(const std::array<ComplexF, kColumns>& bins, int position);
+    // The matched filter's weights at a step within a column, on the bins of the columns
+    // -1 .. +2 around it.
+    static const std::array<std::complex<float>, kTaps>& MatchedWeights(int step);
 
 private:
     // The matched filter's reading at position column * kSteps + step, normalised by the

@@ -38,6 +38,8 @@
 #include "station/Station.h"
 #include "tx/SendableText.h"
 #include "ui/AircraftFeeds.h"
+#include "ui/AircraftPanel.h"
+#include "ui/DopplerMarker.h"
 #include "ui/FormBackground.h"
 #include "ui/NoticeHistory.h"
 #include "ui/OperateMenu.h"
@@ -147,6 +149,7 @@ MainWindow::MainWindow(const FormDependencies& deps, QWidget* parent) : QMainWin
         ShowTranscriptPane(on);
         station_->SetTranscriptPane(on);
     });
+    BuildAircraft();
     SetTabOrder();
     move(119, 110);
 }
@@ -375,6 +378,7 @@ std::function<void()> MainWindow::AroundAnalysis(std::function<void()> tick) {
         if (station_->BlocksProcessed() != before || ++ticks % 10 == 0) TimeMarks->update();
         ShowRigFrequency();
         FollowTranscript();
+        ShowAircraft(station_->Aircraft());
         // A recording the station ended (a failed write, a speed setting) is said here, or
         // the status bar would go on saying it records.
         if (RecordAudioAction != nullptr && RecordAudioAction->isChecked() &&
@@ -607,6 +611,75 @@ void MainWindow::FollowTranscript() {
                      QString::fromStdString(NoticeTime(alert.start)).chopped(1)));
     }
     if (any && station_->WatchSound()) QApplication::beep();
+}
+
+void MainWindow::BuildAircraft() {
+    AircraftDock = new AircraftPanel(this);
+    addDockWidget(Qt::RightDockWidgetArea, AircraftDock);
+    AircraftDock->hide();
+    AircraftMarker = new DopplerMarker(*WaterfallView);
+    connect(Operate->aircraft, &QAction::triggered, this, [this](bool on) {
+        aircraftPanelChosen_ = true;
+        ShowAircraftPanel(on);
+    });
+    AircraftDock->OnClosed([this] {
+        aircraftPanelChosen_ = true;
+        const QSignalBlocker quiet(Operate->aircraft);
+        Operate->aircraft->setChecked(false);
+    });
+}
+
+void MainWindow::ShowAircraftPanel(bool shown) {
+    if (AircraftDock->isVisibleTo(this) != shown) {
+        // As with the transcript pane, the form keeps its size: the window makes the room.
+        const bool resize = isVisible() && !AircraftDock->isFloating() &&
+                            !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+        const int centralBefore = centralWidget()->width();
+        AircraftDock->setVisible(shown);
+        layout()->activate();
+        if (resize) this->resize(width() - (centralWidget()->width() - centralBefore), height());
+        if (shown) AircraftDock->Show(station_->Aircraft(), UnixSeconds(station_->Now()));
+    }
+    const QSignalBlocker quiet(Operate->aircraft);
+    Operate->aircraft->setChecked(shown);
+}
+
+void MainWindow::ShowAircraft(const AircraftPicture& picture) {
+    if (AircraftDock == nullptr) return;  // a tick before the window is complete
+    if (!aircraftPanelChosen_ && AircraftDock->isVisibleTo(this) != picture.enabled)
+        ShowAircraftPanel(picture.enabled);
+    if (AircraftDock->isVisibleTo(this)) AircraftDock->Show(picture, UnixSeconds(station_->Now()));
+    TimeMarks->SetCrossings(picture.passed);
+
+    std::optional<int> column;
+    QString label;
+    if (picture.inPath) {
+        const AircraftPictureRow& a = *picture.inPath;
+        column = DopplerMarker::ColumnFor(station_->ReceiveState().SpeedIndex,
+                                          station_->Receiving().Frequency(), a.dopplerHz);
+        label = AircraftPanel::Name(a) + QString::asprintf(" %+.0f Hz", a.dopplerHz);
+    }
+    AircraftMarker->Mark(column, label);
+
+    if (picture.noticeCount != aircraftNoticeSeen_) {
+        aircraftNoticeSeen_ = picture.noticeCount;
+        if (!picture.notice.empty()) {
+            ++AircraftNotices;
+            // Kept until something else is said, as a watched call is.
+            statusBar()->showMessage(QString::fromStdString(picture.notice));
+            if (station_->AircraftSound()) {
+                ++AircraftBells;
+                QApplication::beep();
+            }
+        }
+    }
+}
+
+void MainWindow::SetAircraftSound(bool on) {
+    station_->SetAircraftSound(on);
+}
+bool MainWindow::AircraftSound() const {
+    return station_->AircraftSound();
 }
 
 void MainWindow::ShowTranscriptPane(bool shown) {

@@ -24,6 +24,7 @@
 #include "platform/qt/QtRadioGroup.h"
 #include "platform/qt/QtTextBox.h"
 #include "platform/qt/QtTrackBar.h"
+#include "station/AircraftPicture.h"
 #include "station/AircraftWatch.h"
 #include "station/PeerLink.h"
 #include "ui/StationPanel.h"
@@ -36,6 +37,8 @@ class QMenu;
 
 namespace sky {
 
+class AircraftPanel;
+class DopplerMarker;
 class FormTimers;
 class ScalingLayout;
 class NoticeHistory;
@@ -120,10 +123,23 @@ public:
     // The form's timers (station/FormTimers.h), owned by the window.
     Timer *AnalysisTimer = nullptr, *RefillTimer = nullptr, *CaptureTimer = nullptr,
           *IdentLockTimer = nullptr, *WatchdogTimer = nullptr, *SkedTimer = nullptr;
-    std::unique_ptr<Timer> ClockTimer;     // the UTC clock, each second
-    OperateMenu* Operate = nullptr;        // sked timer, macros, contact log
-    TranscriptPane* Transcript = nullptr;  // under the form, hidden by Operate / Transcript
-    int AlertsShown = 0;                   // watched calls said in the status bar since the start
+    std::unique_ptr<Timer> ClockTimer;      // the UTC clock, each second
+    OperateMenu* Operate = nullptr;         // sked timer, macros, contact log
+    TranscriptPane* Transcript = nullptr;   // under the form, hidden by Operate / Transcript
+    int AlertsShown = 0;                    // watched calls said in the status bar since the start
+    AircraftPanel* AircraftDock = nullptr;  // the next crossings; Operate / Aircraft
+    DopplerMarker* AircraftMarker = nullptr;  // over the waterfall: the aircraft in the path
+    int AircraftNotices = 0;  // crossing notices said in the status bar since the start
+    int AircraftBells = 0;    // and how many of them sounded
+
+    // Draws the aircraft: the panel, the crossings on the time strip, the marker of the one
+    // in the path, and a new notice said (and sounded). The analysis tick draws the
+    // station's picture; any other may be drawn the same way.
+    void ShowAircraft(const AircraftPicture& picture);
+    // A crossing notice also sounds: the station keeps the choice (the setup panel's, in
+    // SKYPRINT.INI).
+    void SetAircraftSound(bool on);
+    bool AircraftSound() const;
 
 protected:
     bool event(QEvent* event) override;
@@ -156,6 +172,9 @@ private:
     void ShowTranscriptPane(bool shown);
     // The calls a logger asked to be coloured, coloured in the transcript pane.
     void ShowPeerHighlights();
+    void BuildAircraft();
+    // Shows or hides the aircraft panel, the window growing or shrinking by it.
+    void ShowAircraftPanel(bool shown);
 
     QWidget* client_ = nullptr;
     ScalingLayout* layout_ = nullptr;
@@ -174,6 +193,9 @@ private:
     std::string shownDialMode_;
     int shutdowns_ = 0;
     std::vector<PeerHighlight> highlightsShown_;
+    // Until the operator shows or hides the panel it follows whether there is a feed.
+    bool aircraftPanelChosen_ = false;
+    uint32_t aircraftNoticeSeen_ = 0;
     std::unique_ptr<Station> station_;  // last: goes first, before all it points to
 };
 

@@ -36,6 +36,16 @@ OperateMenu::OperateMenu(QMainWindow* window, QAction* before, Station& station,
     transcript = menu->addAction(QStringLiteral("Transcript"));
     transcript->setCheckable(true);
     transcript->setToolTip(QStringLiteral("Shows or hides the transcript under the raster"));
+    aircraft = menu->addAction(QStringLiteral("Aircraft"));
+    aircraft->setCheckable(true);
+    aircraft->setToolTip(QStringLiteral("Shows or hides the next crossings of the path"));
+    followDoppler = menu->addAction(QStringLiteral("Follow predicted Doppler"));
+    followDoppler->setCheckable(true);
+    followDoppler->setToolTip(
+        QStringLiteral("The enhanced reading looks for the tone at the shift foretold for the "
+                       "aircraft in the path"));
+    connect(followDoppler, &QAction::triggered, this,
+            [this](bool on) { station_.SetFollowDoppler(on); });
     menu->addSeparator();
     for (int i = 0; i < kMacroCount; ++i) {
         QAction* a = menu->addAction(QString());
@@ -45,8 +55,13 @@ OperateMenu::OperateMenu(QMainWindow* window, QAction* before, Station& station,
         connect(a, &QAction::triggered, this, [this, i] { station_.InsertMacro(i); });
         sendText[static_cast<size_t>(i)] = a;
     }
-    connect(menu, &QMenu::aboutToShow, this, [this] { NameTexts(); });
+    connect(menu, &QMenu::aboutToShow, this, [this] {
+        NameTexts();
+        // The choice may have come from the kept settings since the menu last showed.
+        followDoppler->setChecked(station_.FollowDoppler());
+    });
     NameTexts();
+    followDoppler->setChecked(station_.FollowDoppler());
 
     skedDialog = new SkedDialog(window, station);
     macroDialog = new MacroDialog(window, station);

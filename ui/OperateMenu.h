@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Operate menu, apart from the form's fixed controls: Sked timer..., Macros..., Log
-// contact..., the transcript pane's switch, and the eight texts on F1-F8; the sked's
-// countdown in the status bar.
+// contact..., the transcript pane's and the aircraft panel's switches, following the
+// foretold Doppler shift, and the eight texts on F1-F8; the sked's countdown in the status
+// bar.
 #include <QObject>
 #include <array>
 #include <functional>
@@ -39,7 +40,9 @@ public:
 
     QMenu* menu;
     QAction *sked, *macros, *logContact;
-    QAction* transcript;  // checked while the transcript pane shows; the window wires it
+    QAction* transcript;     // checked while the transcript pane shows; the window wires it
+    QAction* aircraft;       // checked while the aircraft panel shows; the window wires it
+    QAction* followDoppler;  // the enhanced reading starts at the aircraft's Doppler shift
     std::array<QAction*, kMacroCount> sendText{};  // F1..F8
     QLabel* countdown;                             // in the status bar, while a sked runs
     SkedDialog* skedDialog;

@@ -34,8 +34,8 @@ TimeStrip::TimeStrip(QWidget* parent, const TimeMarks& marks, const QtImageView&
     : QWidget(parent), marks_(marks), waterfall_(waterfall), raster_(raster) {
     setFixedWidth(kWidth);
     setToolTip(
-        QStringLiteral("UTC: the minutes along the waterfall, and when each raster "
-                       "line began"));
+        QStringLiteral("UTC: the minutes along the waterfall, when each raster line began, "
+                       "and the aircraft that crossed the path while it printed"));
 }
 
 int TimeStrip::LineTop(int age) const {
@@ -46,6 +46,35 @@ QString TimeStrip::LineLabel(int age) const {
     if (LineTop(age) < raster_.y()) return {};
     const auto start = marks_.LineStart(age);
     return start ? TimeOfDay(*start, true) : QString();
+}
+
+void TimeStrip::SetCrossings(const std::vector<PassedCrossing>& passed) {
+    // Called at each analysis tick: copied and drawn only when the list moved.
+    const auto same = [](const PassedCrossing& a, const PassedCrossing& b) {
+        return a.time == b.time && a.flight == b.flight;
+    };
+    if (passed.size() == crossings_.size() &&
+        (passed.empty() ||
+         (same(passed.front(), crossings_.front()) && same(passed.back(), crossings_.back()))))
+        return;
+    crossings_ = passed;
+    update();
+}
+
+QStringList TimeStrip::CrossingsAt(int age) const {
+    QStringList flights;
+    if (LineTop(age) < raster_.y()) return flights;
+    const auto begins = marks_.LineStart(age);
+    if (!begins) return flights;
+    // The line printed from its start to the start of the one after it (age - 1); the line
+    // being printed runs on.
+    const auto ends = age > 0 ? marks_.LineStart(age - 1) : std::nullopt;
+    for (const PassedCrossing& c : crossings_) {
+        const UtcTime at{
+            std::chrono::duration_cast<UtcTime::duration>(std::chrono::duration<double>(c.time))};
+        if (at >= *begins && (!ends || at < *ends)) flights << QString::fromStdString(c.flight);
+    }
+    return flights;
 }
 
 void TimeStrip::paintEvent(QPaintEvent*) {
@@ -78,6 +107,23 @@ void TimeStrip::paintEvent(QPaintEvent*) {
         const int top = LineTop(age);
         p.drawLine(right - 3, top, right, top);
         p.drawText(1, top + metrics.ascent() + 1, text);
+    }
+
+    // The flights under the time of the line they crossed in, as many as the line has room
+    // for.
+    if (crossings_.empty()) return;
+    p.setPen(QColor(200, 90, 0));
+    for (int age = 0; age < TimeMarks::kLines; ++age) {
+        const QStringList flights = CrossingsAt(age);
+        if (flights.isEmpty()) continue;
+        const int top = LineTop(age);
+        const int bottom = age > 0 ? LineTop(age - 1) : raster_.y() + raster_.height();
+        int y = top + metrics.lineSpacing() + metrics.ascent() + 1;
+        for (const QString& flight : flights) {
+            if (y + metrics.descent() > bottom) break;
+            p.drawText(1, y, metrics.elidedText(flight, Qt::ElideRight, width() - 2));
+            y += metrics.lineSpacing();
+        }
     }
 }
 

@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A narrow strip left of the waterfall and the raster: a tick with the minute at each
-// minute that passed along the waterfall, and the UTC start of each raster line beside it.
-// It never draws on the pictures themselves.
+// minute that passed along the waterfall, the UTC start of each raster line beside it, and
+// under that the aircraft that crossed the path while the line printed. It never draws on
+// the pictures themselves.
 #include <QString>
+#include <QStringList>
 #include <QWidget>
+#include <vector>
 
 #include "platform/qt/QtImageView.h"
+#include "station/AircraftPicture.h"
 #include "station/TimeMarks.h"
 
 namespace sky {
@@ -26,6 +30,12 @@ public:
     // The row of the strip at which the line `age` begins.
     int LineTop(int age) const;
 
+    // The crossings that have happened, newest last.
+    void SetCrossings(const std::vector<PassedCrossing>& passed);
+    // The flights that crossed while the line `age` printed, in the order they crossed;
+    // none when the line is out of sight.
+    QStringList CrossingsAt(int age) const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
@@ -33,6 +43,7 @@ private:
     const TimeMarks& marks_;
     const QtImageView& waterfall_;
     const QtImageView& raster_;
+    std::vector<PassedCrossing> crossings_;
 };
 
 }  // namespace sky

@@ -160,6 +160,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Far below the floor: little is read, but nothing is read wrong with confidence.
         Case{"noise12", Speed::Cpm12, {.snrDb = -24.0}, false},
         Case{"drifting12", Speed::Cpm12, {.snrDb = 0.0, .driftHz = -40.0}, true},
+        // An aircraft's Doppler, +60 Hz to -60 Hz across the message, on a weak signal.
+        Case{"doppler12", Speed::Cpm12, {.snrDb = -11.0, .driftHz = -120.0}, true},
+        // A weak signal that starts well into a printed line: its first letter is read
+        // too, not lost while the tone is being found.
+        Case{"lateStart12", Speed::Cpm12, {.snrDb = -11.0, .leadColumns = 60}, true},
         // A sender 500 ppm fast, and one 500 ppm slow: the columns creep by a frame
         // every 70 columns, over two frames across the message.
         Case{"fastClock12", Speed::Cpm12, {.snrDb = 0.0, .clockPpm = 500.0}, true},

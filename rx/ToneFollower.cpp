@@ -1,0 +1,280 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "rx/ToneFollower.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "rx/EnhancedRaster.h"
+
+namespace sky {
+
+static_assert(EnhancedRaster::kTaps == 4, "the follower weighs four bins a position");
+
+namespace {
+
+constexpr float kTinyPower = 1e-20f;
+// The noise trackers, as the enhanced raster has them: the share of a column's frames
+// below its tracker, the tracker's step (natural log of power) once settled, and the
+// columns either side whose trackers the median pools.
+constexpr float kQuantile = 0.3f;
+constexpr float kStep = 0.05f;
+constexpr int kSpread = 8;
+const float kUp = std::exp(kStep * kQuantile);  // the settled steps as factors
+const float kDown = std::exp(-kStep * (1.0f - kQuantile));
+// The share of the band's columns above their trackers that calls a jump in level, or
+// below: noise keeps it near 1 - kQuantile, a tone fills too few columns to move it.
+constexpr float kJumpShare = 0.97f;
+// The tone the path looks for: this strong per frame (noise units), keyed on this share of
+// the time. Weak, since a strong tone stands out whatever is assumed.
+constexpr float kToneGuess = 4.0f;
+constexpr float kOnShare = 0.3f;
+// Score for moving one position (half a column) between steps of the path: more than a
+// single frame of noise is likely to offer, so the path does not chase noise where no tone
+// is keyed, yet a drifting tone pulls it along within a glyph column.
+constexpr float kMoveCost = 16.0f;
+// The score table's reach in noise units; beyond it the score is worked out.
+constexpr float kTableTop = 64.0f;
+constexpr double kBurst = 12.0;
+
+float ScoreOf(double x) {
+    // Past a burst's worth the score grows by the logarithm alone: a few frames of strong
+    // noise (the frames overlap, so they come several at a time) must not pull the path
+    // aside, yet the middle of a strong tone still wins over its edges.
+    if (x > kBurst) return ScoreOf(kBurst) + static_cast<float>(std::log(x / kBurst));
+    // A frame's likelihood against noise alone: off, or on with the tone's power added
+    // (the power of a tone in noise is noncentral chi-square with two degrees of freedom).
+    const double z = 2.0 * std::sqrt(x * kToneGuess);
+    const double logI0 = std::log(std::cyl_bessel_i(0.0, z));
+    const double on = std::log(kOnShare) - kToneGuess + logI0;
+    const double off = std::log(1.0 - kOnShare);
+    return static_cast<float>(std::max(on, off) + std::log1p(std::exp(-std::abs(on - off))));
+}
+
+}  // namespace
+
+ToneFollower::ToneFollower()
+    : readings_(static_cast<size_t>(kFrames) * kMaxPositions),
+      blocks_(static_cast<size_t>(kBlocks) * kMaxPositions),
+      score_(kMaxPositions),
+      next_(kMaxPositions),
+      back_(static_cast<size_t>(kFrames / kBlock) * kMaxPositions),
+      path_(kFrames / kBlock) {
+    for (int i = 0; i < kTableSize; ++i)
+        table_[static_cast<size_t>(i)] = ScoreOf(static_cast<double>(i) * kTableTop / kTableSize);
+    Reset();
+}
+
+void ToneFollower::Reset() {
+    painted0_ = 0;
+    painted1_ = -1;
+    first_ = 0;
+    last_ = -1;
+    lo_ = 0;
+    hi_ = -1;
+    positions_ = 0;
+    started_ = false;
+    pending_ = 0;
+    oldest_ = 0;
+    lastPosition_ = -1;
+}
+
+bool ToneFollower::Fits(int painted0, int painted1, int first, int last) const {
+    return painted0 == painted0_ && painted1 == painted1_ && first == first_ && last == last_;
+}
+
+void ToneFollower::Restart(int painted0, int painted1, int first, int last) {
+    Reset();
+    painted0_ = painted0;
+    painted1_ = painted1;
+    first_ = first;
+    last_ = last;
+    if (painted0 < 0 || painted1 >= Spectrum::kColumns || painted0 > painted1) return;
+    first = std::max(first, painted0);
+    last = std::min(last, painted1);
+    if (first > last) return;
+    // Every position's four bins lie inside the painted columns.
+    lo_ = std::max(painted0 + 1, first - kMargin);
+    hi_ = std::min(painted1 - 2, last + kMargin);
+    if (lo_ > hi_) return;
+    // A window too wide for two positions a column is held at one, and at its middle
+    // alone when even that is too many.
+    if (hi_ - lo_ + 1 > kMaxPositions) {
+        lo_ = std::max(lo_, (first + last) / 2 - kMaxPositions / 2);
+        hi_ = std::min(hi_, lo_ + kMaxPositions - 1);
+    }
+    const int columns = hi_ - lo_ + 1;
+    steps_ = 2 * columns <= kMaxPositions ? 2 : 1;
+    positions_ = columns * steps_;
+    for (int s = 0; s < steps_; ++s)
+        std::copy_n(EnhancedRaster::MatchedWeights(s * (EnhancedRaster::kSteps / steps_)).begin(),
+                    4, weights_[static_cast<size_t>(s)].begin());
+}
+
+void ToneFollower::TrackNoise(const std::array<ComplexF, Spectrum::kColumns>& bins) {
+    const int a = lo_ - 1;
+    const int b = hi_ + 2;
+    const int n = b - a + 1;
+    // A jump in level: the trackers would take a minute to cross it, so they start over.
+    int above = 0;
+    for (int j = a; j <= b; ++j) {
+        const ComplexF& v = bins[static_cast<size_t>(j)];
+        const float p = v.re * v.re + v.im * v.im;
+        power_[static_cast<size_t>(j)] = p;
+        above += p > tracker_[static_cast<size_t>(j)] ? 1 : 0;
+    }
+    const int sign = above >= kJumpShare * static_cast<float>(n)            ? 1
+                     : above <= (1.0f - kJumpShare) * static_cast<float>(n) ? -1
+                                                                            : 0;
+    outOfLevel_ = sign != 0 && sign == levelSign_ ? outOfLevel_ + 1 : (sign != 0 ? 1 : 0);
+    levelSign_ = sign;
+    if (!started_ || outOfLevel_ >= kLevelFrames) {
+        for (int j = a; j <= b; ++j)
+            tracker_[static_cast<size_t>(j)] = power_[static_cast<size_t>(j)] + kTinyPower;
+        started_ = true;
+        sinceStart_ = 0;
+        outOfLevel_ = 0;
+    }
+    // Big steps for a while after a start, so that the floors settle within a few columns.
+    const float step = std::max(kStep, 4.0f / static_cast<float>(sinceStart_ + 8));
+    const bool settled = step == kStep;
+    const float up = settled ? kUp : std::exp(step * kQuantile);
+    const float down = settled ? kDown : std::exp(-step * (1.0f - kQuantile));
+    for (int j = a; j <= b; ++j) {
+        const float p = power_[static_cast<size_t>(j)];
+        const float t = tracker_[static_cast<size_t>(j)];
+        tracker_[static_cast<size_t>(j)] =
+            p > t ? t * up : (p < t ? std::max(kTinyPower, t * down) : t);
+    }
+    if (sinceStart_ < 4 * kPoolFrames || sinceStart_ % kPoolFrames == 0) {
+        // The quantile of an exponential (one bin's noise power) turned into its mean.
+        const float toMean = -1.0f / std::log(1.0f - kQuantile);
+        std::array<float, 2 * kSpread + 1> pool{};
+        for (int j = a; j <= b; ++j) {
+            const int from = std::max(a, j - kSpread);
+            const int to = std::min(b, j + kSpread);
+            const int m = to - from + 1;
+            std::copy(tracker_.begin() + from, tracker_.begin() + to + 1, pool.begin());
+            std::nth_element(pool.begin(), pool.begin() + m / 2, pool.begin() + m);
+            floor_[static_cast<size_t>(j)] =
+                std::max(kTinyPower, pool[static_cast<size_t>(m / 2)] * toMean);
+        }
+        // Between two columns their floors are weighed alike.
+        for (int i = 0; i < positions_; ++i) {
+            const auto b = static_cast<size_t>(lo_ + i / steps_);
+            const float noise = i % steps_ == 0 ? floor_[b] : 0.5f * (floor_[b] + floor_[b + 1]);
+            perNoise_[static_cast<size_t>(i)] = 1.0f / noise;
+        }
+    }
+    if (sinceStart_ < (1 << 20)) ++sinceStart_;
+}
+
+void ToneFollower::Frame(const std::array<ComplexF, Spectrum::kColumns>& bins, int painted0,
+                         int painted1, int first, int last) {
+    if (!Fits(painted0, painted1, first, last)) Restart(painted0, painted1, first, last);
+    if (pending_ == kFrames) {  // nobody took them: the oldest block goes
+        oldest_ = (oldest_ + kBlock) % kFrames;
+        pending_ -= kBlock;
+    }
+    const int slot = (oldest_ + pending_) % kFrames;
+    ++pending_;
+    if (positions_ == 0) return;
+    TrackNoise(bins);
+    float* row = readings_.data() + static_cast<size_t>(slot) * kMaxPositions;
+    float* sum = blocks_.data() + static_cast<size_t>(slot / kBlock) * kMaxPositions;
+    if (slot % kBlock == 0) std::fill(sum, sum + positions_, 0.0f);
+    // The matched filter written out, a step within the column at a time: each position
+    // weighs the bins of four columns, with the same weights along the row.
+    const int columns = hi_ - lo_ + 1;
+    for (int s = 0; s < steps_; ++s) {
+        const auto& w = weights_[static_cast<size_t>(s)];
+        const float w0r = w[0].real(), w0i = w[0].imag(), w1r = w[1].real(), w1i = w[1].imag();
+        const float w2r = w[2].real(), w2i = w[2].imag(), w3r = w[3].real(), w3i = w[3].imag();
+        const ComplexF* v = bins.data() + lo_ - 1;
+        const float* inverse = perNoise_.data() + s;
+        float* out = row + s;
+        for (int k = 0; k < columns; ++k) {
+            const ComplexF a = v[k], b = v[k + 1], c = v[k + 2], d = v[k + 3];
+            const float re = w0r * a.re - w0i * a.im + w1r * b.re - w1i * b.im + w2r * c.re -
+                             w2i * c.im + w3r * d.re - w3i * d.im;
+            const float im = w0r * a.im + w0i * a.re + w1r * b.im + w1i * b.re + w2r * c.im +
+                             w2i * c.re + w3r * d.im + w3i * d.re;
+            out[k * steps_] = (re * re + im * im) * inverse[k * steps_];
+        }
+    }
+    for (int i = 0; i < positions_; ++i) sum[i] += Score(row[i]);
+}
+
+float ToneFollower::Score(float x) const {
+    const float at = x * (kTableSize / kTableTop);
+    if (!(at > 0.0f)) return table_[0];
+    if (at < static_cast<float>(kTableSize - 1)) {
+        const auto i = static_cast<size_t>(at);
+        return table_[i] + (table_[i + 1] - table_[i]) * (at - static_cast<float>(i));
+    }
+    return table_[kTableSize - 1] + std::log(x / kTableTop);
+}
+
+int ToneFollower::Take(int count, float* out) {
+    count = std::clamp(count, 0, pending_);
+    if (count == 0) return 0;
+    auto row = [&](int f) {
+        return readings_.data() + static_cast<size_t>((oldest_ + f) % kFrames) * kMaxPositions;
+    };
+    if (positions_ == 0) {
+        std::fill(out, out + count, 0.0f);
+    } else {
+        const int n = pending_;
+        const int blocks = (n + kBlock - 1) / kBlock;
+        const int np = positions_;
+        for (int k = 0; k < blocks; ++k) {
+            const float* block =
+                blocks_.data() +
+                static_cast<size_t>((oldest_ / kBlock + k) % kBlocks) * kMaxPositions;
+            if (k == 0) {
+                // Where the path stood when frames were last taken, unless the tone is
+                // plainly elsewhere.
+                for (int p = 0; p < np; ++p)
+                    score_[static_cast<size_t>(p)] =
+                        block[p] -
+                        (lastPosition_ < 0
+                             ? 0.0f
+                             : 0.5f * kMoveCost * static_cast<float>(std::abs(p - lastPosition_)));
+                continue;
+            }
+            int8_t* back = back_.data() + static_cast<size_t>(k) * kMaxPositions;
+            for (int p = 0; p < np; ++p) {
+                float best = score_[static_cast<size_t>(p)];
+                int8_t from = 0;
+                if (p > 0 && score_[static_cast<size_t>(p - 1)] - kMoveCost > best) {
+                    best = score_[static_cast<size_t>(p - 1)] - kMoveCost;
+                    from = -1;
+                }
+                if (p + 1 < np && score_[static_cast<size_t>(p + 1)] - kMoveCost > best) {
+                    best = score_[static_cast<size_t>(p + 1)] - kMoveCost;
+                    from = 1;
+                }
+                back[p] = from;
+                next_[static_cast<size_t>(p)] = best + block[p];
+            }
+            // Kept near zero, so that a long stretch loses no precision.
+            const float top = *std::max_element(next_.begin(), next_.begin() + np);
+            for (int p = 0; p < np; ++p)
+                score_[static_cast<size_t>(p)] = next_[static_cast<size_t>(p)] - top;
+        }
+        int p = static_cast<int>(std::max_element(score_.begin(), score_.begin() + np) -
+                                 score_.begin());
+        for (int k = blocks - 1; k >= 0; --k) {
+            path_[static_cast<size_t>(k)] = static_cast<int16_t>(p);
+            if (k > 0) p += back_[static_cast<size_t>(k) * kMaxPositions + static_cast<size_t>(p)];
+        }
+        for (int f = 0; f < count; ++f) out[f] = row(f)[path_[static_cast<size_t>(f / kBlock)]];
+        lastPosition_ = path_[static_cast<size_t>((count - 1) / kBlock)];
+    }
+    // Blocks stay in step with the ring's: a store emptied starts at its beginning.
+    pending_ -= count;
+    oldest_ = pending_ == 0 ? 0 : (oldest_ + count) % kFrames;
+    return count;
+}
+
+}  // namespace sky
