@@ -125,6 +125,32 @@ inline constexpr TextSetting kUdpServer{
 inline constexpr WholeSetting kUdpClose{
     .key = "udp-close", .min = 0, .max = 1, .start = 0, .unit = "",
     .help = "1: the server's Close closes the program without asking"};
+// The aircraft that may carry the signal: the path they cross, the ADS-B feed that tells of
+// them, and what the station does with them.
+inline constexpr TextSetting kMyLocator{
+    .key = "my-locator", .help = "the station's Maidenhead locator, 6 characters; empty: none"};
+inline constexpr RealSetting kMyHeight{
+    .key = "my-height", .min = -500.0, .max = 9000.0, .start = 0.0, .unit = "m",
+    .help = "the station's antenna above sea level"};
+inline constexpr TextSetting kDxCall{
+    .key = "dx-call", .help = "the partner's call, for the path; empty: none"};
+inline constexpr TextSetting kDxLocator{
+    .key = "dx-locator", .help = "the partner's Maidenhead locator, 6 characters; empty: none"};
+inline constexpr RealSetting kDxHeight{
+    .key = "dx-height", .min = -500.0, .max = 9000.0, .start = 10.0, .unit = "m",
+    .help = "the partner's antenna above sea level"};
+inline constexpr RealSetting kPathFrequency{
+    .key = "path-frequency", .min = 1.0, .max = 100000.0, .start = 144.0, .unit = "MHz",
+    .help = "the frequency the aircraft's Doppler shift is foretold at while CAT reads none"};
+inline constexpr TextSetting kAircraftFeed{
+    .key = "aircraft-feed",
+    .help = "the ADS-B feed: sbs [HOST:PORT] (127.0.0.1:30003), json URL|FILE; empty: none"};
+inline constexpr WholeSetting kFollowDoppler{
+    .key = "follow-doppler", .min = 0, .max = 1, .start = 0, .unit = "",
+    .help = "1: the enhanced reading's tone window follows the aircraft's foretold Doppler shift"};
+inline constexpr WholeSetting kAircraftSound{
+    .key = "aircraft-sound", .min = 0, .max = 1, .start = 1, .unit = "",
+    .help = "1: the notice of a promising crossing also sounds"};
 // clang-format on
 
 }  // namespace settings

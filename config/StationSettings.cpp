@@ -140,6 +140,15 @@ const std::array kFields = {
     Bind(k::kWatchList, &S::watchList),
     Bind(k::kWatchSound, &S::watchSound),
     Bind(k::kTranscriptPane, &S::transcriptPane),
+    Bind(k::kMyLocator, &S::myLocator),
+    Bind(k::kMyHeight, &S::myHeightM),
+    Bind(k::kDxCall, &S::dxCall),
+    Bind(k::kDxLocator, &S::dxLocator),
+    Bind(k::kDxHeight, &S::dxHeightM),
+    Bind(k::kPathFrequency, &S::pathFrequencyMHz),
+    Bind(k::kAircraftFeed, &S::aircraftFeed),
+    Bind(k::kFollowDoppler, &S::followDoppler),
+    Bind(k::kAircraftSound, &S::aircraftSound),
     Bind(k::kBeacon, &S::beacon),
 };
 

@@ -4,7 +4,8 @@
 // so that SKEDTONE.INI keeps its three-word format: the window's choices, the transmit
 // frequency, the watchdog, the sound devices, the PTT method, the raster log, the
 // operator's eight texts for the send box and the beacon text, the frequency the contact
-// log notes, the last sked's period and order, and the transcript's watch list and pane.
+// log notes, the last sked's period and order, the transcript's watch list and pane, and
+// the aircraft path with its ADS-B feed.
 //
 // One "key=value" line each; lines starting with '#' and keys this version does not
 // know are passed over, so a newer file still loads here (its own keys are not written
@@ -54,6 +55,15 @@ struct StationSettings {
     std::string watchList;        // the operator's watched calls and words, by commas
     bool watchSound = true;       // a watched call read also sounds
     bool transcriptPane = false;  // the received text is read and shown
+    std::string myLocator;        // the path: own and partner's locator, antenna heights
+    double myHeightM = 0.0;
+    std::string dxCall;
+    std::string dxLocator;
+    double dxHeightM = 10.0;
+    double pathFrequencyMHz = 144.0;  // the Doppler's frequency while CAT reads none
+    std::string aircraftFeed;         // config/FeedChoice.h; "" = none
+    bool followDoppler = false;       // the enhanced tone window follows the aircraft
+    bool aircraftSound = true;        // a promising crossing's notice also sounds
 
     bool operator==(const StationSettings&) const = default;
 };

@@ -42,6 +42,14 @@ SimForm::SimForm(const SimFormOptions& options) : clock(ClockFor(options, ownClo
     d.Clock = options.wallClock;
     d.Peers = options.datagrams != nullptr ? options.datagrams : &datagrams;
     d.CloseProgram = [this](bool ask) { closeRequests.push_back(ask); };
+    d.OpenAircraftFeed = options.openAircraftFeed;
+    if (!d.OpenAircraftFeed)
+        d.OpenAircraftFeed = [this](const FeedChoice& choice) -> std::unique_ptr<AircraftFeed> {
+            feedsOpened.push_back(choice);
+            auto feed = std::make_unique<SimAircraftFeed>();
+            aircraftFeed = feed.get();
+            return feed;
+        };
 
     station_ = std::make_unique<Station>(BuildFormControls(*this, *timers_), d);
     timers_->Bind(station_.get());

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "harness/SimControlSet.h"
+#include "platform/sim/SimAircraftFeed.h"
 #include "platform/sim/SimControls.h"
 #include "platform/sim/SimDatagramSocket.h"
 #include "platform/sim/SimDevices.h"
@@ -30,6 +31,8 @@ struct SimFormOptions {
     PttDevice* rig = nullptr;
     // The rig's dial as CAT reads it; nullptr: the form's sim reader (`dial`).
     RigReader* dialReader = nullptr;
+    // Opens the ADS-B feed the settings name; empty: a sim feed (`aircraftFeed`).
+    AircraftFeedOpener openAircraftFeed = nullptr;
 };
 
 class SimForm : public SimControlSet {
@@ -51,6 +54,9 @@ public:
     SimMessageSink messages;
     SimHelpViewer help;
     SimDatagramSocket datagrams;
+    // The sim feed the station opened last (owned by the station); nullptr before any.
+    SimAircraftFeed* aircraftFeed = nullptr;
+    std::vector<FeedChoice> feedsOpened;
     // A server's Close as the window would take it: whether it asked first, in order.
     std::vector<bool> closeRequests;
 

@@ -69,6 +69,16 @@ void HellRaster::PlotHellPixel() {
     int first = 0;
     int last = -1;
     WindowColumns(first, last);
+    if (settings_.Enhanced && settings_.ToneShiftX != 0) {
+        // Followed: the same width, moved, and still only over the columns painted.
+        const SpeedProfile& p = ProfileFor(settings_.SpeedIndex);
+        const int d = WindowHalfWidth(settings_.SpeedIndex, settings_.HalfWidth);
+        const int centre = settings_.MarkerX + settings_.ToneShiftX;
+        first = std::max(centre - d, p.firstColumn);
+        last = std::min(centre + d, p.lastColumn);
+    }
+    for (int j = first; j <= last; ++j)
+        windowPeak_ = std::max(windowPeak_, spectrum_.SpectrumLine[static_cast<size_t>(j)]);
     ++frames_;
     const uint32_t colour =
         settings_.Enhanced ? EnhancedColour(first, last) : PeakColour(first, last);

@@ -33,6 +33,12 @@ public:
     void ResumeAt(int hellRow, int lineColumns);
     // The spectrum columns PlotHellPixel scans for the current settings (inclusive).
     void WindowColumns(int& first, int& last) const;
+    // The strongest magnitude in the window read since the last call (0 when none).
+    float TakeWindowPeak() {
+        const float peak = windowPeak_;
+        windowPeak_ = 0.0f;
+        return peak;
+    }
 
     Bitmap& Image() { return bitmap_; }
     const Bitmap& Image() const { return bitmap_; }
@@ -71,6 +77,7 @@ private:
     uint32_t frames_ = 0;
     uint32_t enhancedFrame_ = 0;
     Speed enhancedSpeed_ = Speed::Cpm3;
+    float windowPeak_ = 0.0f;
     int changedFirst_ = kHeight;  // first > last: none
     int changedLast_ = -1;
 };

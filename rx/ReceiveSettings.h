@@ -14,6 +14,9 @@ struct ReceiveSettings {
     int HalfWidth = 40;  // Hell window half-width in columns before the speed's scale
     // The raster prints the enhanced reading (rx/EnhancedRaster.h) instead of the peak.
     bool Enhanced = false;
+    // Columns the enhanced reading's tone window is moved by from the marker: the Doppler
+    // shift foretold for the aircraft in the path, when it is followed. 0: on the marker.
+    int ToneShiftX = 0;
 };
 
 }  // namespace sky

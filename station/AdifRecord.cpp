@@ -208,6 +208,13 @@ std::string AdifRecord(const Contact& c) {
                 v[i] = static_cast<char>(v[i] - 'A' + 'a');
         if (!v.empty()) field(name, v);
     }
+    if (!c.flights.empty()) {
+        std::string flights;
+        for (const std::string& flight : c.flights)
+            flights += (flights.empty() ? "" : " ") + UpperCase(AdifText(flight));
+        field("PROP_MODE", "AS");
+        field("APP_SKYPRINT_FLIGHTS", flights);
+    }
     r += " <EOR>\n";
     return r;
 }

@@ -8,6 +8,7 @@
 // '<' and '>' become '(' and ')' so that no reader that looks for the next '<' can be
 // misled. Calls and locators are checked before, and written in capitals.
 #include <string>
+#include <vector>
 
 #include "station/TimeMarks.h"
 
@@ -21,6 +22,9 @@ struct Contact {
     std::string note;
     double frequencyMHz = 0.0;
     std::string myCall;  // the station's own
+    // The aircraft that crossed the path while the contact was heard: written as PROP_MODE
+    // AS and APP_SKYPRINT_FLIGHTS (by spaces); none, neither is written.
+    std::vector<std::string> flights = {};
 };
 
 // The ADIF band of a frequency in MHz; "" when it lies in none.

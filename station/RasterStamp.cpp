@@ -181,6 +181,10 @@ StampFields ToFields(const RasterStamp& s) {
         f.emplace_back(kStampRf, WholeHertz(*s.dialHz + static_cast<double>(s.txFrequency)));
     }
     if (!s.transcript.empty()) f.emplace_back(kStampTranscript, Utf8ToLatin1(s.transcript));
+    if (!s.flights.empty()) {
+        f.emplace_back(kStampPropMode, "AS");
+        f.emplace_back(kStampFlights, s.flights);
+    }
     return f;
 }
 
@@ -193,6 +197,7 @@ StampRead FromFields(const StampFields& fields, const RasterStamp& defaults) {
     if (const std::string* v = Find(fields, kStampCallsign)) s.callsign = *v;
     if (const std::string* v = Find(fields, kStampSoftware)) s.software = *v;
     if (const std::string* v = Find(fields, kStampTranscript)) s.transcript = Latin1ToUtf8(*v);
+    if (const std::string* v = Find(fields, kStampFlights)) s.flights = *v;
 
     int speed = ItemOf(s.speed);
     ReadChoice(fields, kStampSpeedItem, kStampSpeed, kSpeedWords, speed, read);

@@ -40,6 +40,11 @@ constexpr const char* kStampRf = "RF Hz";
 // What the character reader read in the lines the picture covers, as the day's transcript
 // file has them (station/TranscriptFile.h).
 constexpr const char* kStampTranscript = "Transcript";
+// The aircraft that crossed the path while the picture was printed: the propagation mode,
+// "AS" (aircraft scatter) as ADIF names it, and their flights by spaces. Written only when
+// there were some.
+constexpr const char* kStampPropMode = "Prop mode";
+constexpr const char* kStampFlights = "Flights";
 
 struct RasterStamp {
     std::optional<std::chrono::sys_seconds> start;  // none: not known
@@ -54,7 +59,8 @@ struct RasterStamp {
     bool enhanced = settings::kEnhanced.start != 0;  // the raster printed the enhanced reading
     std::string software = std::string("Skyprint ") + kVersion;
     std::optional<double> dialHz;  // none: not known (no CAT)
-    std::string transcript;  // UTF-8 lines, each ended by '\n'; "" when nothing was read
+    std::string transcript;        // UTF-8 lines, each ended by '\n'; "" when nothing was read
+    std::string flights;           // by spaces; "" when no aircraft was known to cross
 
     bool operator==(const RasterStamp&) const = default;
 };

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "station/Receiver.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "base/Constants.h"
@@ -90,6 +92,7 @@ void Receiver::BeginSpeed(Speed speed) {
     if (running_) capture_.StopInput();
     settings_.SpeedIndex = speed;
     settings_.MarkerX = MarkerFor(speed, frequency_);
+    SetToneShiftHz(toneShiftHz_);
     const SpeedProfile& profile = ProfileFor(speed);
     c_.LowerEdgeLabel->SetCaption(profile.lowerLabel);
     c_.UpperEdgeLabel->SetCaption(profile.upperLabel);
@@ -151,6 +154,18 @@ int Receiver::WindowWidthItem() const {
 void Receiver::Tune(float frequency) {
     frequency_ = frequency;
     settings_.MarkerX = MarkerFor(settings_.SpeedIndex, frequency);
+    SetToneShiftHz(toneShiftHz_);
+}
+
+void Receiver::SetToneShiftHz(double hz) {
+    toneShiftHz_ = std::isfinite(hz) ? std::clamp(hz, -5000.0, 5000.0) : 0.0;
+    if (toneShiftHz_ == 0.0) {
+        settings_.ToneShiftX = 0;
+        return;
+    }
+    const float shifted = std::clamp(frequency_ + static_cast<float>(toneShiftHz_), 0.0f,
+                                     static_cast<float>(kSampleRate / 2.0));
+    settings_.ToneShiftX = MarkerFor(settings_.SpeedIndex, shifted) - settings_.MarkerX;
 }
 
 void Receiver::Hover(int x) {
@@ -202,6 +217,7 @@ ReceivedBlocks Receiver::AnalysisTick() {
     got.endBlock = analyser_.BlocksProcessed();
     // The line count wraps to 0 as the raster scrolls a full line up.
     got.lineComplete = raster_.LineColumns() < columnsBefore;
+    got.windowPeak = raster_.TakeWindowPeak();
     if (raster_.InkedColumns() != inkedColumns_) {
         inkedColumns_ = raster_.InkedColumns();
         got.inked = true;

@@ -46,6 +46,7 @@ struct ReceivedBlocks {
     bool lineComplete = false;  // the raster scrolled a full line up
     bool inked = false;         // the raster printed a signal
     bool analysed = false;      // the analysis went on by a block at least
+    float windowPeak = 0.0f;    // the strongest magnitude in the Hell window in these blocks
 };
 
 class Receiver {
@@ -87,6 +88,10 @@ public:
     // setting keeps it.
     void Tune(float frequency);
     float Frequency() const { return frequency_; }
+    // The enhanced reading's tone window sits this far (Hz) from the marker, to the nearest
+    // column; 0 puts it back on the marker. A tune or a speed setting keeps the shift.
+    void SetToneShiftHz(double hz);
+    double ToneShiftHz() const { return toneShiftHz_; }
     // The hover readout over waterfall column x, and its end.
     void Hover(int x);
     void HideHover();
@@ -162,6 +167,7 @@ private:
     int sensitivity_;
     int threshold_;
     float frequency_;
+    double toneShiftHz_ = 0.0;
     bool running_ = false;    // the input was opened and is to be kept so
     bool listening_ = false;  // in receive: the input is watched
     std::string inputDevice_;

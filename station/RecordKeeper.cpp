@@ -2,6 +2,7 @@
 #include "station/RecordKeeper.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "config/SettingsTable.h"
@@ -48,7 +49,12 @@ void RecordKeeper::Keep(const ReceivedBlocks& got) {
             d_.Recorder->Write(receiver_.CapturedBlock(k), CapturePipeline::kBlockSamples);
     }
     if (got.lineComplete) LineComplete(now);
-    if (got.inked) heard_.Note(now);
+    peakSinceInk_ = std::max(peakSinceInk_, got.windowPeak);
+    if (got.inked) {
+        heard_.Note(now);
+        ink_.Note(UnixSeconds(now), 20.0 * std::log10(std::max(peakSinceInk_, 1e-9f)));
+        peakSinceInk_ = 0.0f;
+    }
 }
 
 void RecordKeeper::CheckFailures() {
@@ -95,6 +101,7 @@ std::string RecordKeeper::StartRecording() {
         RasterStamp stamp = Stamp();
         stamp.start = stamp.end = std::chrono::floor<std::chrono::seconds>(now);
         stamp.transcript = TranscriptShown();
+        stamp.flights = FlightsShown(now);
         rasterLog_.SaveAs(base + ".png", receiver_.RasterImage(), stamp);
     }
     return base + ".wav";
@@ -125,6 +132,15 @@ std::string RecordKeeper::TranscriptShown() const {
     return transcript_->Since(*oldest - std::chrono::seconds(1));
 }
 
+std::string RecordKeeper::FlightsShown(UtcTime now) const {
+    const std::optional<UtcTime> oldest = OldestLineStart();
+    if (!flights_ || !oldest) return "";
+    std::string shown;
+    for (const std::string& flight : flights_(UnixSeconds(*oldest), UnixSeconds(now)))
+        shown += (shown.empty() ? "" : " ") + flight;
+    return shown;
+}
+
 std::string RecordKeeper::SaveRasterPicture(UtcTime now) {
     RasterStamp stamp = Stamp();
     // From the oldest line still in the picture to now.
@@ -132,6 +148,7 @@ std::string RecordKeeper::SaveRasterPicture(UtcTime now) {
     if (oldest) stamp.start = std::chrono::floor<std::chrono::seconds>(*oldest);
     stamp.end = std::chrono::floor<std::chrono::seconds>(now);
     stamp.transcript = TranscriptShown();
+    stamp.flights = FlightsShown(now);
     return rasterLog_.Save(receiver_.RasterImage(), stamp, now);
 }
 

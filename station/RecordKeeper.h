@@ -3,14 +3,18 @@
 // The record keeper: what the station keeps of what it received. The raster log under
 // log/, audio recordings with the raster beside them, the times of the raster's lines and
 // the waterfall's rows, when a signal was heard, and the contact log.
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/AudioRecorder.h"
 #include "platform/RasterWriter.h"
 #include "platform/WallClock.h"
 #include "station/ContactLog.h"
 #include "station/HeardSpan.h"
+#include "station/InkHistory.h"
 #include "station/NoticeBoard.h"
 #include "station/RasterLog.h"
 #include "station/RasterStamp.h"
@@ -68,6 +72,12 @@ public:
 
     // The transcript whose lines the saved rasters carry; nullptr: none.
     void SetTranscript(const TranscriptKeeper* transcript) { transcript_ = transcript; }
+    // The flights that crossed the path between two times (Unix seconds), which the saved
+    // rasters carry; unset: none.
+    using FlightsLookup = std::function<std::vector<std::string>(double from, double to)>;
+    void SetFlights(FlightsLookup flights) { flights_ = std::move(flights); }
+    // What the raster printed between two times (Unix seconds), and its peak level.
+    InkSpan InkBetween(double from, double to) const { return ink_.Between(from, to); }
 
     const TimeMarks& Marks() const { return marks_; }
     const HeardSpan& Heard() const { return heard_; }
@@ -88,6 +98,8 @@ private:
     std::optional<UtcTime> OldestLineStart() const;
     // The transcript's lines of what the raster shows, as the day file has them.
     std::string TranscriptShown() const;
+    // The flights that crossed the path while the raster's lines were printed, by spaces.
+    std::string FlightsShown(UtcTime now) const;
     // The raster as it stands, stamped with its lines' times and the settings.
     std::string SaveRasterPicture(UtcTime now);
     // The receiver's settings and the rig's dial, with no times yet.
@@ -105,6 +117,9 @@ private:
     bool recordingWarned_ = false;
     std::string recordingCut_;
     HeardSpan heard_;
+    InkHistory ink_;
+    float peakSinceInk_ = 0.0f;  // the window's peak since ink was last noted
+    FlightsLookup flights_;
     double logFrequencyMHz_ = 0.0;
     const TranscriptKeeper* transcript_ = nullptr;
 };

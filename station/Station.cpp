@@ -6,6 +6,7 @@
 
 #include "base/Callsign.h"
 #include "base/SpeedProfile.h"
+#include "config/FeedChoice.h"
 #include "peers/PeerAddress.h"
 #include "station/FormDefinition.h"
 
@@ -42,10 +43,13 @@ Station::Station(const FormControls& controls, const StationDevices& devices)
       settingsFile_(devices.ConfigDirectory, notices_, *devices.Messages),
       sked_(controls.SkedTimer, *controls.BeaconBox, tx_, notices_, *clock_, *this),
       macros_(*controls.SendBox, *clock_, config_.Callsign()),
-      peers_(devices.Peers, notices_, *clock_, *this) {
+      peers_(devices.Peers, notices_, *clock_, *this),
+      watch_(devices.OpenAircraftFeed, notices_, notices_, devices.ConfigDirectory),
+      inkLookup_([this](double from, double to) { return keeper_.InkBetween(from, to); }) {
     tx_.SetExpander(&macros_.Names());
     receiver_.SetReading(transcriptPane_);
     keeper_.SetTranscript(&transcript_);
+    keeper_.SetFlights([this](double from, double to) { return watch_.FlightsBetween(from, to); });
 }
 
 void Station::FormActivate() {
@@ -155,9 +159,24 @@ bool Station::StartSked(const SkedPlan& plan) {
 }
 
 SetupChoice Station::CurrentSetup() const {
-    return {receiver_.InputDevice(), tx_.OutputDevice(), tx_.Ptt().Method(), tx_.WatchdogMinutes(),
-            keeper_.RasterLogOn(),   peers_.On(),        peerServer_,        peerCloseUnasked_,
-            transcript_.WatchList(), watchSound_};
+    return {receiver_.InputDevice(),
+            tx_.OutputDevice(),
+            tx_.Ptt().Method(),
+            tx_.WatchdogMinutes(),
+            keeper_.RasterLogOn(),
+            peers_.On(),
+            peerServer_,
+            peerCloseUnasked_,
+            transcript_.WatchList(),
+            watchSound_,
+            aircraftPath_.myLocator,
+            aircraftPath_.myHeightM,
+            aircraftPath_.dxCall,
+            aircraftPath_.dxLocator,
+            aircraftPath_.dxHeightM,
+            pathFrequencyMHz_,
+            aircraftFeed_,
+            aircraftSound_};
 }
 
 bool Station::SetupOk(const SetupChoice& choice) {
@@ -171,6 +190,12 @@ bool Station::SetupOk(const SetupChoice& choice) {
     peerCloseUnasked_ = choice.udpClose;
     transcript_.SetWatchList(choice.watchList);
     watchSound_ = choice.watchSound;
+    // A feed or path that is not usable is said, and the ones before stay.
+    SetAircraft(
+        choice.aircraftFeed,
+        {choice.myLocator, choice.myHeightM, choice.dxCall, choice.dxLocator, choice.dxHeightM},
+        choice.pathFrequencyMHz);
+    aircraftSound_ = choice.aircraftSound;
     const bool keyed = tx_.Ptt().ConfirmSetup(choice.pttMethod);
     KeepSettings();
     c_.SendBox->SetFocus();
@@ -206,6 +231,15 @@ StationSettings Station::Settings() const {
     s.watchList = transcript_.WatchList();
     s.watchSound = watchSound_;
     s.transcriptPane = transcriptPane_;
+    s.myLocator = aircraftPath_.myLocator;
+    s.myHeightM = aircraftPath_.myHeightM;
+    s.dxCall = aircraftPath_.dxCall;
+    s.dxLocator = aircraftPath_.dxLocator;
+    s.dxHeightM = aircraftPath_.dxHeightM;
+    s.pathFrequencyMHz = pathFrequencyMHz_;
+    s.aircraftFeed = aircraftFeed_;
+    s.followDoppler = followDoppler_;
+    s.aircraftSound = aircraftSound_;
     return s;
 }
 
@@ -218,6 +252,9 @@ void Station::RestoreSettings() {
     held.pttMethod = tx_.Ptt().Method();
     settingsFile_.Holds(held);
     if (read.status == SettingsRead::Status::Missing) return;  // a first start: the form's own
+    const AircraftPathSetting path{s.myLocator, s.myHeightM, s.dxCall, s.dxLocator, s.dxHeightM};
+    const std::string aircraftWhy = CheckAircraftSetting(s.aircraftFeed, path);
+    if (!aircraftWhy.empty()) read.problems.push_back(aircraftWhy);
     settingsFile_.SayProblems(read.problems);
     c_.SpeedGroup->SetItemIndex(s.speedItem);
     c_.WindowWidthGroup->SetItemIndex(s.windowItem);
@@ -243,6 +280,9 @@ void Station::RestoreSettings() {
     tx_.SetOutputDevice(s.outputDevice);
     peerCloseUnasked_ = s.udpClose;
     if (!SetPeerLink(s.udp, s.udpServer)) SetPeerLink(s.udp, "");
+    followDoppler_ = s.followDoppler;
+    aircraftSound_ = s.aircraftSound;
+    if (aircraftWhy.empty()) SetAircraft(s.aircraftFeed, path, s.pathFrequencyMHz);
 }
 
 void Station::KeepSettings() {
@@ -275,6 +315,9 @@ void Station::AnalysisTick() {
     }
     keeper_.Keep(got);
     keeper_.CheckFailures();
+    // The feed only hands over what its own thread read: this never waits on the network.
+    watch_.Tick(UnixSeconds(clock_->Now()), AircraftFrequencyHz(), inkLookup_);
+    FollowAircraft();
     tx_.PollPtt();
     // In receive; the refill ticks while transmitting.
     peers_.Tick();
@@ -454,6 +497,48 @@ std::optional<double> Station::DialFrequencyHz() const {
     return std::nullopt;
 }
 
+bool Station::SetAircraft(const std::string& feed, const AircraftPathSetting& path,
+                          double pathFrequencyMHz) {
+    std::string why = CheckAircraftSetting(feed, path);
+    if (why.empty() && !settings::kPathFrequency.Holds(pathFrequencyMHz))
+        why = "The path's frequency is 1 to 100000 MHz.";
+    if (!why.empty()) {
+        d_.Messages->Warning("The aircraft settings were not taken: " + why, kProgramTitle);
+        return false;
+    }
+    FeedChoice choice;
+    ParseFeedChoice(feed, choice, why);
+    aircraftFeed_ = WriteFeedChoice(choice);
+    aircraftPath_ = path;
+    pathFrequencyMHz_ = pathFrequencyMHz;
+    watch_.Configure(choice, path);
+    FollowAircraft();
+    KeepSettings();
+    return true;
+}
+
+double Station::AircraftFrequencyHz() const {
+    if (const std::optional<double> dial = DialFrequencyHz()) return *dial;
+    return pathFrequencyMHz_ * 1e6;
+}
+
+void Station::SetAircraftSound(bool on) {
+    aircraftSound_ = on;
+    KeepSettings();
+}
+
+void Station::SetFollowDoppler(bool on) {
+    followDoppler_ = on;
+    FollowAircraft();
+    KeepSettings();
+}
+
+void Station::FollowAircraft() {
+    const AircraftPicture& p = watch_.Picture();
+    const double shift = followDoppler_ && p.inPath ? p.inPath->dopplerHz : 0.0;
+    if (shift != receiver_.ToneShiftHz()) receiver_.SetToneShiftHz(shift);
+}
+
 std::optional<double> Station::PointedRfHz(int x) const {
     const std::optional<double> dial = dial_.Hz();
     if (!dial) return std::nullopt;
@@ -461,6 +546,14 @@ std::optional<double> Station::PointedRfHz(int x) const {
 }
 
 std::string Station::LogContact(Contact contact) {
+    // The aircraft that served the contact: those in the path while it was heard, or in
+    // the last minutes before it was logged when its times say nothing.
+    double from = UnixSeconds(contact.start), to = UnixSeconds(contact.end);
+    if (!(to > from)) {
+        to = UnixSeconds(clock_->Now());
+        from = to - kContactAircraftS;
+    }
+    contact.flights = watch_.FlightsBetween(from, to);
     std::string record;
     const std::string error = keeper_.LogContact(contact, &record);
     if (!error.empty()) return error;
@@ -479,6 +572,7 @@ void Station::Shutdown() {
     dial_.Stop();
     // The programs beside the station learn at once that it is gone.
     peers_.Close();
+    watch_.Close();
     c_.AnalysisTimer->SetEnabled(false);
     c_.RefillTimer->SetEnabled(false);
     c_.CaptureTimer->SetEnabled(false);

@@ -26,6 +26,7 @@
 #include "platform/SoundDevice.h"
 #include "platform/WallClock.h"
 #include "station/AircraftPicture.h"
+#include "station/AircraftWatch.h"
 #include "station/DeviceWatch.h"
 #include "station/MacroKeys.h"
 #include "station/NoticeBoard.h"
@@ -98,6 +99,9 @@ struct StationDevices {
     // A server's Close: the program asks the operator first (ask) or closes. Unset: the
     // request is only noted.
     std::function<void(bool ask)> CloseProgram;
+    // Opens the ADS-B feed the settings name (the window's are the POSIX ones); unset: the
+    // station watches no aircraft.
+    AircraftFeedOpener OpenAircraftFeed = nullptr;
     // Restore the window's choices from SKYPRINT.INI at start and keep them there as they
     // change. The window does; the offline tool and most tests do not.
     bool RememberSettings = false;
@@ -265,11 +269,24 @@ public:
 
     // The aircraft that may carry the signal: the feed, the next crossings of the path, the
     // one in it now. Kept up to date each analysis tick.
-    const AircraftPicture& Aircraft() const { return aircraft_; }
+    const AircraftPicture& Aircraft() const { return watch_.Picture(); }
+    const AircraftWatch& AircraftWatching() const { return watch_; }
     // The enhanced reading's tone window starts at the Doppler shift foretold for the
-    // aircraft in the path, when one is.
-    void SetFollowDoppler(bool on) { followDoppler_ = on; }
+    // aircraft in the path, when one is. Kept in the settings.
+    void SetFollowDoppler(bool on);
     bool FollowDoppler() const { return followDoppler_; }
+    // The ADS-B feed as written (config/FeedChoice.h), the path, and the frequency its
+    // Doppler shift is foretold at while CAT reads no dial. False, after a warning, when
+    // one of them is not usable; nothing changes then. Empty locators leave the path open.
+    bool SetAircraft(const std::string& feed, const AircraftPathSetting& path,
+                     double pathFrequencyMHz);
+    const std::string& AircraftFeedWritten() const { return aircraftFeed_; }
+    const AircraftPathSetting& AircraftPath() const { return aircraftPath_; }
+    // The frequency the Doppler shift is foretold at: the dial's, else the path's setting.
+    double AircraftFrequencyHz() const;
+    // A promising crossing's notice also sounds (the window makes the sound).
+    void SetAircraftSound(bool on);
+    bool AircraftSound() const { return aircraftSound_; }
 
     // When the raster printed a signal since the last contact logged.
     const HeardSpan& Heard() const { return keeper_.Heard(); }
@@ -366,6 +383,8 @@ private:
     void RestoreSettings();
     // Writes the settings file when something in it changed.
     void KeepSettings();
+    // The tone window follows the aircraft in the path, or goes back to the marker.
+    void FollowAircraft();
     // Before the first transmission of a session without a callsign: the box that says so.
     void AskForCallsignOnce();
 
@@ -397,9 +416,17 @@ private:
     std::string peerServer_;  // as the settings hold it: "" for the default
     bool peerCloseUnasked_ = false;
     bool haltAtPeriodEnd_ = false;  // a Halt Tx for the sked's end of period
-    AircraftPicture aircraft_;
-    bool followDoppler_ = false;
+    bool followDoppler_ = settings::kFollowDoppler.start != 0;
+    bool aircraftSound_ = settings::kAircraftSound.start != 0;
+    std::string aircraftFeed_;
+    AircraftPathSetting aircraftPath_;
+    double pathFrequencyMHz_ = settings::kPathFrequency.start;
+    AircraftWatch watch_;  // after the notices and the record keeper it reads
+    InkLookup inkLookup_;  // the record keeper's, made once
 };
+
+// How far back a contact logged without times looks for the aircraft that served it.
+constexpr double kContactAircraftS = 600.0;
 
 // The about box's text.
 std::string AboutText();

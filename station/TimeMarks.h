@@ -12,6 +12,11 @@ namespace sky {
 
 using UtcTime = std::chrono::system_clock::time_point;
 
+// Seconds since 1970, as the aircraft's times are kept.
+inline double UnixSeconds(UtcTime t) {
+    return std::chrono::duration<double>(t.time_since_epoch()).count();
+}
+
 class TimeMarks {
 public:
     // Lines of 56 rows the raster shows (433 rows: seven, and part of an eighth).

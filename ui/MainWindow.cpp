@@ -37,6 +37,7 @@
 #include "station/FormDefinition.h"
 #include "station/Station.h"
 #include "tx/SendableText.h"
+#include "ui/AircraftFeeds.h"
 #include "ui/AircraftPanel.h"
 #include "ui/DopplerMarker.h"
 #include "ui/FormBackground.h"
@@ -83,10 +84,6 @@ public:
 private:
     Function make_;
 };
-
-double UnixSeconds(UtcTime t) {
-    return std::chrono::duration<double>(t.time_since_epoch()).count();
-}
 
 QtButton* NewButton(QWidget* parent, const QString& caption, const QRect& geometry) {
     auto* button = new QtButton(caption, parent);
@@ -432,6 +429,7 @@ void MainWindow::BuildStation(const FormDependencies& deps) {
         ownDatagrams_ = std::make_unique<UdpDatagramSocket>();
         d.Peers = ownDatagrams_.get();
     }
+    d.OpenAircraftFeed = deps.openAircraftFeed ? deps.openAircraftFeed : OpenPosixAircraftFeed;
     // Taken after the tick that read the request: the station is not ended inside it.
     d.CloseProgram = [this](bool ask) {
         QMetaObject::invokeMethod(
@@ -669,12 +667,19 @@ void MainWindow::ShowAircraft(const AircraftPicture& picture) {
             ++AircraftNotices;
             // Kept until something else is said, as a watched call is.
             statusBar()->showMessage(QString::fromStdString(picture.notice));
-            if (aircraftSound_) {
+            if (station_->AircraftSound()) {
                 ++AircraftBells;
                 QApplication::beep();
             }
         }
     }
+}
+
+void MainWindow::SetAircraftSound(bool on) {
+    station_->SetAircraftSound(on);
+}
+bool MainWindow::AircraftSound() const {
+    return station_->AircraftSound();
 }
 
 void MainWindow::ShowTranscriptPane(bool shown) {

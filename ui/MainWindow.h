@@ -25,6 +25,7 @@
 #include "platform/qt/QtTextBox.h"
 #include "platform/qt/QtTrackBar.h"
 #include "station/AircraftPicture.h"
+#include "station/AircraftWatch.h"
 #include "station/PeerLink.h"
 #include "ui/StationPanel.h"
 #include "ui/TimeStrip.h"
@@ -66,6 +67,8 @@ struct FormDependencies {
     RasterWriter* rasterWriter = nullptr;  // the raster log; nullptr: PNG files on a thread
     AudioRecorder* recorder = nullptr;     // recordings; nullptr: WAV files on a thread
     DatagramSocket* datagrams = nullptr;   // the UDP messages; nullptr: a UDP socket
+    // Opens the ADS-B feed the settings name; empty: the POSIX feeds (TCP, HTTP, file).
+    AircraftFeedOpener openAircraftFeed = nullptr;
     // Called once, as the window begins to shut the station down (the program arms its
     // exit deadline here); empty: nothing.
     std::function<void()> onClosing;
@@ -133,9 +136,10 @@ public:
     // in the path, and a new notice said (and sounded). The analysis tick draws the
     // station's picture; any other may be drawn the same way.
     void ShowAircraft(const AircraftPicture& picture);
-    // A crossing notice also sounds; on until the settings say otherwise.
-    void SetAircraftSound(bool on) { aircraftSound_ = on; }
-    bool AircraftSound() const { return aircraftSound_; }
+    // A crossing notice also sounds: the station keeps the choice (the setup panel's, in
+    // SKYPRINT.INI).
+    void SetAircraftSound(bool on);
+    bool AircraftSound() const;
 
 protected:
     bool event(QEvent* event) override;
@@ -189,7 +193,6 @@ private:
     std::string shownDialMode_;
     int shutdowns_ = 0;
     std::vector<PeerHighlight> highlightsShown_;
-    bool aircraftSound_ = true;
     // Until the operator shows or hides the panel it follows whether there is a feed.
     bool aircraftPanelChosen_ = false;
     uint32_t aircraftNoticeSeen_ = 0;

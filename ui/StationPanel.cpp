@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include "config/SettingsTable.h"
 #include "peers/PeerAddress.h"
 #include "platform/qt/QtText.h"
+#include "station/AircraftWatch.h"
 
 namespace sky {
 
@@ -164,6 +166,55 @@ StationPanel::StationPanel(QWidget* parent, const QRect& geometry, SoundDeviceLi
     watchSound = new QCheckBox(QStringLiteral("Sound on a watched call"), this);
     column->addWidget(watchSound);
 
+    // The aircraft that may carry the signal: the path between the stations and the feed.
+    auto* pathForm = NewForm(nullptr);
+    column->addLayout(pathForm);
+    const auto heightBox = [this](const char* tip) {
+        auto* box = new QSpinBox(this);
+        box->setRange(static_cast<int>(settings::kMyHeight.min),
+                      static_cast<int>(settings::kMyHeight.max));
+        box->setSuffix(QStringLiteral(" m"));
+        box->setToolTip(QString::fromUtf8(tip));
+        return box;
+    };
+    auto* myRow = new QHBoxLayout;
+    myLocator = new QLineEdit(this);
+    myLocator->setMaxLength(6);
+    myLocator->setPlaceholderText(QStringLiteral("JO22AB"));
+    myLocator->setToolTip(QStringLiteral("Your locator, 6 characters"));
+    myHeight = heightBox("Your antenna above sea level");
+    myRow->addWidget(myLocator, 1);
+    myRow->addWidget(myHeight);
+    pathForm->addRow(QStringLiteral("My locator"), myRow);
+    dxCall = new QLineEdit(this);
+    dxCall->setToolTip(QStringLiteral("The partner's call"));
+    pathForm->addRow(QStringLiteral("Partner"), dxCall);
+    auto* dxRow = new QHBoxLayout;
+    dxLocator = new QLineEdit(this);
+    dxLocator->setMaxLength(6);
+    dxLocator->setPlaceholderText(QStringLiteral("IO91WM"));
+    dxLocator->setToolTip(QStringLiteral("The partner's locator, 6 characters"));
+    dxHeight = heightBox("The partner's antenna above sea level");
+    dxRow->addWidget(dxLocator, 1);
+    dxRow->addWidget(dxHeight);
+    pathForm->addRow(QStringLiteral("Their locator"), dxRow);
+    pathFrequency = new QDoubleSpinBox(this);
+    pathFrequency->setRange(settings::kPathFrequency.min, settings::kPathFrequency.max);
+    pathFrequency->setDecimals(3);
+    pathFrequency->setSuffix(QStringLiteral(" MHz"));
+    pathFrequency->setToolTip(
+        QStringLiteral("The frequency the aircraft's Doppler shift is foretold at while CAT "
+                       "reads no dial"));
+    pathForm->addRow(QStringLiteral("Frequency"), pathFrequency);
+    aircraftFeed = new QLineEdit(this);
+    aircraftFeed->setPlaceholderText(QStringLiteral("sbs 127.0.0.1:30003"));
+    aircraftFeed->setToolTip(
+        QStringLiteral("The ADS-B decoder: sbs HOST:PORT for its SBS-1 port, or json URL or "
+                       "json FILE for its aircraft.json; empty for none"));
+    pathForm->addRow(QStringLiteral("ADS-B feed"), aircraftFeed);
+    aircraftSound = new QCheckBox(QStringLiteral("Sound before a promising crossing"), this);
+    column->addWidget(aircraftSound);
+
     testPtt = new QPushButton(QStringLiteral("Test PTT"), this);
     testPtt->setToolTip(QStringLiteral("Keys the transmitter for as long as it is held down"));
     column->addWidget(testPtt);
@@ -197,6 +248,14 @@ void StationPanel::Open(const SetupChoice& current) {
     udpClose->setChecked(current.udpClose);
     watchList->setText(QString::fromStdString(current.watchList));
     watchSound->setChecked(current.watchSound);
+    myLocator->setText(FromBytes(current.myLocator));
+    myHeight->setValue(static_cast<int>(current.myHeightM));
+    dxCall->setText(FromBytes(current.dxCall));
+    dxLocator->setText(FromBytes(current.dxLocator));
+    dxHeight->setValue(static_cast<int>(current.dxHeightM));
+    pathFrequency->setValue(current.pathFrequencyMHz);
+    aircraftFeed->setText(FromBytes(current.aircraftFeed));
+    aircraftSound->setChecked(current.aircraftSound);
     result->clear();
     show();
     raise();
@@ -286,6 +345,20 @@ bool StationPanel::Read(SetupChoice& out) {
     }
     out.watchList = watchList->text().toStdString();
     out.watchSound = watchSound->isChecked();
+    out.myLocator = ToBytes(myLocator->text().trimmed().toUpper());
+    out.myHeightM = myHeight->value();
+    out.dxCall = ToBytes(dxCall->text().trimmed().toUpper());
+    out.dxLocator = ToBytes(dxLocator->text().trimmed().toUpper());
+    out.dxHeightM = dxHeight->value();
+    out.pathFrequencyMHz = pathFrequency->value();
+    out.aircraftFeed = ToBytes(aircraftFeed->text().trimmed());
+    out.aircraftSound = aircraftSound->isChecked();
+    const std::string why = CheckAircraftSetting(
+        out.aircraftFeed, {out.myLocator, out.myHeightM, out.dxCall, out.dxLocator, out.dxHeightM});
+    if (!why.empty()) {
+        Say(FromBytes(why), true);
+        return false;
+    }
     return true;
 }
 

@@ -2,7 +2,9 @@
 #pragma once
 // The setup panel's station page, beside the callsign and COM port: the sound devices, the
 // way of keying with its fields, the transmit watchdog, the raster log, WSJT-X's UDP
-// messages and their server, the calls and words the transcript watches for, and a Test PTT
+// messages and their server, the calls and words the transcript watches for, the aircraft
+// path (both locators, antenna heights, the partner's call, the frequency) with the ADS-B
+// feed that tells of the aircraft, and a Test PTT
 // button that keys for as long as it is held
 // down.
 #include <functional>
@@ -17,6 +19,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -49,6 +52,11 @@ public:
     QCheckBox *rasterLog, *udp, *udpClose;
     QLineEdit* watchList;   // beside the own call, which is always watched
     QCheckBox* watchSound;  // a watched call read also sounds
+    // The aircraft path and its ADS-B feed.
+    QLineEdit *myLocator, *dxCall, *dxLocator, *aircraftFeed;
+    QSpinBox *myHeight, *dxHeight;
+    QDoubleSpinBox* pathFrequency;  // MHz, while CAT reads no dial
+    QCheckBox* aircraftSound;
     QPushButton* testPtt;
     QLabel* result;  // what Test PTT did, or what is wrong with the fields
 

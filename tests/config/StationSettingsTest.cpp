@@ -37,6 +37,15 @@ StationSettings Chosen() {
     s.watchList = "G4ABC,ON4XYZ";
     s.watchSound = false;
     s.transcriptPane = false;
+    s.myLocator = "JO22AB";
+    s.myHeightM = -3.5;  // a polder
+    s.dxCall = "G4ABC";
+    s.dxLocator = "IO91WM";
+    s.dxHeightM = 152.0;
+    s.pathFrequencyMHz = 432.2005;
+    s.aircraftFeed = "json http://192.0.2.1:8080/data/aircraft.json";
+    s.followDoppler = true;
+    s.aircraftSound = false;
     return s;
 }
 
@@ -68,6 +77,10 @@ TEST(StationSettings, TheFileKeepsItsLinesOrderAndNumberTexts) {
               "ptt=rigctld:127.0.0.1:4532\nraster-log=0\nenhanced=1\nlog-frequency=144.3\n"
               "sked-period=45\nsked-first=0\nudp=1\nudp-server=239.255.0.1:2237\nudp-close=0\n"
               "watch=G4ABC,ON4XYZ\nwatch-sound=0\ntranscript=0\n"
+              "my-locator=JO22AB\nmy-height=-3.5\ndx-call=G4ABC\ndx-locator=IO91WM\n"
+              "dx-height=152\npath-frequency=432.2005\n"
+              "aircraft-feed=json http://192.0.2.1:8080/data/aircraft.json\n"
+              "follow-doppler=1\naircraft-sound=0\n"
               "macro1=CQ <MYCALL>\nmacro2=\nmacro3=\nmacro4=\n"
               "macro5=\nmacro6=\nmacro7=\nmacro8=\\x2073\\n\nbeacon=\n");
     const StationSettings d = DefaultSettings();
@@ -105,17 +118,42 @@ TEST(StationSettings, EachBadValueKeepsItsDefaultAndIsNamedTheRestStillCounts) {
         bool bad;
     };
     const Case cases[] = {
-        {"speed=3", true},         {"speed=-1", true},          {"speed=two", true},
-        {"speed=", true},          {"window=9", true},          {"sensitivity=0", true},
-        {"sensitivity=101", true}, {"threshold=100", false},    {"threshold=1e2", true},
-        {"frequency=0", false},    {"frequency=-5", true},      {"frequency=5512.6", true},
-        {"frequency=nan", true},   {"frequency=inf", true},     {"frequency=5512.5", false},
-        {"watchdog=61", true},     {"watchdog=0", false},       {"speed=99999999999999", true},
-        {"raster-log=0", false},   {"raster-log=yes", true},    {"enhanced=1", false},
-        {"enhanced=2", true},      {"input-device=a\tb", true}, {"no equals sign", true},
-        {"sked-period=9", true},   {"sked-period=3600", false}, {"sked-first=2", true},
-        {"# a comment", false},    {"colour=blue", false},  // a newer version's key
+        {"speed=3", true},
+        {"speed=-1", true},
+        {"speed=two", true},
+        {"speed=", true},
+        {"window=9", true},
+        {"sensitivity=0", true},
+        {"sensitivity=101", true},
+        {"threshold=100", false},
+        {"threshold=1e2", true},
+        {"frequency=0", false},
+        {"frequency=-5", true},
+        {"frequency=5512.6", true},
+        {"frequency=nan", true},
+        {"frequency=inf", true},
+        {"frequency=5512.5", false},
+        {"watchdog=61", true},
+        {"watchdog=0", false},
+        {"speed=99999999999999", true},
+        {"raster-log=0", false},
+        {"raster-log=yes", true},
+        {"enhanced=1", false},
+        {"enhanced=2", true},
+        {"input-device=a\tb", true},
+        {"no equals sign", true},
+        {"sked-period=9", true},
+        {"sked-period=3600", false},
+        {"sked-first=2", true},
+        {"# a comment", false},
+        {"colour=blue", false},  // a newer version's key
         {"  speed = 1  ", false},
+        {"my-height=9001", true},
+        {"dx-height=-500", false},
+        {"path-frequency=0", true},
+        {"path-frequency=1296.1", false},
+        {"follow-doppler=2", true},
+        {"aircraft-feed=sbs 127.0.0.1:30003", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

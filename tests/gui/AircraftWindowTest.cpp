@@ -26,10 +26,6 @@
 namespace sky::test {
 namespace {
 
-double UnixSeconds(UtcTime t) {
-    return std::chrono::duration<double>(t.time_since_epoch()).count();
-}
-
 AircraftPictureRow Row(uint32_t icao, const std::string& flight, double crossingTime,
                        double doppler) {
     AircraftPictureRow r;

@@ -2,11 +2,12 @@
 // The setup panel's station page: it opens with the station's choices, OK hands the fields
 // to the station (and SKYPRINT.INI keeps them), fields that make no method keep the panel
 // open, and Test PTT keys only while it is held down. The UDP messages' fields, and a
-// server's Close taken by the window.
+// server's Close taken by the window. The aircraft path and its feed.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -232,6 +233,64 @@ TEST_F(StationPanelTest, UdpFieldsAreCheckedKeptAndAServersCloseClosesWhenAllowe
     EXPECT_TRUE(std::holds_alternative<CloseMessage>(last.message));
     ASSERT_EQ(rig.messages.messages.size(), 1u);  // a notice, no box
     EXPECT_EQ(rig.messages.messages[0].text, "The UDP server asked the program to close");
+}
+
+TEST_F(StationPanelTest, AircraftPathAndFeedAreCheckedTakenKeptAndShownAgain) {
+    rig.Start();
+    OpenSetup();
+    EXPECT_EQ(p().aircraftFeed->text(), "");  // no feed until the operator names one
+    EXPECT_EQ(p().dxHeight->value(), 10);
+    const struct {
+        const char* my;
+        const char* dx;
+        const char* feed;
+        const char* said;
+    } refused[] = {
+        {"JO22A", "IO91WM", "", "Your locator is 6 characters"},
+        {"JO22AB", "IO91", "", "partner's locator is 6 characters"},
+        {"JO22AB", "jo22ab", "", "same square"},
+        {"JO22AB", "IO91WM", "tcp 127.0.0.1:30003", "ADS-B feed"},
+        {"JO22AB", "IO91WM", "sbs localhost:70000", "port from 1 to 65535"},
+    };
+    for (const auto& r : refused) {
+        p().myLocator->setText(r.my);
+        p().dxLocator->setText(r.dx);
+        p().aircraftFeed->setText(r.feed);
+        Click(f().SetupOkButton);
+        EXPECT_TRUE(p().isVisible()) << r.said;
+        EXPECT_TRUE(p().result->text().contains(r.said)) << p().result->text().toStdString();
+        EXPECT_EQ(rig.station().AircraftPath().myLocator, "");
+    }
+
+    p().myLocator->setText("jo22ab");
+    p().myHeight->setValue(-3);
+    p().dxCall->setText("g4abc");
+    p().dxLocator->setText("IO91WM");
+    p().dxHeight->setValue(120);
+    p().pathFrequency->setValue(432.2);
+    // A file, so that the test reads no network: it is not there, which the feed says.
+    p().aircraftFeed->setText("json /nonexistent/aircraft.json");
+    p().aircraftSound->setChecked(false);
+    Click(f().SetupOkButton);
+    EXPECT_FALSE(p().isVisible());
+    const Station& s = rig.station();
+    EXPECT_EQ(s.AircraftPath(), (AircraftPathSetting{"JO22AB", -3, "G4ABC", "IO91WM", 120}));
+    EXPECT_EQ(s.AircraftFeedWritten(), "json /nonexistent/aircraft.json");
+    EXPECT_DOUBLE_EQ(s.AircraftFrequencyHz(), 432.2e6);
+    EXPECT_FALSE(s.AircraftSound());
+    EXPECT_TRUE(s.Aircraft().enabled);
+    const std::string kept = Kept();
+    EXPECT_NE(kept.find("my-locator=JO22AB\nmy-height=-3\ndx-call=G4ABC\ndx-locator=IO91WM\n"
+                        "dx-height=120\npath-frequency=432.2\n"
+                        "aircraft-feed=json /nonexistent/aircraft.json\n"),
+              std::string::npos)
+        << kept;
+
+    OpenSetup();
+    EXPECT_EQ(p().myLocator->text(), "JO22AB");
+    EXPECT_EQ(p().dxHeight->value(), 120);
+    EXPECT_EQ(p().aircraftFeed->text(), "json /nonexistent/aircraft.json");
+    EXPECT_FALSE(p().aircraftSound->isChecked());
 }
 
 TEST_F(StationPanelTest, TheWindowShowsThePttWhileTransmitting) {

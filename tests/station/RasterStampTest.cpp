@@ -102,6 +102,17 @@ TEST(RasterStamp, FieldsReadBackAsTheSameStampAndSayItInWords) {
     EXPECT_EQ(read.stamp, Chosen());
 }
 
+TEST(RasterStamp, TheFlightsThatCrossedAreWrittenAsAircraftScatterOnlyWhenThereWere) {
+    EXPECT_EQ(Value(ToFields(Chosen()), "Prop mode"), "(absent)");
+    EXPECT_EQ(Value(ToFields(Chosen()), "Flights"), "(absent)");
+    RasterStamp s = Chosen();
+    s.flights = "KLM1023 4CA123";
+    const StampFields fields = ToFields(s);
+    EXPECT_EQ(Value(fields, "Prop mode"), "AS");
+    EXPECT_EQ(Value(fields, "Flights"), "KLM1023 4CA123");
+    EXPECT_EQ(FromFields(fields).stamp, s);
+}
+
 TEST(RasterStamp, UnknownTimesAreLeftOutAndReadBackAsUnknown) {
     RasterStamp s = Chosen();
     s.start.reset();

@@ -4,6 +4,7 @@
 // values as the operator left them.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -38,8 +39,9 @@ struct HeardRun {
     int inkedTicks = 0;
     uint32_t processed = 0;
     uint32_t reported = 0;
+    int trackedColumn = -1;  // where the enhanced reading followed the tone
 };
-HeardRun Hear(float frequency) {
+HeardRun Hear(float frequency, bool enhanced = false, double toneShiftHz = 0.0) {
     const std::vector<int16_t> signal = test::HellSignal(" CQ ");
     GeneratorSource source([&](int64_t t) {
         return t < static_cast<int64_t>(signal.size()) ? signal[static_cast<size_t>(t)]
@@ -51,9 +53,12 @@ HeardRun Hear(float frequency) {
     rig.Start();
     r.SetSpeed(Speed::Cpm12);
     r.Tune(frequency);
+    r.SetEnhanced(enhanced);
+    r.SetToneShiftHz(toneShiftHz);
     const uint32_t blocks = static_cast<uint32_t>(signal.size() / 4096 + 2);
     while (r.BlocksProcessed() < blocks) rig.clock.AdvanceMs(10);
-    return {DarkFramesOnLine(r), rig.inkedTicks, r.BlocksProcessed(), rig.blocksReported};
+    return {DarkFramesOnLine(r), rig.inkedTicks, r.BlocksProcessed(), rig.blocksReported,
+            r.Raster().Enhanced().TrackedColumn()};
 }
 
 TEST(Receiver, PrintsAHellSignalIntoTheRasterOnlyWhereItIsTuned) {
@@ -66,6 +71,17 @@ TEST(Receiver, PrintsAHellSignalIntoTheRasterOnlyWhereItIsTuned) {
     const HeardRun off = Hear(2000.0f);  // the signal far outside the window
     EXPECT_EQ(off.darkFrames, 0);
     EXPECT_EQ(off.inkedTicks, 0);
+}
+
+// The enhanced reading's window moved by a foretold Doppler shift reads the signal where
+// the shift puts it; the standard reading keeps to the marker.
+TEST(Receiver, TheEnhancedToneWindowReadsWhereItIsShifted) {
+    const int tone = MarkerFor(Speed::Cpm12, 1000.0f);
+    EXPECT_NEAR(Hear(1400.0f, true, -400.0).trackedColumn, tone, 2);
+    EXPECT_NEAR(Hear(600.0f, true, 400.0).trackedColumn, tone, 2);
+    // Unshifted, the window 400 Hz off never reaches the tone.
+    EXPECT_GT(std::abs(Hear(1400.0f, true, 0.0).trackedColumn - tone), 20);
+    EXPECT_EQ(Hear(1400.0f, false, -400.0).darkFrames, 0);
 }
 
 TEST(Receiver, ADeadInputIsSaidOnceAndOpenedAgainUntilItIsBack) {
