@@ -12,16 +12,15 @@ namespace sky {
 
 namespace {
 
+// The station's line says what is read from where, and how many aircraft or why not.
 QString FeedText(const AircraftPicture& p) {
     const QString state = QString::fromStdString(p.feedState);
     if (!p.enabled)
         return state.isEmpty() ? QStringLiteral("No aircraft feed")
                                : QStringLiteral("No aircraft feed: ") + state;
-    if (!p.feedUp)
-        return state.isEmpty() ? QStringLiteral("Feed gone")
-                               : QStringLiteral("Feed gone: ") + state;
-    QString text = state.isEmpty() ? QStringLiteral("Feed up") : state;
-    text += QStringLiteral(", %1 aircraft").arg(p.aircraftKnown);
+    if (!p.feedUp) return state.isEmpty() ? QStringLiteral("Feed gone") : state;
+    QString text =
+        state.isEmpty() ? QStringLiteral("Feed up, %1 aircraft").arg(p.aircraftKnown) : state;
     if (p.malformed > 0)
         text += QStringLiteral(", %1 not understood").arg(static_cast<qulonglong>(p.malformed));
     return text;

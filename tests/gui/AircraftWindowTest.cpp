@@ -18,6 +18,7 @@
 #include "station/FormDefinition.h"
 #include "tests/gui/AircraftShot.h"
 #include "tests/gui/FormRig.h"
+#include "tests/support/ScriptedFlight.h"
 #include "ui/AircraftPanel.h"
 #include "ui/DopplerMarker.h"
 #include "ui/OperateMenu.h"
@@ -45,7 +46,7 @@ AircraftPicture TwoComing(double t0) {
     AircraftPicture p;
     p.enabled = true;
     p.feedUp = true;
-    p.feedState = "SBS-1 from 127.0.0.1:30003";
+    p.feedState = "SBS-1 127.0.0.1:30003: 14 aircraft";
     p.aircraftKnown = 14;
     p.next = {Row(0x484C56, "KLM1234", t0 + 90.5, 42.4), Row(0x4CA2B1, "", t0 + 400.0, -17.0)};
     return p;
@@ -95,7 +96,7 @@ TEST(AircraftPanelTest, ListsTheCrossingsAndCountsDownFromTheClock) {
               QStringList({"4CA2B1", "6:40", "2345", "72", "-17", "-1.3", "B"}));
     EXPECT_TRUE(panel.table->item(1, 0)->font().bold());  // the one in the path
     EXPECT_FALSE(panel.table->item(0, 0)->font().bold());
-    EXPECT_EQ(panel.feedLine->text(), "SBS-1 from 127.0.0.1:30003, 14 aircraft");
+    EXPECT_EQ(panel.feedLine->text(), "SBS-1 127.0.0.1:30003: 14 aircraft");
 
     // The same picture half a minute on: only the clock moved.
     panel.Show(p, t0 + 30.0);
@@ -121,12 +122,15 @@ TEST(AircraftPanelTest, FeedLineSaysWhenThereIsNoFeedAndWhenItIsGone) {
     p = TwoComing(0.0);
     p.malformed = 3;
     panel.Show(p, 0.0);
-    EXPECT_EQ(panel.feedLine->text(), "SBS-1 from 127.0.0.1:30003, 14 aircraft, 3 not understood");
+    EXPECT_EQ(panel.feedLine->text(), "SBS-1 127.0.0.1:30003: 14 aircraft, 3 not understood");
     const QColor up = panel.feedLine->palette().color(QPalette::WindowText);
     p.feedUp = false;
-    p.feedState = "127.0.0.1:30003 does not answer; trying again";
+    p.feedState = "SBS-1 127.0.0.1:30003: gone; trying again";
     panel.Show(p, 0.0);
-    EXPECT_EQ(panel.feedLine->text(), "Feed gone: 127.0.0.1:30003 does not answer; trying again");
+    EXPECT_EQ(panel.feedLine->text(), "SBS-1 127.0.0.1:30003: gone; trying again");
+    p.feedState.clear();
+    panel.Show(p, 0.0);
+    EXPECT_EQ(panel.feedLine->text(), "Feed gone");
     EXPECT_NE(panel.feedLine->palette().color(QPalette::WindowText), up);
 }
 
@@ -302,6 +306,51 @@ TEST_F(AircraftWindowTest, WindowWithAnAircraftCrossingIsSaved) {
     EXPECT_TRUE(f().AircraftMarker->isVisible());
     ASSERT_TRUE(rig.station().Marks().LineStart(0));
     EXPECT_EQ(f().TimeMarks->CrossingsAt(0), QStringList({"KLM1234"}));
+}
+
+// The station's own picture, not one made by hand: an aircraft a decoder tells of second by
+// second is listed, announced a minute ahead, marked over the waterfall while in the path,
+// left on the time strip once it crossed, and the window is saved as it crosses.
+TEST_F(AircraftWindowTest, AScriptedCrossingFromTheFeedIsShownAsItComesAndGoes) {
+    const AircraftPathSetting path{"JO22AA", 20.0, "G4ABC", "IO91AA", 10.0};
+    ASSERT_TRUE(rig.station().SetAircraft("sbs", path, 432.2));
+    ASSERT_NE(rig.aircraftFeed, nullptr);
+    const double crossAt = Now() + 90.0;
+    const auto runTo = [&](double t) {
+        while (Now() < t) {
+            SendScriptedFlight(*rig.aircraftFeed,
+                               ScriptedFlight(path.myLocator, path.dxLocator, Now() - crossAt),
+                               "4CA123", "TEST123");
+            rig.clock.AdvanceMs(1000);
+            QApplication::processEvents();
+        }
+    };
+
+    runTo(crossAt - 70.0);
+    ASSERT_TRUE(f().AircraftDock->isVisible());
+    ASSERT_EQ(f().AircraftDock->table->rowCount(), 1);
+    EXPECT_EQ(f().AircraftDock->table->item(0, AircraftPanel::Flight)->text(), "TEST123");
+    EXPECT_EQ(f().AircraftDock->table->item(0, AircraftPanel::Grade)->text(), "A");
+    EXPECT_FALSE(f().AircraftMarker->isVisible());
+
+    runTo(crossAt - 55.0);
+    EXPECT_TRUE(f().statusBar()->currentMessage().startsWith("Aircraft TEST123 crosses the path"))
+        << f().statusBar()->currentMessage().toStdString();
+
+    runTo(crossAt - 5.0);
+    ASSERT_TRUE(f().AircraftMarker->isVisible());
+    EXPECT_TRUE(f().AircraftMarker->Label().startsWith("TEST123 +"))
+        << f().AircraftMarker->Label().toStdString();
+    EXPECT_FALSE(SaveAircraftWindow(f(), rig.station().Aircraft(),
+                                    QStringLiteral("window-aircraft-crossing"))
+                     .isEmpty());
+
+    runTo(crossAt + 60.0);
+    EXPECT_FALSE(f().AircraftMarker->isVisible());
+    bool marked = false;
+    for (int age = 0; age < 40 && !marked; ++age)
+        marked = f().TimeMarks->CrossingsAt(age).contains("TEST123");
+    EXPECT_TRUE(marked);
 }
 
 }  // namespace

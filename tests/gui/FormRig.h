@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/sim/SimAircraftFeed.h"
 #include "platform/sim/SimControls.h"
 #include "platform/sim/SimDatagramSocket.h"
 #include "platform/sim/SimDevices.h"
@@ -78,6 +79,12 @@ public:
         deps.configDirectory = config.path();
         deps.wallClock = &wall;
         deps.datagrams = &datagrams;
+        // An aircraft feed the test fills, whatever the settings name.
+        deps.openAircraftFeed = [this](const FeedChoice&) {
+            auto feed = std::make_unique<SimAircraftFeed>();
+            aircraftFeed = feed.get();
+            return std::unique_ptr<AircraftFeed>(std::move(feed));
+        };
         deps.makeTimer = [this](int ms, bool enabled, std::function<void()> handler) {
             auto timer = std::make_unique<SimTimer>(clock, ms, enabled);
             timer->SetHandler(std::move(handler));
@@ -118,6 +125,7 @@ public:
     };
     SimMessageSink messages;
     SimHelpViewer help;
+    SimAircraftFeed* aircraftFeed = nullptr;  // the feed the station opened last
     SimDatagramSocket datagrams;
     std::unique_ptr<MainWindow> form;  // last: goes first
 };

@@ -14,10 +14,10 @@
 #include <string>
 
 #include "aircraft/PathGeometry.h"
-#include "aircraft/Sphere.h"
 #include "harness/SimForm.h"
 #include "platform/sim/SimWallClock.h"
 #include "support/ConfigDir.h"
+#include "support/ScriptedFlight.h"
 
 namespace sky {
 namespace {
@@ -35,36 +35,14 @@ std::string ReadAll(const std::string& path) {
     return text.str();
 }
 
-// Flies across the path 40 % of the way from JO22AA to IO91AA, 60 degrees off it, at
-// 11 km: far above what both ends see there, so a grade A crossing with a clear Doppler
-// shift.
 AircraftMotion Flight(double secondsAfterStart) {
-    const Vec3 my = UnitVector(*LocatorCentre(kPath.myLocator));
-    const Vec3 dx = UnitVector(*LocatorCentre(kPath.dxLocator));
-    const Vec3 at = Normalized(0.6 * my + 0.4 * dx);
-    const Vec3 toward = dx - at;
-    const double bearing =
-        std::atan2(Dot(toward, Heading(at, 90.0)), Dot(toward, Heading(at, 0.0))) * 180.0 / M_PI;
-    const AircraftMotion crossing{ToLatLon(at), 11000.0, 230.0, bearing + 60.0, 0.0};
-    return FlyFor(crossing, secondsAfterStart - kCrossAtS);
+    return test::ScriptedFlight(kPath.myLocator, kPath.dxLocator, secondsAfterStart - kCrossAtS);
 }
 
-// What a decoder would send of it: identification, position with height, velocity. Another
-// aircraft may fly the same track `laterS` behind it.
+// What a decoder would send of it. Another aircraft may fly the same track `laterS` behind it.
 void SendFlight(SimAircraftFeed& feed, double secondsAfterStart, const std::string& hex = "4CA123",
                 const std::string& flight = "TEST123", double laterS = 0.0) {
-    const AircraftMotion m = Flight(secondsAfterStart - laterS);
-    const std::string head =
-        "MSG,%d,1,1," + hex + ",1,2026/12/15,18:00:00.000,2026/12/15,18:00:00.000,";
-    char line[256];
-    std::snprintf(line, sizeof line, (head + flight + ",,,,,,,,,,,0").c_str(), 1);
-    feed.Line(line);
-    std::snprintf(line, sizeof line, (head + ",%.0f,,,%.6f,%.6f,,,,,,0").c_str(), 3,
-                  m.altitudeM / 0.3048, m.place.lat, m.place.lon);
-    feed.Line(line);
-    std::snprintf(line, sizeof line, (head + ",,%.1f,%.2f,,,0,,,,,0").c_str(), 4,
-                  m.speedMs / (1852.0 / 3600.0), std::fmod(m.trackDeg + 360.0, 360.0));
-    feed.Line(line);
+    test::SendScriptedFlight(feed, Flight(secondsAfterStart - laterS), hex, flight);
 }
 
 struct Watching {
