@@ -242,8 +242,8 @@ void CharacterReader::ScoreColumns(int columns, float noise) {
             mean[static_cast<size_t>(l)] = signal * level_[static_cast<size_t>(l)];
         const int64_t s = starts_[static_cast<size_t>(k)];
         // Each frame's log-likelihood ratio against noise at every power a template asks
-        // of it.
-        std::array<std::array<float, kMaxLevels>, kFramesPerColumn> at{};
+        // of it (only the levels in use are written and read, so the rest stay as they are).
+        std::array<std::array<float, kMaxLevels>, kFramesPerColumn> at;
         for (int f = 0; f < kFramesPerColumn; ++f) {
             const float x = At(s + f) * scale;
             auto& row = at[static_cast<size_t>(f)];
