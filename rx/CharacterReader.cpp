@@ -43,9 +43,14 @@ constexpr float kLeastLow = 1e-30f;
 // The peak decays over about twenty glyph columns.
 constexpr float kPeakDecay = 1.0f - 1.0f / 560.0f;
 
+// The exponent below which exp rounds to zero as a float.
+constexpr double kFloatZeroLog = -110.0;
+
 double LogSumExp(double a, double b) {
     if (a < b) std::swap(a, b);
     if (b <= -1e29) return a;
+    // Beyond this exp gives zero anyway, and slowly, through its underflow path.
+    if (b - a < -746.0) return a;
     return a + std::log1p(std::exp(b - a));
 }
 
@@ -237,8 +242,8 @@ void CharacterReader::ScoreColumns(int columns, float noise) {
             mean[static_cast<size_t>(l)] = signal * level_[static_cast<size_t>(l)];
         const int64_t s = starts_[static_cast<size_t>(k)];
         // Each frame's log-likelihood ratio against noise at every power a template asks
-        // of it.
-        std::array<std::array<float, kMaxLevels>, kFramesPerColumn> at{};
+        // of it (only the levels in use are written and read, so the rest stay as they are).
+        std::array<std::array<float, kMaxLevels>, kFramesPerColumn> at;
         for (int f = 0; f < kFramesPerColumn; ++f) {
             const float x = At(s + f) * scale;
             auto& row = at[static_cast<size_t>(f)];
@@ -342,8 +347,9 @@ int CharacterReader::ReadUnits(int columns) {
             if (unit.ch == ' ' || unit.ch == GlyphTemplates::kBlank) continue;
             const int w = unit.width;
             const double after = k + w <= columns ? beta_[static_cast<size_t>(k + w)] : 0.0;
-            const auto p = static_cast<float>(
-                std::exp(alpha_[static_cast<size_t>(k)] + seg(k, u) + after - total));
+            const double log = alpha_[static_cast<size_t>(k)] + seg(k, u) + after - total;
+            if (log < kFloatZeroLog) continue;  // nothing a float can hold
+            const auto p = static_cast<float>(std::exp(log));
             cover_[static_cast<size_t>(k)] += p;
             cover_[static_cast<size_t>(std::min(columns, k + w))] -= p;
         }

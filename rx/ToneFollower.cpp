@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "rx/EnhancedRaster.h"
 
@@ -56,12 +57,15 @@ float ScoreOf(double x) {
 ToneFollower::ToneFollower()
     : readings_(static_cast<size_t>(kFrames) * kMaxPositions),
       blocks_(static_cast<size_t>(kBlocks) * kMaxPositions),
-      score_(kMaxPositions),
+      score_(kMaxPositions + 2),
       next_(kMaxPositions),
       back_(static_cast<size_t>(kFrames / kBlock) * kMaxPositions),
       path_(kFrames / kBlock) {
     for (int i = 0; i < kTableSize; ++i)
         table_[static_cast<size_t>(i)] = ScoreOf(static_cast<double>(i) * kTableTop / kTableSize);
+    for (int i = 0; i + 1 < kTableSize; ++i)
+        slope_[static_cast<size_t>(i)] =
+            table_[static_cast<size_t>(i + 1)] - table_[static_cast<size_t>(i)];
     Reset();
 }
 
@@ -119,6 +123,8 @@ void ToneFollower::TrackNoise(const std::array<ComplexF, Spectrum::kColumns>& bi
     int above = 0;
     for (int j = a; j <= b; ++j) {
         const ComplexF& v = bins[static_cast<size_t>(j)];
+        re_[static_cast<size_t>(j)] = v.re;
+        im_[static_cast<size_t>(j)] = v.im;
         const float p = v.re * v.re + v.im * v.im;
         power_[static_cast<size_t>(j)] = p;
         above += p > tracker_[static_cast<size_t>(j)] ? 1 : 0;
@@ -143,8 +149,10 @@ void ToneFollower::TrackNoise(const std::array<ComplexF, Spectrum::kColumns>& bi
     for (int j = a; j <= b; ++j) {
         const float p = power_[static_cast<size_t>(j)];
         const float t = tracker_[static_cast<size_t>(j)];
-        tracker_[static_cast<size_t>(j)] =
-            p > t ? t * up : (p < t ? std::max(kTinyPower, t * down) : t);
+        // Selects rather than branches: noise sends the tracker up or down at random.
+        // (A step up never takes it below kTinyPower, as it starts above.)
+        const float moved = std::max(kTinyPower, t * (p > t ? up : down));
+        tracker_[static_cast<size_t>(j)] = p > t || p < t ? moved : t;
     }
     if (sinceStart_ < 4 * kPoolFrames || sinceStart_ % kPoolFrames == 0) {
         // The quantile of an exponential (one bin's noise power) turned into its mean.
@@ -184,25 +192,50 @@ void ToneFollower::Frame(const std::array<ComplexF, Spectrum::kColumns>& bins, i
     float* sum = blocks_.data() + static_cast<size_t>(slot / kBlock) * kMaxPositions;
     if (slot % kBlock == 0) std::fill(sum, sum + positions_, 0.0f);
     // The matched filter written out, a step within the column at a time: each position
-    // weighs the bins of four columns, with the same weights along the row.
+    // weighs the bins of four columns, with the same weights along the row. The bins' real
+    // and imaginary parts lie apart (TrackNoise splits them) so that the loop runs on
+    // several columns at once.
     const int columns = hi_ - lo_ + 1;
+    const float* re0 = re_.data() + lo_ - 1;
+    const float* im0 = im_.data() + lo_ - 1;
     for (int s = 0; s < steps_; ++s) {
         const auto& w = weights_[static_cast<size_t>(s)];
         const float w0r = w[0].real(), w0i = w[0].imag(), w1r = w[1].real(), w1i = w[1].imag();
         const float w2r = w[2].real(), w2i = w[2].imag(), w3r = w[3].real(), w3i = w[3].imag();
-        const ComplexF* v = bins.data() + lo_ - 1;
-        const float* inverse = perNoise_.data() + s;
-        float* out = row + s;
+        float* out = power_.data() + static_cast<size_t>(s) * Spectrum::kColumns;
         for (int k = 0; k < columns; ++k) {
-            const ComplexF a = v[k], b = v[k + 1], c = v[k + 2], d = v[k + 3];
-            const float re = w0r * a.re - w0i * a.im + w1r * b.re - w1i * b.im + w2r * c.re -
-                             w2i * c.im + w3r * d.re - w3i * d.im;
-            const float im = w0r * a.im + w0i * a.re + w1r * b.im + w1i * b.re + w2r * c.im +
-                             w2i * c.re + w3r * d.im + w3i * d.re;
-            out[k * steps_] = (re * re + im * im) * inverse[k * steps_];
+            const float re = w0r * re0[k] - w0i * im0[k] + w1r * re0[k + 1] - w1i * im0[k + 1] +
+                             w2r * re0[k + 2] - w2i * im0[k + 2] + w3r * re0[k + 3] -
+                             w3i * im0[k + 3];
+            const float im = w0r * im0[k] + w0i * re0[k] + w1r * im0[k + 1] + w1i * re0[k + 1] +
+                             w2r * im0[k + 2] + w2i * re0[k + 2] + w3r * im0[k + 3] +
+                             w3i * re0[k + 3];
+            out[k] = re * re + im * im;
         }
     }
-    for (int i = 0; i < positions_; ++i) sum[i] += Score(row[i]);
+    if (steps_ == 2) {
+        const float* even = power_.data();
+        const float* odd = power_.data() + Spectrum::kColumns;
+        for (int k = 0; k < columns; ++k) {
+            row[2 * k] = even[k] * perNoise_[static_cast<size_t>(2 * k)];
+            row[2 * k + 1] = odd[k] * perNoise_[static_cast<size_t>(2 * k + 1)];
+        }
+    } else {
+        for (int k = 0; k < columns; ++k)
+            row[k] = power_[static_cast<size_t>(k)] * perNoise_[static_cast<size_t>(k)];
+    }
+    // Score() inline, its rare cases aside, so that the loop is a plain table lookup.
+    constexpr float kPerUnit = kTableSize / kTableTop;
+    for (int i = 0; i < positions_; ++i) {
+        const float at = row[i] * kPerUnit;
+        if (at < static_cast<float>(kTableSize - 1)) {
+            const float from = at > 0.0f ? at : 0.0f;
+            const auto j = static_cast<size_t>(from);
+            sum[i] += table_[j] + slope_[j] * (from - static_cast<float>(j));
+        } else {
+            sum[i] += Score(row[i]);
+        }
+    }
 }
 
 float ToneFollower::Score(float x) const {
@@ -210,7 +243,7 @@ float ToneFollower::Score(float x) const {
     if (!(at > 0.0f)) return table_[0];
     if (at < static_cast<float>(kTableSize - 1)) {
         const auto i = static_cast<size_t>(at);
-        return table_[i] + (table_[i + 1] - table_[i]) * (at - static_cast<float>(i));
+        return table_[i] + slope_[i] * (at - static_cast<float>(i));
     }
     return table_[kTableSize - 1] + std::log(x / kTableTop);
 }
@@ -235,7 +268,7 @@ int ToneFollower::Take(int count, float* out) {
                 // Where the path stood when frames were last taken, unless the tone is
                 // plainly elsewhere.
                 for (int p = 0; p < np; ++p)
-                    score_[static_cast<size_t>(p)] =
+                    score_[static_cast<size_t>(p + 1)] =
                         block[p] -
                         (lastPosition_ < 0
                              ? 0.0f
@@ -243,27 +276,29 @@ int ToneFollower::Take(int count, float* out) {
                 continue;
             }
             int8_t* back = back_.data() + static_cast<size_t>(k) * kMaxPositions;
+            // Padded either side with positions never reached, so that the loop has no
+            // edges and runs on several positions at once.
+            float* score = score_.data() + 1;
+            score[-1] = -std::numeric_limits<float>::infinity();
+            score[np] = -std::numeric_limits<float>::infinity();
             for (int p = 0; p < np; ++p) {
-                float best = score_[static_cast<size_t>(p)];
-                int8_t from = 0;
-                if (p > 0 && score_[static_cast<size_t>(p - 1)] - kMoveCost > best) {
-                    best = score_[static_cast<size_t>(p - 1)] - kMoveCost;
-                    from = -1;
-                }
-                if (p + 1 < np && score_[static_cast<size_t>(p + 1)] - kMoveCost > best) {
-                    best = score_[static_cast<size_t>(p + 1)] - kMoveCost;
-                    from = 1;
-                }
-                back[p] = from;
-                next_[static_cast<size_t>(p)] = best + block[p];
+                const float stay = score[p];
+                const float down = score[p - 1] - kMoveCost;
+                const float up = score[p + 1] - kMoveCost;
+                const bool fromDown = down > stay;
+                const float best = fromDown ? down : stay;
+                const bool fromUp = up > best;
+                back[p] = static_cast<int8_t>(fromUp ? 1 : (fromDown ? -1 : 0));
+                next_[static_cast<size_t>(p)] = (fromUp ? up : best) + block[p];
             }
             // Kept near zero, so that a long stretch loses no precision.
             const float top = *std::max_element(next_.begin(), next_.begin() + np);
             for (int p = 0; p < np; ++p)
-                score_[static_cast<size_t>(p)] = next_[static_cast<size_t>(p)] - top;
+                score_[static_cast<size_t>(p + 1)] = next_[static_cast<size_t>(p)] - top;
         }
-        int p = static_cast<int>(std::max_element(score_.begin(), score_.begin() + np) -
-                                 score_.begin());
+        int p = static_cast<int>(std::max_element(score_.begin() + 1, score_.begin() + np + 1) -
+                                 score_.begin()) -
+                1;
         for (int k = blocks - 1; k >= 0; --k) {
             path_[static_cast<size_t>(k)] = static_cast<int16_t>(p);
             if (k > 0) p += back_[static_cast<size_t>(k) * kMaxPositions + static_cast<size_t>(p)];

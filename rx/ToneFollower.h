@@ -74,7 +74,10 @@ private:
     int levelSign_ = 0;
     std::array<float, Spectrum::kColumns> tracker_{};  // quantile trackers of power
     std::array<float, Spectrum::kColumns> floor_{};    // pooled noise power
-    std::array<float, Spectrum::kColumns> power_{};
+    // Per frame: the bins' parts apart, and their powers (then the matched filter's, one
+    // row of columns per step).
+    std::array<float, Spectrum::kColumns> re_{}, im_{};
+    std::array<float, 2 * Spectrum::kColumns> power_{};
     std::array<float, kMaxPositions> perNoise_{};  // 1 / the noise power at each position
 
     std::vector<float> readings_;  // kFrames x kMaxPositions, a ring of frames
@@ -83,6 +86,7 @@ private:
     int lastPosition_ = -1;  // of the last frame taken, while the columns stay the same
 
     std::array<float, kTableSize> table_{};
+    std::array<float, kTableSize> slope_{};  // to the next entry
     static constexpr int kBlocks = kFrames / kBlock;
     // kBlocks x kMaxPositions, a ring in step with the frames': the frames' scores summed
     // per block, added as each frame comes so that taking them is the path alone.
