@@ -15,7 +15,8 @@ constexpr float kNever = -1e30f;
 // The first reading of a line assumes a signal this strong (noise units): weak enough
 // that a faint signal's glyphs are found, and a strong one is read right all the same.
 constexpr float kFirstGuess = 6.0f;
-// Ink enough for the strength a reading found to be believed: about three inked columns.
+// Ink enough for the strength a reading found to be believed, and for the characters read
+// with confidence to show a signal is there: about three inked columns.
 constexpr float kMinInk = 30.0f;
 // Frames enough for the noise they show to be believed: about ten columns.
 constexpr int kMinFrames = 280;
@@ -456,6 +457,20 @@ void CharacterReader::LocalSignal(int columns, int end, Strength line) {
     }
 }
 
+float CharacterReader::SureInk(int end) const {
+    const auto& units = templates_.Units();
+    float ink = 0.0f;
+    for (int k = 0; k < end;) {
+        const auto& unit = units[static_cast<size_t>(pathUnit_[static_cast<size_t>(k)])];
+        if (pathPosterior_[static_cast<size_t>(k)] >= p_.confidenceLine)
+            for (int j = 0; j < unit.width; ++j)
+                for (float e : templates_.Envelope(unit.columns[static_cast<size_t>(j)]))
+                    ink += e * e;
+        k += unit.width;
+    }
+    return ink;
+}
+
 void CharacterReader::EndLine() {
     TakeFollowed(follower_.Pending());
     TranscriptLine line;
@@ -470,13 +485,18 @@ void CharacterReader::EndLine() {
         LocalSignal(columns, end, strength);
         ScoreColumns(columns, strength.noise);
         end = ReadUnits(columns);
+        // A line's characters are believed only if those that clear the line carry ink
+        // enough to show a signal is there at all. One short stroke amid noise read
+        // uncertain ('!', '.', '\'') is what a burst of noise the path chased for a column
+        // looks like, and the strength fitted to that noise's faint glyphs makes it look sure.
+        const bool corroborated = SureInk(end) >= kMinInk;
         const auto& units = templates_.Units();
         for (int k = 0; k < end;) {
             const int u = pathUnit_[static_cast<size_t>(k)];
             const auto& unit = units[static_cast<size_t>(u)];
             if (unit.ch != GlyphTemplates::kBlank) {
                 const float confidence = std::min(1.0f, pathPosterior_[static_cast<size_t>(k)]);
-                line.Add({unit.ch, confidence, confidence >= p_.confidenceLine});
+                line.Add({unit.ch, confidence, corroborated && confidence >= p_.confidenceLine});
             }
             k += unit.width;
         }

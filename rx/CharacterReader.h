@@ -27,7 +27,8 @@
 //     columns and runs of idle ones, every cut weighed with its prior, and each
 //     character's confidence is the share of the likelihood of all cuts that puts that
 //     character in that place. Below `confidenceLine` it is uncertain, printed as a
-//     placeholder.
+//     placeholder. Nor is anything on a line sure unless the characters that clear the
+//     line hold ink enough to show a signal is there: a lone short stroke is not.
 // A character that runs past the end of the line waits for the next one.
 //
 // Fixed storage only: nothing is allocated after construction.
@@ -115,6 +116,9 @@ private:
     // its complete units cover.
     int ReadUnits(int columns);
     Strength StrengthFromPath(int columns) const;
+    // The ink (template power, summed over frames) of the characters on the best cut up to
+    // `end` that clear the confidence line.
+    float SureInk(int end) const;
     float LogI0(float z) const;
 
     Parameters p_;

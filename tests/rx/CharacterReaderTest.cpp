@@ -12,6 +12,7 @@
 
 #include "base/Constants.h"
 #include "base/HellFont.h"
+#include "rx/CharacterReader.h"
 #include "rx/RxTestSupport.h"
 
 namespace sky {
@@ -196,6 +197,55 @@ TEST(CharacterReader, NoiseAlonePrintsNothing) {
     for (Speed speed : {Speed::Cpm12, Speed::Cpm6}) {
         const Read r = ReadThrough(std::string(30, ' '), speed, {.snrDb = -40.0}, 9);
         EXPECT_EQ(r.text.find_first_not_of(' '), std::string::npos) << "[" << r.text << "]";
+    }
+}
+
+// Readings given straight to the reader: noise of mean 1 with `text` keyed at `power`
+// (noise units) from the reader's own templates, amid idle columns; the line read.
+std::vector<ReadCharacter> ReadReadings(const std::string& text, float power, uint32_t seed) {
+    CharacterReader reader;
+    std::mt19937 rng(seed);
+    std::exponential_distribution<float> noise(1.0f);
+    const auto& units = reader.Templates().Units();
+    auto column = [&](int c) {
+        for (float e : reader.Templates().Envelope(c)) reader.Reading(noise(rng) + power * e);
+    };
+    for (int k = 0; k < 24; ++k) column(GlyphTemplates::kBlankColumn);
+    for (char ch : text) {
+        const auto unit = std::find_if(units.begin(), units.end(), [&](const auto& u) {
+            return u.ch == ch && (ch != ' ' || u.width == GlyphTemplates::kSpaceColumns);
+        });
+        for (int j = 0; j < unit->width; ++j) column(unit->columns[static_cast<size_t>(j)]);
+    }
+    for (int k = 0; k < 24; ++k) column(GlyphTemplates::kBlankColumn);
+    reader.EndLine();
+    std::vector<ReadCharacter> out;
+    TranscriptLine line;
+    while (reader.TakeLine(line))
+        for (int i = 0; i < line.count; ++i) {
+            const ReadCharacter& c = line.characters[static_cast<size_t>(i)];
+            if (c.ch != ' ') out.push_back(c);
+        }
+    return out;
+}
+
+// One short stroke alone amid idle noise is what a burst of noise the follower chased
+// looks like: it is not printed with confidence, however well it fits its glyph. The same
+// stroke among characters that show the signal is.
+TEST(CharacterReader, ALoneStrokeAmidNoiseIsNotCertain) {
+    const struct {
+        const char* text;
+        uint32_t seed;
+        const char* certain;  // what is read with confidence
+    } cases[] = {{"!", 1, ""}, {"'", 2, ""}, {"HI!", 1, "HI!"}, {"E.", 2, "E."}};
+    for (const auto& c : cases) {
+        std::string read, certain;
+        for (const ReadCharacter& ch : ReadReadings(c.text, 8.0f, c.seed)) {
+            read += ch.ch;
+            if (ch.certain) certain += ch.ch;
+        }
+        EXPECT_FALSE(read.empty()) << c.text;  // the stroke is seen, only not trusted
+        EXPECT_EQ(certain, c.certain) << c.text << " read as " << read;
     }
 }
 
