@@ -18,7 +18,9 @@
 #include "station/FormDefinition.h"
 #include "tests/gui/AircraftShot.h"
 #include "tests/gui/FormRig.h"
+#include "tests/support/FeedPeer.h"
 #include "tests/support/ScriptedFlight.h"
+#include "ui/AircraftFeeds.h"
 #include "ui/AircraftPanel.h"
 #include "ui/DopplerMarker.h"
 #include "ui/OperateMenu.h"
@@ -351,6 +353,49 @@ TEST_F(AircraftWindowTest, AScriptedCrossingFromTheFeedIsShownAsItComesAndGoes) 
     for (int age = 0; age < 40 && !marked; ++age)
         marked = f().TimeMarks->CrossingsAt(age).contains("TEST123");
     EXPECT_TRUE(marked);
+}
+
+// The window on a real SBS-1 feed over the loopback from a peer that floods and is then
+// killed: the receiver loses no block, the panel says the feed is gone, and the feed is
+// read again when the peer returns.
+TEST_F(AircraftWindowTest, PanelSaysTheFeedIsGoneAndBackWhileTheReceiverLosesNothing) {
+    FeedPeer peer;
+    rig.openAircraftFeed = OpenPosixAircraftFeed;
+    const AircraftPathSetting path{"JO22AA", 20.0, "G4ABC", "IO91AA", 10.0};
+    ASSERT_TRUE(
+        rig.station().SetAircraft("sbs 127.0.0.1:" + std::to_string(peer.Port()), path, 144.3));
+    const QLabel& feedLine = *f().AircraftDock->feedLine;
+    const auto tickUntil = [&](double seconds, const std::function<bool()>& done) {
+        const auto until = FeedPeer::Until(seconds);
+        while (std::chrono::steady_clock::now() < until) {
+            rig.clock.AdvanceMs(100);
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+            if (done()) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(peer.WaitConnected(5));
+    const std::string position =
+        "MSG,3,1,1,40621D,1,2026/12/16,04:15:07.488,2026/12/16,04:15:07.515,,38000,,,52.25720,"
+        "3.91937,,,,,,0\r\n";
+    std::string burst;
+    for (int i = 0; i < 1000; ++i) burst += position;
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(peer.Send(burst));  // a second's flood at once
+    ASSERT_TRUE(tickUntil(10, [&] { return feedLine.text().contains("1 aircraft"); }))
+        << feedLine.text().toStdString();
+    const QColor up = feedLine.palette().color(QPalette::WindowText);
+
+    peer.Stop();
+    ASSERT_TRUE(tickUntil(10, [&] { return feedLine.text().contains("gone"); }))
+        << feedLine.text().toStdString();
+    EXPECT_NE(feedLine.palette().color(QPalette::WindowText), up);
+
+    peer.Restart();
+    ASSERT_TRUE(tickUntil(20, [&] { return rig.station().Aircraft().feedUp; }));
+    tickUntil(0.5, [] { return false; });
+    EXPECT_FALSE(feedLine.text().contains("gone")) << feedLine.text().toStdString();
+    EXPECT_EQ(rig.station().InputLosses(), CaptureLosses{});
+    EXPECT_GT(rig.station().BlocksProcessed(), 0u);
 }
 
 }  // namespace

@@ -79,8 +79,10 @@ public:
         deps.configDirectory = config.path();
         deps.wallClock = &wall;
         deps.datagrams = &datagrams;
-        // An aircraft feed the test fills, whatever the settings name.
-        deps.openAircraftFeed = [this](const FeedChoice&) {
+        // An aircraft feed the test fills, whatever the settings name, unless the test
+        // opens feeds of its own.
+        deps.openAircraftFeed = [this](const FeedChoice& choice) {
+            if (openAircraftFeed) return openAircraftFeed(choice);
             auto feed = std::make_unique<SimAircraftFeed>();
             aircraftFeed = feed.get();
             return std::unique_ptr<AircraftFeed>(std::move(feed));
@@ -126,6 +128,7 @@ public:
     SimMessageSink messages;
     SimHelpViewer help;
     SimAircraftFeed* aircraftFeed = nullptr;  // the feed the station opened last
+    AircraftFeedOpener openAircraftFeed;      // set: opens the feeds instead
     SimDatagramSocket datagrams;
     std::unique_ptr<MainWindow> form;  // last: goes first
 };
