@@ -86,6 +86,8 @@ CharacterReader::CharacterReader(const Parameters& parameters) : p_(parameters) 
     localNum_.resize(columns);
     localDen_.resize(columns);
     phaseBack_.resize(columns);
+    beforeWord_.resize(columns);
+    afterWord_.resize(columns);
     // The templates ask few distinct powers of a frame: each frame's likelihood is worked
     // out once per power, not once per template.
     levels_ = 1;  // level 0: no ink
@@ -500,6 +502,7 @@ void CharacterReader::EndLine() {
             }
             k += unit.width;
         }
+        Spot(columns, end, line);
         regionStart_ = starts_[static_cast<size_t>(end)];
     }
     line.ageSeconds = Seconds() - line.startSeconds;
@@ -510,6 +513,115 @@ void CharacterReader::EndLine() {
     }
     queue_[static_cast<size_t>((queueHead_ + queued_) % kQueue)] = line;
     ++queued_;
+}
+
+void CharacterReader::SetWatched(const std::vector<std::string>& calls) {
+    const auto& units = templates_.Units();
+    watchedCount_ = 0;
+    for (const std::string& call : calls) {
+        if (watchedCount_ == kMaxWatched) break;
+        if (call.empty() || call.size() > SpottedCall::kMaxLength) continue;
+        WatchedCall w;
+        for (char c : call) {
+            const char upper = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+            int u = 0;
+            while (u < static_cast<int>(units.size()) &&
+                   (units[static_cast<size_t>(u)].ch != upper || upper == ' '))
+                ++u;
+            if (u == static_cast<int>(units.size())) break;
+            w.name.call[static_cast<size_t>(w.length)] = upper;
+            w.units[static_cast<size_t>(w.length++)] = static_cast<int16_t>(u);
+            w.width += units[static_cast<size_t>(u)].width;
+            w.logPrior += units[static_cast<size_t>(u)].logPrior;
+        }
+        if (w.length != static_cast<int>(call.size()) || w.width > kMaxColumns) continue;
+        watched_[static_cast<size_t>(watchedCount_++)] = w;
+    }
+}
+
+void CharacterReader::Spot(int columns, int end, TranscriptLine& line) {
+    line.spottedCount = 0;
+    if (watchedCount_ == 0) return;
+    const auto& units = templates_.Units();
+    const int nu = static_cast<int>(units.size());
+    auto seg = [&](int k, int u) {
+        return segment_[static_cast<size_t>(k) * static_cast<size_t>(nu) + static_cast<size_t>(u)];
+    };
+    auto isGap = [&](int u) {
+        const char c = units[static_cast<size_t>(u)].ch;
+        return c == ' ' || c == GlyphTemplates::kBlank;
+    };
+    // A word begins where the line does or a gap ends, and ends where a gap begins or the
+    // line does (a gap running past the end counts for the columns it has, as in beta_).
+    for (int k = 0; k <= columns; ++k) {
+        double before = k == 0 ? 0.0 : kNever;
+        double after = k == columns ? 0.0 : kNever;
+        for (int u = 0; u < nu; ++u) {
+            if (!isGap(u)) continue;
+            const int w = units[static_cast<size_t>(u)].width;
+            if (k > 0 && w <= k)
+                before = LogSumExp(before, alpha_[static_cast<size_t>(k - w)] + seg(k - w, u));
+            if (k < columns)
+                after = LogSumExp(
+                    after,
+                    seg(k, u) + (k + w <= columns ? beta_[static_cast<size_t>(k + w)] : 0.0));
+        }
+        beforeWord_[static_cast<size_t>(k)] = before;
+        afterWord_[static_cast<size_t>(k)] = after;
+    }
+    const double total = beta_[0];
+    for (int i = 0; i < watchedCount_; ++i) {
+        const WatchedCall& w = watched_[static_cast<size_t>(i)];
+        double sum = 0.0, most = 0.0;
+        int mostAt = 0;
+        for (int k = 0; k + w.width <= columns; ++k) {
+            double log = beforeWord_[static_cast<size_t>(k)] +
+                         afterWord_[static_cast<size_t>(k + w.width)] - total;
+            for (int j = 0, at = k; j < w.length; ++j) {
+                const int u = w.units[static_cast<size_t>(j)];
+                log += seg(at, u);
+                at += units[static_cast<size_t>(u)].width;
+            }
+            if (log < kFloatZeroLog) continue;
+            const double p = std::exp(log);
+            sum += p;
+            if (p > most) {
+                most = p;
+                mostAt = k;
+            }
+        }
+        // The cuts weigh the call as any other row of letters, but it is one the operator
+        // expects: it is weighed again with the prior the operator gives it, spread over
+        // the columns it may begin at, and the share of the cuts that hold it follows.
+        const int places = columns - w.width + 1;
+        if (places <= 0) continue;
+        const double odds =
+            sum * std::exp(std::log(static_cast<double>(p_.watchedPrior) / places) - w.logPrior);
+        const double probability = sum >= 1.0 ? 1.0 : odds / (1.0 - sum + odds);
+        if (probability < p_.spotLine || line.spottedCount == TranscriptLine::kMaxSpotted) continue;
+        SpottedCall& s = line.spotted[static_cast<size_t>(line.spottedCount++)];
+        s = w.name;
+        s.probability = static_cast<float>(probability);
+        // Where on the printed line it stands: the characters the best cut puts before it.
+        s.first = 0;
+        for (int k = 0; k < end && k < mostAt;) {
+            const int u = pathUnit_[static_cast<size_t>(k)];
+            if (units[static_cast<size_t>(u)].ch != GlyphTemplates::kBlank) ++s.first;
+            k += units[static_cast<size_t>(u)].width;
+        }
+        // Where the best cut reads the call there, its letters print as read, as sure as
+        // the call is.
+        bool along = s.first + w.length <= line.count;
+        for (int j = 0, k = mostAt; along && j < w.length; ++j) {
+            along = k < end && pathUnit_[static_cast<size_t>(k)] == w.units[static_cast<size_t>(j)];
+            if (along) k += units[static_cast<size_t>(w.units[static_cast<size_t>(j)])].width;
+        }
+        for (int j = 0; along && j < w.length; ++j) {
+            ReadCharacter& c = line.characters[static_cast<size_t>(s.first + j)];
+            c.confidence = std::max(c.confidence, s.probability);
+            c.certain = true;
+        }
+    }
 }
 
 bool CharacterReader::TakeLine(TranscriptLine& line) {

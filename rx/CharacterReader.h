@@ -30,10 +30,17 @@
 //     placeholder. Nor is anything on a line sure unless the characters that clear the
 //     line hold ink enough to show a signal is there: a lone short stroke is not.
 // A character that runs past the end of the line waits for the next one.
+//  4. Watched calls, as wholes: the likelihood of every cut that puts a watched call's
+//     glyphs in a row from a column, with a space, a blank or the line's edge on either
+//     side, summed over the columns, is the share of all cuts that hold the call. Far
+//     below where each of its letters is sure, the call as a whole can be: each letter
+//     alone may be one of a few, but few rows of them make up a call. Above
+//     `spotLine` the line carries it as spotted.
 //
 // Fixed storage only: nothing is allocated after construction.
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "base/SpeedProfile.h"
@@ -52,10 +59,14 @@ public:
         float frameCorrelation = 4.5f;  // frames that carry one frame's worth of evidence
         float minSignal = 2.0f;         // the weakest key-down power it reads for, in noise units
         float phaseStepCost = 4.0f;     // score a column's phase pays to move a frame
+        float spotLine = 0.99f;         // probability a watched call must reach as a whole
+        float watchedPrior = 0.1f;      // how likely a line is to hold a watched call, unread
     };
     // Columns one reading covers at most; a line longer than this is read in pieces.
     static constexpr int kMaxColumns = 300;
     static constexpr int kFramesPerColumn = GlyphTemplates::kFramesPerColumn;
+    // Watched calls the reader looks for as wholes; more are ignored.
+    static constexpr int kMaxWatched = 16;
 
     CharacterReader();
     explicit CharacterReader(const Parameters& parameters);
@@ -74,6 +85,10 @@ public:
     void Reading(float power);
     // The printed line ends here: what it holds is read and queued.
     void EndLine();
+    // The calls to look for as wholes on each line (upper case, as ParseWatchList gives
+    // them); a call of a character the font lacks, or longer than a line can carry, is
+    // not looked for.
+    void SetWatched(const std::vector<std::string>& calls);
     // The oldest line read and not yet taken; false when there is none.
     bool TakeLine(TranscriptLine& line);
 
@@ -120,6 +135,17 @@ private:
     // `end` that clear the confidence line.
     float SureInk(int end) const;
     float LogI0(float z) const;
+    // The watched calls that the cuts of `columns` hold, into `line`; `end` is the best
+    // cut's end.
+    void Spot(int columns, int end, TranscriptLine& line);
+
+    struct WatchedCall {
+        SpottedCall name;
+        int length = 0;
+        int width = 0;          // columns
+        float logPrior = 0.0f;  // its units' priors, as the cuts weigh it
+        std::array<int16_t, SpottedCall::kMaxLength> units{};
+    };
 
     Parameters p_;
     GlyphTemplates templates_;
@@ -153,6 +179,11 @@ private:
     std::vector<float> columnSignal_;          // columns + 1: key-down power read for each
     std::vector<double> localNum_, localDen_;  // columns + 1: each one's own evidence of it
     std::vector<std::array<int8_t, kPhases>> phaseBack_;
+
+    std::array<WatchedCall, kMaxWatched> watched_{};
+    int watchedCount_ = 0;
+    std::vector<double> beforeWord_;  // columns + 1: cuts up to a column ending a word
+    std::vector<double> afterWord_;   // columns + 1: cuts from a column starting a gap
 
     std::array<TranscriptLine, kQueue> queue_{};
     int queued_ = 0;

@@ -14,13 +14,25 @@ struct ReadCharacter {
     bool certain = false;     // the confidence cleared the reader's line
 };
 
+// A watched call the reader found on the line as a whole word, however unsure it is of
+// each of its letters: the sum over the places it may stand of how likely it stands there.
+struct SpottedCall {
+    static constexpr int kMaxLength = 15;
+    std::array<char, kMaxLength + 1> call{};  // upper case, ends with '\0'
+    int first = 0;                            // the character it most likely begins at
+    float probability = 0.0f;
+};
+
 struct TranscriptLine {
     static constexpr int kMaxCharacters = 128;
+    static constexpr int kMaxSpotted = 4;
 
     double startSeconds = 0.0;  // the line's first column, seconds since the input began
     double ageSeconds = 0.0;    // how long before the line was handed over it began
     int count = 0;              // characters used in `characters`
     std::array<ReadCharacter, kMaxCharacters> characters{};
+    int spottedCount = 0;
+    std::array<SpottedCall, kMaxSpotted> spotted{};
 
     // Appends one character; false when the line is full.
     bool Add(const ReadCharacter& c);

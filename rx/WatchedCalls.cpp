@@ -73,6 +73,18 @@ std::vector<WatchHit> FindWatchedCalls(const TranscriptLine& line,
             hits.push_back({call, start});
         }
     }
+    // The calls the reader spotted as wholes, though their letters alone were unsure.
+    for (int i = 0; i < line.spottedCount; ++i) {
+        const SpottedCall& s = line.spotted[static_cast<size_t>(i)];
+        const std::string call(s.call.data());
+        if (std::find(calls.begin(), calls.end(), call) == calls.end()) continue;
+        const bool found = std::any_of(hits.begin(), hits.end(), [&](const WatchHit& h) {
+            return h.call == call && h.first == s.first;
+        });
+        if (!found) hits.push_back({call, s.first});
+    }
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const WatchHit& a, const WatchHit& b) { return a.first < b.first; });
     return hits;
 }
 

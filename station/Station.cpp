@@ -106,7 +106,13 @@ bool Station::SetTxFrequency(float f) {
 bool Station::SetCallsign(const std::string& callsign) {
     if (!config_.SetCallsign(callsign)) return false;
     tx_.SetCallsign(state_.TxFrequency, config_.Callsign());
+    ShareWatched();
     return true;
+}
+
+void Station::ShareWatched() {
+    // The reader looks for them as wholes, below where their letters are each sure.
+    receiver_.Reader().SetWatched(transcript_.Watched());
 }
 
 bool Station::SetSpeed(int itemIndex) {
@@ -189,6 +195,7 @@ bool Station::SetupOk(const SetupChoice& choice) {
     SetPeerLink(choice.udp, choice.udpServer);
     peerCloseUnasked_ = choice.udpClose;
     transcript_.SetWatchList(choice.watchList);
+    ShareWatched();
     watchSound_ = choice.watchSound;
     // A feed or path that is not usable is said, and the ones before stay.
     SetAircraft(
@@ -273,6 +280,7 @@ void Station::RestoreSettings() {
     keeper_.SetLogFrequencyMHz(s.logFrequencyMHz);
     sked_.RestorePlan({s.skedSeconds, s.skedFirst});
     transcript_.SetWatchList(s.watchList);
+    ShareWatched();
     watchSound_ = s.watchSound;
     transcriptPane_ = s.transcriptPane;
     receiver_.SetReading(transcriptPane_);
@@ -397,6 +405,7 @@ void Station::PeerStatusNow(PeerStatus& out) const {
 
 void Station::SetWatchList(const std::string& typed) {
     transcript_.SetWatchList(typed);
+    ShareWatched();
     KeepSettings();
 }
 

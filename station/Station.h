@@ -385,6 +385,8 @@ private:
     void KeepSettings();
     // The tone window follows the aircraft in the path, or goes back to the marker.
     void FollowAircraft();
+    // The watched calls, own call first, to the reader.
+    void ShareWatched();
     // Before the first transmission of a session without a callsign: the box that says so.
     void AskForCallsignOnce();
 

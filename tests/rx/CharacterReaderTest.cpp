@@ -81,11 +81,13 @@ std::vector<int16_t> KeyedMessage(const std::string& text, Speed speed, const Ch
 }
 
 struct Read {
-    std::string text;   // the lines joined, runs of spaces as one, the ends trimmed
-    int sureWrong = 0;  // read with confidence, yet not what was sent at that place
+    std::string text;                  // the lines joined, runs of spaces as one, the ends trimmed
+    int sureWrong = 0;                 // read with confidence, yet not what was sent at that place
+    std::vector<std::string> spotted;  // the watched calls the lines carry as spotted
 };
 
-Read ReadThrough(const std::string& text, Speed speed, const Channel& channel, uint32_t seed) {
+Read ReadThrough(const std::string& text, Speed speed, const Channel& channel, uint32_t seed,
+                 const std::vector<std::string>& watched = {}) {
     const std::vector<int16_t> audio = KeyedMessage(text, speed, channel, seed);
     FedReceiver s;
     s.signal = [&](int64_t t) {
@@ -93,15 +95,20 @@ Read ReadThrough(const std::string& text, Speed speed, const Channel& channel, u
     };
     s.Start(ItemOf(speed));
     s.receiver().Tune(static_cast<float>(kTone));
+    s.receiver().Reader().SetWatched(watched);
     const auto blocks = static_cast<uint32_t>(audio.size() / CapturePipeline::kBlockSamples + 1);
     EXPECT_TRUE(s.RunUntil([&] { return s.analyser().BlocksProcessed() >= blocks; }, 600000));
     s.receiver().Reader().EndLine();
     std::string raw;
     std::vector<ReadCharacter> chars;
+    std::vector<std::string> spotted;
     TranscriptLine line;
-    while (s.receiver().TakeTranscriptLine(line))
+    while (s.receiver().TakeTranscriptLine(line)) {
         for (int i = 0; i < line.count; ++i)
             chars.push_back(line.characters[static_cast<size_t>(i)]);
+        for (int i = 0; i < line.spottedCount; ++i)
+            spotted.emplace_back(line.spotted[static_cast<size_t>(i)].call.data());
+    }
     // Runs of certain spaces taken as one (the silence around the message reads as
     // spaces), those at the ends dropped; an uncertain character stands as '?'.
     std::string read;
@@ -124,6 +131,7 @@ Read ReadThrough(const std::string& text, Speed speed, const Channel& channel, u
                                 d[i - 1][j - 1] + (text[i - 1] != read[j - 1] ? 1 : 0)});
     Read r;
     r.text = read;
+    r.spotted = spotted;
     for (size_t i = n, j = m; i > 0 || j > 0;) {
         if (i > 0 && j > 0 && d[i][j] == d[i - 1][j - 1] + (text[i - 1] != read[j - 1] ? 1 : 0)) {
             if (text[i - 1] != read[j - 1] && read[j - 1] != '?' && read[j - 1] != ' ')
@@ -185,6 +193,33 @@ INSTANTIATE_TEST_SUITE_P(
         Case{
             "fading12", Speed::Cpm12, {.snrDb = -5.0, .fadeDepth = 0.32, .fadeColumns = 16}, true}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// A watched call is found as a whole where its letters are each too faint to be sure of,
+// and only the call sent, as a whole word; noise alone holds none.
+TEST(CharacterReader, SpotsAWatchedCallAsAWholeBelowItsLetters) {
+    const struct {
+        const char* name;
+        const char* sent;
+        double snrDb;
+        const char* watched;
+        bool spotted;
+    } cases[] = {
+        {"sent", "QRZ? ON4XYZ DE PA3ABC K", -18.0, "PA3ABC", true},
+        {"another call", "QRZ? ON4XYZ DE PA3ABC K", -18.0, "PA3ABD", false},
+        {"part of a word", "QRZ? ON4XYZ DE PA3ABC K", -18.0, "PA3AB", false},
+        {"noise alone", "                       ", -18.0, "PA3ABC", false},
+    };
+    for (const auto& c : cases) {
+        const Read r = ReadThrough(c.sent, Speed::Cpm12, {.snrDb = c.snrDb}, 3, {c.watched});
+        EXPECT_EQ(std::count(r.spotted.begin(), r.spotted.end(), c.watched), c.spotted ? 1 : 0)
+            << c.name << " [" << r.text << "]";
+        EXPECT_EQ(r.sureWrong, 0) << c.name << " [" << r.text << "]";
+        if (!c.spotted) continue;
+        // Unwatched, the same signal reads the call with some letter unsure.
+        const Read plain = ReadThrough(c.sent, Speed::Cpm12, {.snrDb = c.snrDb}, 3);
+        EXPECT_EQ(plain.text.find(c.watched), std::string::npos) << plain.text;
+    }
+}
 
 // Noise alone: what the reader prints is uncertain or blank, never a confident letter.
 TEST(CharacterReader, NoiseAloneReadsNoConfidentCharacter) {

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "rx/WatchedCalls.h"
 
 namespace sky {
@@ -40,6 +43,34 @@ TEST(WatchedCalls, AWatchedCallCountsOnlyAsAWholeWordReadWithConfidence) {
         std::string found;
         for (const WatchHit& hit : FindWatchedCalls(LineOf(c.line), calls))
             found += (found.empty() ? "" : ",") + hit.call;
+        EXPECT_EQ(found, c.found) << "line '" << c.line << "'";
+    }
+}
+
+// A call the reader spotted as a whole counts though its letters are unsure, once where
+// it is also read letter by letter, and only if it is watched.
+TEST(WatchedCalls, ACallSpottedAsAWholeCounts) {
+    const struct {
+        const char* line;
+        const char* spotted;
+        int first;
+        const char* found;
+    } cases[] = {
+        {"DE ?A?A?? K", "PA3ABC", 3, "PA3ABC@3"},
+        {"DE PA3ABC K", "PA3ABC", 3, "PA3ABC@3"},
+        {"ON4XYZ DE ?????? K", "PA3ABC", 10, "ON4XYZ@0,PA3ABC@10"},
+        {"DE ?????? K", "G4AAA", 3, ""},
+    };
+    const std::vector<std::string> calls = ParseWatchList("PA3ABC ON4XYZ");
+    for (const auto& c : cases) {
+        TranscriptLine line = LineOf(c.line);
+        line.spottedCount = 1;
+        std::copy_n(c.spotted, std::strlen(c.spotted), line.spotted[0].call.begin());
+        line.spotted[0].first = c.first;
+        line.spotted[0].probability = 0.995f;
+        std::string found;
+        for (const WatchHit& hit : FindWatchedCalls(line, calls))
+            found += (found.empty() ? "" : ",") + hit.call + "@" + std::to_string(hit.first);
         EXPECT_EQ(found, c.found) << "line '" << c.line << "'";
     }
 }

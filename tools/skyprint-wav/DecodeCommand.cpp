@@ -298,6 +298,7 @@ int RunDecode(int argc, char** argv) {
         receiver.SetFrameObserver(&SpectrumWriter::OnFrame, &writer);
     }
 
+    receiver.Reader().SetWatched(watched);
     TranscriptPrinter printer(stdout, recorded, watched);
     const auto printLines = [&] {
         TranscriptLine line;
