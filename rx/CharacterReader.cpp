@@ -113,6 +113,7 @@ void CharacterReader::Reset(Speed speed) {
     // The frames the follower holds are dropped, but their time has gone by.
     frames_ += follower_.Pending();
     follower_.Reset();
+    follower_.SetSparse(speed != Speed::Cpm3);
     speedSeconds_ = Seconds();
     speedFrame_ = frames_;
     frameSeconds_ = 2.0 * ProfileFor(speed).hop / kSampleRate;

@@ -144,15 +144,21 @@ void ToneFollower::TrackNoise(const std::array<ComplexF, Spectrum::kColumns>& bi
     // Big steps for a while after a start, so that the floors settle within a few columns.
     const float step = std::max(kStep, 4.0f / static_cast<float>(sinceStart_ + 8));
     const bool settled = step == kStep;
-    const float up = settled ? kUp : std::exp(step * kQuantile);
-    const float down = settled ? kDown : std::exp(-step * (1.0f - kQuantile));
-    for (int j = a; j <= b; ++j) {
-        const float p = power_[static_cast<size_t>(j)];
-        const float t = tracker_[static_cast<size_t>(j)];
-        // Selects rather than branches: noise sends the tracker up or down at random.
-        // (A step up never takes it below kTinyPower, as it starts above.)
-        const float moved = std::max(kTinyPower, t * (p > t ? up : down));
-        tracker_[static_cast<size_t>(j)] = p > t || p < t ? moved : t;
+    float up = settled ? kUp : std::exp(step * kQuantile);
+    float down = settled ? kDown : std::exp(-step * (1.0f - kQuantile));
+    if (sparse_) {
+        up *= up;
+        down *= down;
+    }
+    if (!sparse_ || sinceStart_ % 2 == 0) {
+        for (int j = a; j <= b; ++j) {
+            const float p = power_[static_cast<size_t>(j)];
+            const float t = tracker_[static_cast<size_t>(j)];
+            // Selects rather than branches: noise sends the tracker up or down at random.
+            // (A step up never takes it below kTinyPower, as it starts above.)
+            const float moved = std::max(kTinyPower, t * (p > t ? up : down));
+            tracker_[static_cast<size_t>(j)] = p > t || p < t ? moved : t;
+        }
     }
     if (sinceStart_ < 4 * kPoolFrames || sinceStart_ % kPoolFrames == 0) {
         // The quantile of an exponential (one bin's noise power) turned into its mean.
@@ -226,14 +232,16 @@ void ToneFollower::Frame(const std::array<ComplexF, Spectrum::kColumns>& bins, i
     }
     // Score() inline, its rare cases aside, so that the loop is a plain table lookup.
     constexpr float kPerUnit = kTableSize / kTableTop;
+    if (sparse_ && slot % 2 != 0) return;
+    const float weight = sparse_ ? 2.0f : 1.0f;
     for (int i = 0; i < positions_; ++i) {
         const float at = row[i] * kPerUnit;
         if (at < static_cast<float>(kTableSize - 1)) {
             const float from = at > 0.0f ? at : 0.0f;
             const auto j = static_cast<size_t>(from);
-            sum[i] += table_[j] + slope_[j] * (from - static_cast<float>(j));
+            sum[i] += weight * (table_[j] + slope_[j] * (from - static_cast<float>(j)));
         } else {
-            sum[i] += Score(row[i]);
+            sum[i] += weight * Score(row[i]);
         }
     }
 }

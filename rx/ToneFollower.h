@@ -40,6 +40,11 @@ public:
 
     // Forgets what was held and what was learnt of the noise.
     void Reset();
+    // Frames coming often (two or four times as often as the slowest speed's, with the
+    // same overlap) are much alike next to each other: then only every other frame is
+    // scored for the path, counted twice, and the noise trackers step every other frame,
+    // twice as far. Off by default.
+    void SetSparse(bool on) { sparse_ = on; }
     // Whether a frame with these columns (as Frame takes them) goes with the frames held:
     // when it does not, they must be taken first.
     bool Fits(int painted0, int painted1, int first, int last) const;
@@ -67,6 +72,7 @@ private:
     int painted0_ = 0, painted1_ = -1, first_ = 0, last_ = -1;
     int lo_ = 0, hi_ = -1;
     int steps_ = 2;  // positions per column
+    bool sparse_ = false;
     int positions_ = 0;
     bool started_ = false;
     int sinceStart_ = 0;
