@@ -180,7 +180,10 @@ void ToneFollower::TrackNoise(const std::array<ComplexF, Spectrum::kColumns>& bi
             perNoise_[static_cast<size_t>(i)] = 1.0f / noise;
         }
     }
-    if (sinceStart_ < (1 << 20)) ++sinceStart_;
+    // Counted on for good, so that the pooling keeps its every-kPoolFrames rhythm and the
+    // every-other-frame steps their parity over a day of receiving: wrapped back by a
+    // multiple of both, well past the start-up.
+    if (++sinceStart_ >= (1 << 20)) sinceStart_ -= 1 << 19;
 }
 
 void ToneFollower::Frame(const std::array<ComplexF, Spectrum::kColumns>& bins, int painted0,
