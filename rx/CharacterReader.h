@@ -89,6 +89,7 @@ public:
     // them); a call of a character the font lacks, or longer than a line can carry, is
     // not looked for.
     void SetWatched(const std::vector<std::string>& calls);
+    int WatchedCount() const { return watchedCount_; }
     // The oldest line read and not yet taken; false when there is none.
     bool TakeLine(TranscriptLine& line);
 

@@ -62,6 +62,7 @@ void Station::FormActivate() {
     restoring_ = true;
     if (d_.RememberSettings) RestoreSettings();
     if (shutDown_) return;
+    ShareWatched();  // the own call, as SKEDTONE.INI just gave it
     tx_.Ptt().OpenChosen();
     if (shutDown_) return;
     ApplySpeedSetting();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "harness/SimForm.h"
 #include "harness/SimReceiver.h"
 #include "platform/sim/SimControls.h"
 #include "platform/sim/SimRasterWriter.h"
@@ -213,6 +214,17 @@ TEST(HeardCall, ACallIsAPrefixADigitAndLettersAndNoLocatorOrReport) {
     for (const char* word : {"CQ", "DE", "599", "5NN", "73", "JO22AB", "TEST", "QRZ", "K", "/",
                              "PA3ABC//P", "PA3", "G4ABC1", ""})
         EXPECT_FALSE(LooksLikeCall(word)) << word;
+}
+
+// The reader looks for the own call as a whole from the start, as SKEDTONE.INI gives it,
+// and for each call the operator adds.
+TEST(TranscriptKeeper, TheReaderLooksForTheOwnCallFromTheStartAndForEachCallAdded) {
+    test::ConfigDir dir{"PA0XYZ COM1 COM1\r\n"};
+    SimForm form{{.configDirectory = dir.path()}};
+    form.station().FormActivate();
+    EXPECT_EQ(form.station().Receiving().Reader().WatchedCount(), 1);
+    form.station().SetWatchList("G4ABC, DL1XYZ");
+    EXPECT_EQ(form.station().Receiving().Reader().WatchedCount(), 3);
 }
 
 }  // namespace
