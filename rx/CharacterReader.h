@@ -139,6 +139,12 @@ private:
     // The watched calls that the cuts of `columns` hold, into `line`; `end` is the best
     // cut's end.
     void Spot(int columns, int end, TranscriptLine& line);
+    // Spaces, blanks and '/': what may stand on either side of a watched call.
+    bool IsEdge(int u) const;
+    float Segment(int k, int u) const {
+        return segment_[static_cast<size_t>(k) * templates_.Units().size() +
+                        static_cast<size_t>(u)];
+    }
 
     struct WatchedCall {
         SpottedCall name;
@@ -185,6 +191,20 @@ private:
     int watchedCount_ = 0;
     std::vector<double> beforeWord_;  // columns + 1: cuts up to a column ending a word
     std::vector<double> afterWord_;   // columns + 1: cuts from a column starting a gap
+    // For the call being looked for, per letter j and column k (logs): Prefix, the cuts up
+    // to k whose last word so far is its letters before j (as a share of all cuts);
+    // Suffix, the cuts from k on that lay its letters from j and then end the word.
+    std::vector<double> laid_;
+    std::vector<double> near_;  // per call a letter away from the one looked for
+    double& Prefix(int j, int k) { return laid_[static_cast<size_t>(j * (kMaxColumns + 1) + k)]; }
+    double& Suffix(int j, int k) {
+        return laid_[static_cast<size_t>((SpottedCall::kMaxLength + 1 + j) * (kMaxColumns + 1) +
+                                         k)];
+    }
+    void LayCall(const WatchedCall& w, int columns);
+    // The share of the cuts that hold, where the call could stand, a call a letter away
+    // from it.
+    double NearMass(const WatchedCall& w, int columns);
 
     std::array<TranscriptLine, kQueue> queue_{};
     int queued_ = 0;
