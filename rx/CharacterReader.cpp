@@ -592,10 +592,10 @@ void CharacterReader::Spot(int columns, int end, TranscriptLine& line) {
         // The cuts weigh the call as any other row of letters, but it is one the operator
         // expects: it is weighed again with the prior the operator gives it, spread over
         // the columns it may begin at, and the share of the cuts that hold it follows.
-        // Calls a letter away from it are weighed up alike (a share of it), as a station
-        // of a like call is likelier than its letters make it: were they not, a weak
-        // PA3ABO would pass for a watched PA3ABC, a letter's evidence being no match for
-        // the operator's prior.
+        // Calls a letter away from it are weighed up alike, at a small share of it, and
+        // the likeliest of them stands against it: a station of a like call is likelier
+        // than its letters make it. Were it not, a weak PA3ABO would pass for a watched
+        // PA3ABC, the one column that tells O from C being no match for the prior.
         const double boost = std::exp(std::log(static_cast<double>(p_.watchedPrior) / places) -
                                       static_cast<double>(w.logPrior));
         auto share = [&](double near) {
@@ -672,7 +672,7 @@ double CharacterReader::NearMass(const WatchedCall& w, int columns) {
         const size_t base = static_cast<size_t>(j) * stride;
         for (int k = 0; k <= columns; ++k) {
             const double before = Prefix(j, k);
-            if (before < kFloatZeroLog - 200.0) continue;
+            if (before < kNever / 2) continue;  // no cut reaches it
             if (j < w.length && w.length > 1)
                 add(base + 2 * static_cast<size_t>(nu), before + Suffix(j + 1, k));
             for (int u = 0; u < nu; ++u) {

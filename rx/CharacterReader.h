@@ -31,11 +31,14 @@
 //     line hold ink enough to show a signal is there: a lone short stroke is not.
 // A character that runs past the end of the line waits for the next one.
 //  4. Watched calls, as wholes: the likelihood of every cut that puts a watched call's
-//     glyphs in a row from a column, with a space, a blank or the line's edge on either
-//     side, summed over the columns, is the share of all cuts that hold the call. Far
-//     below where each of its letters is sure, the call as a whole can be: each letter
-//     alone may be one of a few, but few rows of them make up a call. Above
-//     `spotLine` the line carries it as spotted.
+//     glyphs in a row from a column, with a space, a blank, a '/' (of a prefix or a
+//     suffix) or the line's edge on either side, summed over the columns, is the share
+//     of all cuts that hold the call. Far below where each of its letters is sure, the
+//     call as a whole can be: each letter alone may be one of a few, but few rows of them
+//     make up a call. The operator's prior lifts it, and lifts the calls a letter away
+//     from it too (a share of it), so that the call must also beat the likeliest of those:
+//     a like call is the likeliest to pass for it. Above `spotLine` the line carries it
+//     as spotted.
 //
 // Fixed storage only: nothing is allocated after construction.
 #include <array>
@@ -202,8 +205,8 @@ private:
                                          k)];
     }
     void LayCall(const WatchedCall& w, int columns);
-    // The share of the cuts that hold, where the call could stand, a call a letter away
-    // from it.
+    // The share of the cuts that hold the likeliest call a letter away from `w` (one of
+    // its letters changed, left out or added), wherever it stands as a word.
     double NearMass(const WatchedCall& w, int columns);
 
     std::array<TranscriptLine, kQueue> queue_{};
