@@ -34,6 +34,8 @@ constexpr float kOnShare = 0.3f;
 // single frame of noise is likely to offer, so the path does not chase noise where no tone
 // is keyed, yet a drifting tone pulls it along within a glyph column.
 constexpr float kMoveCost = 16.0f;
+// Score for a move on in the direction of the path's last one.
+constexpr float kDriftCost = 8.0f;
 // The score table's reach in noise units; beyond it the score is worked out.
 constexpr float kTableTop = 64.0f;
 constexpr double kBurst = 12.0;
@@ -57,9 +59,11 @@ float ScoreOf(double x) {
 ToneFollower::ToneFollower()
     : readings_(static_cast<size_t>(kFrames) * kMaxPositions),
       blocks_(static_cast<size_t>(kBlocks) * kMaxPositions),
-      score_(kMaxPositions + 2),
+      rise_(kMaxPositions + 2),
+      fall_(kMaxPositions + 2),
       next_(kMaxPositions),
-      back_(static_cast<size_t>(kFrames / kBlock) * kMaxPositions),
+      nextFall_(kMaxPositions),
+      back_(static_cast<size_t>(kFrames / kBlock) * 2 * kMaxPositions),
       path_(kFrames / kBlock) {
     for (int i = 0; i < kTableSize; ++i)
         table_[static_cast<size_t>(i)] = ScoreOf(static_cast<double>(i) * kTableTop / kTableSize);
@@ -271,6 +275,12 @@ int ToneFollower::Take(int count, float* out) {
         const int n = pending_;
         const int blocks = (n + kBlock - 1) / kBlock;
         const int np = positions_;
+        constexpr float kNone = -std::numeric_limits<float>::infinity();
+        // Two rows of scores, padded either side with positions never reached so that the
+        // loops have no edges: the paths whose last move went up, and down.
+        float* rise = rise_.data() + 1;
+        float* fall = fall_.data() + 1;
+        rise[-1] = fall[-1] = rise[np] = fall[np] = kNone;
         for (int k = 0; k < blocks; ++k) {
             const float* block =
                 blocks_.data() +
@@ -278,41 +288,64 @@ int ToneFollower::Take(int count, float* out) {
             if (k == 0) {
                 // Where the path stood when frames were last taken, unless the tone is
                 // plainly elsewhere.
-                for (int p = 0; p < np; ++p)
-                    score_[static_cast<size_t>(p + 1)] =
+                for (int p = 0; p < np; ++p) {
+                    const float v =
                         block[p] -
                         (lastPosition_ < 0
                              ? 0.0f
                              : 0.5f * kMoveCost * static_cast<float>(std::abs(p - lastPosition_)));
+                    rise[p] = v;
+                    fall[p] = v;
+                }
                 continue;
             }
-            int8_t* back = back_.data() + static_cast<size_t>(k) * kMaxPositions;
-            // Padded either side with positions never reached, so that the loop has no
-            // edges and runs on several positions at once.
-            float* score = score_.data() + 1;
-            score[-1] = -std::numeric_limits<float>::infinity();
-            score[np] = -std::numeric_limits<float>::infinity();
+            int8_t* backRise = back_.data() + static_cast<size_t>(k) * 2 * kMaxPositions;
+            int8_t* backFall = backRise + kMaxPositions;
+            // A move on in the direction of the last one is cheap, a turn is not: a tone
+            // drifting steadily is followed at little cost to the characters at either end
+            // of a message, which have nothing beyond them to pay for the moves.
             for (int p = 0; p < np; ++p) {
-                const float stay = score[p];
-                const float down = score[p - 1] - kMoveCost;
-                const float up = score[p + 1] - kMoveCost;
-                const bool fromDown = down > stay;
-                const float best = fromDown ? down : stay;
-                const bool fromUp = up > best;
-                back[p] = static_cast<int8_t>(fromUp ? 1 : (fromDown ? -1 : 0));
-                next_[static_cast<size_t>(p)] = (fromUp ? up : best) + block[p];
+                const float stay = rise[p];
+                const float on = rise[p - 1] - kDriftCost;
+                const float turn = fall[p - 1] - kMoveCost;
+                const bool moved = on > stay;
+                const float best = moved ? on : stay;
+                const bool turned = turn > best;
+                backRise[p] = static_cast<int8_t>(turned ? 2 : (moved ? 1 : 0));
+                next_[static_cast<size_t>(p)] = (turned ? turn : best) + block[p];
+            }
+            for (int p = 0; p < np; ++p) {
+                const float stay = fall[p];
+                const float on = fall[p + 1] - kDriftCost;
+                const float turn = rise[p + 1] - kMoveCost;
+                const bool moved = on > stay;
+                const float best = moved ? on : stay;
+                const bool turned = turn > best;
+                backFall[p] = static_cast<int8_t>(turned ? 2 : (moved ? 1 : 0));
+                nextFall_[static_cast<size_t>(p)] = (turned ? turn : best) + block[p];
             }
             // Kept near zero, so that a long stretch loses no precision.
-            const float top = *std::max_element(next_.begin(), next_.begin() + np);
-            for (int p = 0; p < np; ++p)
-                score_[static_cast<size_t>(p + 1)] = next_[static_cast<size_t>(p)] - top;
+            const float top =
+                std::max(*std::max_element(next_.begin(), next_.begin() + np),
+                         *std::max_element(nextFall_.begin(), nextFall_.begin() + np));
+            for (int p = 0; p < np; ++p) {
+                rise[p] = next_[static_cast<size_t>(p)] - top;
+                fall[p] = nextFall_[static_cast<size_t>(p)] - top;
+            }
         }
-        int p = static_cast<int>(std::max_element(score_.begin() + 1, score_.begin() + np + 1) -
-                                 score_.begin()) -
-                1;
+        const int topRise = static_cast<int>(std::max_element(rise, rise + np) - rise);
+        const int topFall = static_cast<int>(std::max_element(fall, fall + np) - fall);
+        bool up = rise[topRise] >= fall[topFall];
+        int p = up ? topRise : topFall;
         for (int k = blocks - 1; k >= 0; --k) {
             path_[static_cast<size_t>(k)] = static_cast<int16_t>(p);
-            if (k > 0) p += back_[static_cast<size_t>(k) * kMaxPositions + static_cast<size_t>(p)];
+            if (k == 0) break;
+            const int8_t b =
+                back_[static_cast<size_t>(k) * 2 * kMaxPositions +
+                      (up ? 0 : static_cast<size_t>(kMaxPositions)) + static_cast<size_t>(p)];
+            if (b == 0) continue;
+            p += up ? -1 : 1;
+            if (b == 2) up = !up;
         }
         for (int f = 0; f < count; ++f) out[f] = row(f)[path_[static_cast<size_t>(f / kBlock)]];
         lastPosition_ = path_[static_cast<size_t>((count - 1) / kBlock)];

@@ -13,11 +13,12 @@
 // The tone is found only when the readings are handed over, at the end of a printed line or
 // when the store is full: the best path through the stored frames, backwards and forwards
 // at once (a Viterbi over positions, a few frames a step, moving at most one position a
-// step and paying for each move). Every frame is weighed as a tone keyed on for some of the
-// time or off, so that the blank stretches between glyphs neither help nor hinder, and a
-// signal that starts late is followed from its very first frame: the path has already been
-// sitting where the tone turns up. A full store hands over its older half only, so the
-// newer frames are decided again with what follows them.
+// step and paying for each move; less for a move on the way the last one went, since the
+// Doppler of an aircraft sweeps the tone steadily one way). Every frame is weighed as a tone keyed
+// on for some of the time or off, so that the blank stretches between glyphs neither help nor
+// hinder, and a signal that starts late is followed from its very first frame: the path has already
+// been sitting where the tone turns up. A full store hands over its older half only, so the newer
+// frames are decided again with what follows them.
 //
 // Fixed storage only: nothing is allocated after construction.
 #include <array>
@@ -98,8 +99,10 @@ private:
     // per block, added as each frame comes so that taking them is the path alone.
     std::vector<float> blocks_;
     std::array<std::array<std::complex<float>, 4>, 2> weights_{};  // per step in a column
-    std::vector<float> score_, next_;
-    std::vector<int8_t> back_;  // per block and position: the move that led there
+    std::vector<float> rise_, fall_, next_, nextFall_;
+    // Per block, for the paths whose last move went up and then down, per position: the
+    // move that led there (0 none, 1 on the same way, 2 turning).
+    std::vector<int8_t> back_;
     std::vector<int16_t> path_;
 };
 
