@@ -2,6 +2,7 @@
 #include "rx/ToneFollower.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -54,15 +55,32 @@ float ScoreOf(double x) {
     return static_cast<float>(std::max(on, off) + std::log1p(std::exp(-std::abs(on - off))));
 }
 
+// One block of the path for the paths whose last move went one way: at each position the
+// best of staying (`stay`), moving on the same way (`on`, already offset by the move) and
+// turning (`turn`, likewise), plus the block's score. The move is written to `back`: bit 0
+// moved on, bit 1 turned (which wins over bit 0). Written without branches so that it
+// runs on several positions at once.
+void PathStep(const float* __restrict stay, const float* __restrict on,
+              const float* __restrict turn, const float* __restrict block, int np,
+              float* __restrict out, int8_t* __restrict back) {
+    for (int p = 0; p < np; ++p) {
+        const float s = stay[p];
+        const float o = on[p] - kDriftCost;
+        const float t = turn[p] - kMoveCost;
+        const bool moved = o > s;
+        const float best = moved ? o : s;
+        const bool turned = t > best;
+        back[p] = static_cast<int8_t>(static_cast<int>(moved) | (static_cast<int>(turned) << 1));
+        out[p] = (turned ? t : best) + block[p];
+    }
+}
+
 }  // namespace
 
 ToneFollower::ToneFollower()
     : readings_(static_cast<size_t>(kFrames) * kMaxPositions),
       blocks_(static_cast<size_t>(kBlocks) * kMaxPositions),
-      rise_(kMaxPositions + 2),
-      fall_(kMaxPositions + 2),
-      next_(kMaxPositions),
-      nextFall_(kMaxPositions),
+      scores_(4 * (kMaxPositions + 2)),
       back_(static_cast<size_t>(kFrames / kBlock) * 2 * kMaxPositions),
       path_(kFrames / kBlock) {
     for (int i = 0; i < kTableSize; ++i)
@@ -155,13 +173,25 @@ void ToneFollower::TrackNoise(const std::array<ComplexF, Spectrum::kColumns>& bi
         down *= down;
     }
     if (!sparse_ || sinceStart_ % 2 == 0) {
-        for (int j = a; j <= b; ++j) {
-            const float p = power_[static_cast<size_t>(j)];
-            const float t = tracker_[static_cast<size_t>(j)];
-            // Selects rather than branches: noise sends the tracker up or down at random.
-            // (A step up never takes it below kTinyPower, as it starts above.)
-            const float moved = std::max(kTinyPower, t * (p > t ? up : down));
-            tracker_[static_cast<size_t>(j)] = p > t || p < t ? moved : t;
+        // Selects rather than branches: noise sends the tracker up or down at random. They
+        // are made on the bits, which order as the values do for powers (never negative),
+        // so that the loop runs on several columns at once. (A step up never takes the
+        // tracker below kTinyPower, as it starts above.)
+        const auto upBits = std::bit_cast<int32_t>(up);
+        const auto downBits = std::bit_cast<int32_t>(down);
+        const auto tinyBits = std::bit_cast<int32_t>(kTinyPower);
+        const float* __restrict power = power_.data() + a;
+        float* __restrict tracker = tracker_.data() + a;
+        for (int j = 0; j < n; ++j) {
+            const auto p = std::bit_cast<int32_t>(power[j]);
+            const float t = tracker[j];
+            const auto was = std::bit_cast<int32_t>(t);
+            const int32_t rises = -static_cast<int32_t>(p > was);
+            const int32_t moves = -static_cast<int32_t>(p != was);
+            const auto scaled = std::bit_cast<int32_t>(
+                t * std::bit_cast<float>((rises & upBits) | (~rises & downBits)));
+            const int32_t moved = scaled > tinyBits ? scaled : tinyBits;
+            tracker[j] = std::bit_cast<float>((moves & moved) | (~moves & was));
         }
     }
     if (sinceStart_ < 4 * kPoolFrames || sinceStart_ % kPoolFrames == 0) {
@@ -275,12 +305,18 @@ int ToneFollower::Take(int count, float* out) {
         const int n = pending_;
         const int blocks = (n + kBlock - 1) / kBlock;
         const int np = positions_;
-        constexpr float kNone = -std::numeric_limits<float>::infinity();
-        // Two rows of scores, padded either side with positions never reached so that the
-        // loops have no edges: the paths whose last move went up, and down.
-        float* rise = rise_.data() + 1;
-        float* fall = fall_.data() + 1;
-        rise[-1] = fall[-1] = rise[np] = fall[np] = kNone;
+        // Two rows of scores, the paths whose last move went up and those whose last went
+        // down, and two of each to write the next block's into. Padded either side with
+        // positions never reached, so that the loops have no edges.
+        const size_t stride = kMaxPositions + 2;
+        float* rise = scores_.data() + 1;
+        float* fall = rise + stride;
+        float* nextRise = fall + stride;
+        float* nextFall = nextRise + stride;
+        for (float* row : {rise, fall, nextRise, nextFall}) {
+            row[-1] = -std::numeric_limits<float>::infinity();
+            row[np] = -std::numeric_limits<float>::infinity();
+        }
         for (int k = 0; k < blocks; ++k) {
             const float* block =
                 blocks_.data() +
@@ -299,38 +335,22 @@ int ToneFollower::Take(int count, float* out) {
                 }
                 continue;
             }
-            int8_t* backRise = back_.data() + static_cast<size_t>(k) * 2 * kMaxPositions;
-            int8_t* backFall = backRise + kMaxPositions;
+            int8_t* back = back_.data() + static_cast<size_t>(k) * 2 * kMaxPositions;
             // A move on in the direction of the last one is cheap, a turn is not: a tone
             // drifting steadily is followed at little cost to the characters at either end
             // of a message, which have nothing beyond them to pay for the moves.
-            for (int p = 0; p < np; ++p) {
-                const float stay = rise[p];
-                const float on = rise[p - 1] - kDriftCost;
-                const float turn = fall[p - 1] - kMoveCost;
-                const bool moved = on > stay;
-                const float best = moved ? on : stay;
-                const bool turned = turn > best;
-                backRise[p] = static_cast<int8_t>(turned ? 2 : (moved ? 1 : 0));
-                next_[static_cast<size_t>(p)] = (turned ? turn : best) + block[p];
-            }
-            for (int p = 0; p < np; ++p) {
-                const float stay = fall[p];
-                const float on = fall[p + 1] - kDriftCost;
-                const float turn = rise[p + 1] - kMoveCost;
-                const bool moved = on > stay;
-                const float best = moved ? on : stay;
-                const bool turned = turn > best;
-                backFall[p] = static_cast<int8_t>(turned ? 2 : (moved ? 1 : 0));
-                nextFall_[static_cast<size_t>(p)] = (turned ? turn : best) + block[p];
-            }
-            // Kept near zero, so that a long stretch loses no precision.
-            const float top =
-                std::max(*std::max_element(next_.begin(), next_.begin() + np),
-                         *std::max_element(nextFall_.begin(), nextFall_.begin() + np));
-            for (int p = 0; p < np; ++p) {
-                rise[p] = next_[static_cast<size_t>(p)] - top;
-                fall[p] = nextFall_[static_cast<size_t>(p)] - top;
+            PathStep(rise, rise - 1, fall - 1, block, np, nextRise, back);
+            PathStep(fall, fall + 1, rise + 1, block, np, nextFall, back + kMaxPositions);
+            std::swap(rise, nextRise);
+            std::swap(fall, nextFall);
+            // Kept near zero now and then, so that a long stretch loses no precision.
+            if (k % 16 == 0) {
+                const float top = std::max(*std::max_element(rise, rise + np),
+                                           *std::max_element(fall, fall + np));
+                for (int p = 0; p < np; ++p) {
+                    rise[p] -= top;
+                    fall[p] -= top;
+                }
             }
         }
         const int topRise = static_cast<int>(std::max_element(rise, rise + np) - rise);
@@ -345,7 +365,7 @@ int ToneFollower::Take(int count, float* out) {
                       (up ? 0 : static_cast<size_t>(kMaxPositions)) + static_cast<size_t>(p)];
             if (b == 0) continue;
             p += up ? -1 : 1;
-            if (b == 2) up = !up;
+            if (b & 2) up = !up;
         }
         for (int f = 0; f < count; ++f) out[f] = row(f)[path_[static_cast<size_t>(f / kBlock)]];
         lastPosition_ = path_[static_cast<size_t>((count - 1) / kBlock)];

@@ -99,9 +99,9 @@ private:
     // per block, added as each frame comes so that taking them is the path alone.
     std::vector<float> blocks_;
     std::array<std::array<std::complex<float>, 4>, 2> weights_{};  // per step in a column
-    std::vector<float> rise_, fall_, next_, nextFall_;
+    std::vector<float> scores_;  // four rows of the path's scores, padded
     // Per block, for the paths whose last move went up and then down, per position: the
-    // move that led there (0 none, 1 on the same way, 2 turning).
+    // move that led there (0 none, bit 0 on the same way, bit 1 turning).
     std::vector<int8_t> back_;
     std::vector<int16_t> path_;
 };
