@@ -79,6 +79,7 @@ void PathStep(const float* __restrict stay, const float* __restrict on,
 
 ToneFollower::ToneFollower()
     : readings_(static_cast<size_t>(kFrames) * kMaxPositions),
+      noiseSaves_(static_cast<size_t>(kSavedNoise) * kMaxPositions),
       blocks_(static_cast<size_t>(kBlocks) * kMaxPositions),
       scores_(4 * (kMaxPositions + 2)),
       back_(static_cast<size_t>(kFrames / kBlock) * 2 * kMaxPositions),
@@ -213,6 +214,7 @@ void ToneFollower::TrackNoise(const std::array<ComplexF, Spectrum::kColumns>& bi
             const float noise = i % steps_ == 0 ? floor_[b] : 0.5f * (floor_[b] + floor_[b + 1]);
             perNoise_[static_cast<size_t>(i)] = 1.0f / noise;
         }
+        noiseSaved_ = false;
     }
     // Counted on for good, so that the pooling keeps its every-kPoolFrames rhythm and the
     // every-other-frame steps their parity over a day of receiving: wrapped back by a
@@ -241,6 +243,25 @@ void ToneFollower::Frame(const std::array<ComplexF, Spectrum::kColumns>& bins, i
     const int columns = hi_ - lo_ + 1;
     const float* re0 = re_.data() + lo_ - 1;
     const float* im0 = im_.data() + lo_ - 1;
+    // A frame that is not scored is read at the path's position alone, when it is taken:
+    // it keeps its bins, and which of the noise's poolings it is weighed by, instead of
+    // the matched filter everywhere. (Not while the noise is pooled every frame, nor when
+    // the bins do not fit in a row.)
+    const int held = columns + 3;
+    deferred_[static_cast<size_t>(slot)] =
+        sparse_ && slot % 2 != 0 && sinceStart_ > 4 * kPoolFrames && 2 * held + 1 <= kMaxPositions;
+    if (deferred_[static_cast<size_t>(slot)]) {
+        if (!noiseSaved_) {
+            savedNoise_ = (savedNoise_ + 1) % kSavedNoise;
+            std::copy_n(perNoise_.begin(), positions_,
+                        noiseSaves_.begin() + static_cast<ptrdiff_t>(savedNoise_) * kMaxPositions);
+            noiseSaved_ = true;
+        }
+        std::copy_n(re0, held, row);
+        std::copy_n(im0, held, row + held);
+        row[2 * held] = static_cast<float>(savedNoise_);
+        return;
+    }
     for (int s = 0; s < steps_; ++s) {
         const auto& w = weights_[static_cast<size_t>(s)];
         const float w0r = w[0].real(), w0i = w[0].imag(), w1r = w[1].real(), w1i = w[1].imag();
@@ -281,6 +302,23 @@ void ToneFollower::Frame(const std::array<ComplexF, Spectrum::kColumns>& bins, i
             sum[i] += weight * Score(row[i]);
         }
     }
+}
+
+float ToneFollower::Deferred(const float* row, int position) const {
+    // As Frame works it out, term for term, so that it reads the same.
+    const int bins = hi_ - lo_ + 4;
+    const int k = position / steps_;
+    const float* re0 = row;
+    const float* im0 = row + bins;
+    const auto& w = weights_[static_cast<size_t>(position % steps_)];
+    const float w0r = w[0].real(), w0i = w[0].imag(), w1r = w[1].real(), w1i = w[1].imag();
+    const float w2r = w[2].real(), w2i = w[2].imag(), w3r = w[3].real(), w3i = w[3].imag();
+    const float re = w0r * re0[k] - w0i * im0[k] + w1r * re0[k + 1] - w1i * im0[k + 1] +
+                     w2r * re0[k + 2] - w2i * im0[k + 2] + w3r * re0[k + 3] - w3i * im0[k + 3];
+    const float im = w0r * im0[k] + w0i * re0[k] + w1r * im0[k + 1] + w1i * re0[k + 1] +
+                     w2r * im0[k + 2] + w2i * re0[k + 2] + w3r * im0[k + 3] + w3i * re0[k + 3];
+    const auto saved = static_cast<size_t>(row[2 * bins]);
+    return (re * re + im * im) * noiseSaves_[saved * kMaxPositions + static_cast<size_t>(position)];
 }
 
 float ToneFollower::Score(float x) const {
@@ -367,7 +405,11 @@ int ToneFollower::Take(int count, float* out) {
             p += up ? -1 : 1;
             if (b & 2) up = !up;
         }
-        for (int f = 0; f < count; ++f) out[f] = row(f)[path_[static_cast<size_t>(f / kBlock)]];
+        for (int f = 0; f < count; ++f) {
+            const int at = path_[static_cast<size_t>(f / kBlock)];
+            out[f] = deferred_[static_cast<size_t>((oldest_ + f) % kFrames)] ? Deferred(row(f), at)
+                                                                             : row(f)[at];
+        }
         lastPosition_ = path_[static_cast<size_t>((count - 1) / kBlock)];
     }
     // Blocks stay in step with the ring's: a store emptied starts at its beginning.

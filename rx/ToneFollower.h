@@ -68,6 +68,8 @@ private:
     void Restart(int painted0, int painted1, int first, int last);
     void TrackNoise(const std::array<ComplexF, Spectrum::kColumns>& bins);
     float Score(float x) const;
+    // A deferred frame's reading at one position, from its row of bins.
+    float Deferred(const float* row, int position) const;
 
     // The columns held: positions over [lo_, hi_], noise trackers over [lo_ - 1, hi_ + 2].
     int painted0_ = 0, painted1_ = -1, first_ = 0, last_ = -1;
@@ -88,7 +90,15 @@ private:
     std::array<float, kMaxPositions> perNoise_{};  // 1 / the noise power at each position
 
     std::vector<float> readings_;  // kFrames x kMaxPositions, a ring of frames
-    int oldest_ = 0;               // ring slot of the oldest frame held
+    // Per slot of the ring: the frame holds its bins rather than its readings (Deferred).
+    std::array<bool, kFrames> deferred_{};
+    // The noise as pooled when frames deferred were held, a ring: the frames held span few
+    // poolings, since none is deferred while the noise is pooled every frame.
+    static constexpr int kSavedNoise = 64;
+    std::vector<float> noiseSaves_;
+    int savedNoise_ = 0;
+    bool noiseSaved_ = false;  // the latest pooling is saved
+    int oldest_ = 0;           // ring slot of the oldest frame held
     int pending_ = 0;
     int lastPosition_ = -1;  // of the last frame taken, while the columns stay the same
 

@@ -29,6 +29,7 @@ struct Message {
     double fromColumn = 270.0;
     double driftColumns = -45.0;  // over the message, as +60 Hz to -60 Hz sweeps at 3 chars/min
     double amplitude = 0.0;       // of the keyed tone's bins against noise of unit power per bin
+    bool sparse = false;          // frames as often as at 6 and 12 chars/min
 };
 
 // Each character five keyed columns and two blank ones; in a keyed column the tone is on
@@ -68,6 +69,7 @@ void MakeBins(double at, double amplitude, bool on, std::mt19937& rng,
 // the store is full, the rest at the end.
 std::vector<float> Follow(const Message& m, uint32_t seed) {
     ToneFollower follower;
+    follower.SetSparse(m.sparse);
     std::mt19937 rng(seed);
     std::array<ComplexF, Spectrum::kColumns> bins{};
     const int message = MessageFrames(m);
@@ -90,31 +92,45 @@ std::vector<float> Follow(const Message& m, uint32_t seed) {
     return out;
 }
 
-// The mean reading over the keyed frames of characters [from, to).
-float KeyedMean(const Message& m, const std::vector<float>& readings, int from, int to) {
+// The mean reading over the keyed frames of characters [from, to); with `parity` 0 or 1,
+// over the frames of that parity alone.
+float KeyedMean(const Message& m, const std::vector<float>& readings, int from, int to,
+                int parity = -1) {
     double sum = 0.0;
     int n = 0;
-    for (int f = from * 7 * kFramesPerColumn; f < to * 7 * kFramesPerColumn; ++f)
-        if (Keyed(f)) {
-            sum += readings[static_cast<size_t>(m.leadFrames + f)];
+    for (int f = from * 7 * kFramesPerColumn; f < to * 7 * kFramesPerColumn; ++f) {
+        const int at = m.leadFrames + f;
+        if (Keyed(f) && (parity < 0 || at % 2 == parity)) {
+            sum += readings[static_cast<size_t>(at)];
             ++n;
         }
+    }
     return static_cast<float>(sum / n);
 }
 
 // A weak tone swept steadily: the last character, with nothing after it to pull the
-// path along, is read at the tone as the ones before it are, and so is the first.
+// path along, is read at the tone as the ones before it are, and so is the first. With
+// sparse frames, those not scored are read at the path when taken, from their bins.
 TEST(ToneFollower, FollowsASteadyDriftToTheEndsOfTheMessage) {
-    Message m;
-    m.amplitude = 2.1;
-    for (uint32_t seed : {1u, 2u, 3u}) {
-        const std::vector<float> r = Follow(m, seed);
-        ASSERT_EQ(r.size(), static_cast<size_t>(m.leadFrames + MessageFrames(m) + m.tailFrames));
-        const float middle = KeyedMean(m, r, 2, m.characters - 2);
-        EXPECT_GT(middle, 3.0f) << "seed " << seed;
-        EXPECT_GT(KeyedMean(m, r, m.characters - 1, m.characters), 0.7f * middle)
-            << "seed " << seed;
-        EXPECT_GT(KeyedMean(m, r, 0, 1), 0.7f * middle) << "seed " << seed;
+    for (bool sparse : {false, true}) {
+        Message m;
+        m.amplitude = 2.1;
+        m.sparse = sparse;
+        for (uint32_t seed : {1u, 2u, 3u}) {
+            const std::vector<float> r = Follow(m, seed);
+            ASSERT_EQ(r.size(),
+                      static_cast<size_t>(m.leadFrames + MessageFrames(m) + m.tailFrames));
+            const float middle = KeyedMean(m, r, 2, m.characters - 2);
+            // The frames not scored read the tone as the scored ones do.
+            EXPECT_GT(KeyedMean(m, r, 2, m.characters - 2, 1),
+                      0.85f * KeyedMean(m, r, 2, m.characters - 2, 0))
+                << "sparse " << sparse << " seed " << seed;
+            EXPECT_GT(middle, 3.0f) << "sparse " << sparse << " seed " << seed;
+            EXPECT_GT(KeyedMean(m, r, m.characters - 1, m.characters), 0.7f * middle)
+                << "sparse " << sparse << " seed " << seed;
+            EXPECT_GT(KeyedMean(m, r, 0, 1), 0.7f * middle)
+                << "sparse " << sparse << " seed " << seed;
+        }
     }
 }
 
