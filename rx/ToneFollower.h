@@ -13,12 +13,13 @@
 // The tone is found only when the readings are handed over, at the end of a printed line or
 // when the store is full: the best path through the stored frames, backwards and forwards
 // at once (a Viterbi over positions, a few frames a step, moving at most one position a
-// step and paying for each move; less for a move on the way the last one went, since the
-// Doppler of an aircraft sweeps the tone steadily one way). Every frame is weighed as a tone keyed
-// on for some of the time or off, so that the blank stretches between glyphs neither help nor
-// hinder, and a signal that starts late is followed from its very first frame: the path has already
-// been sitting where the tone turns up. A full store hands over its older half only, so the newer
-// frames are decided again with what follows them.
+// step and paying for each move; less for a move on the way the last one went, since an
+// aircraft's Doppler sweeps the tone steadily one way). Every frame is weighed as a tone
+// keyed on for some of the time or off, so that the blank stretches between glyphs neither
+// help nor hinder, and a signal that starts late is followed from its very first frame: the
+// path has already been sitting where the tone turns up. A full store hands over its older
+// half only, so the newer frames are decided again with what follows them. At 6 and 12
+// chars/min a frame that is not scored keeps its bins, and is read at the path alone.
 //
 // Fixed storage only: nothing is allocated after construction.
 #include <array>
