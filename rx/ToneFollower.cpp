@@ -2,6 +2,7 @@
 #include "rx/ToneFollower.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -34,6 +35,8 @@ constexpr float kOnShare = 0.3f;
 // single frame of noise is likely to offer, so the path does not chase noise where no tone
 // is keyed, yet a drifting tone pulls it along within a glyph column.
 constexpr float kMoveCost = 16.0f;
+// Score for a move on in the direction of the path's last one.
+constexpr float kDriftCost = 8.0f;
 // The score table's reach in noise units; beyond it the score is worked out.
 constexpr float kTableTop = 64.0f;
 constexpr double kBurst = 12.0;
@@ -52,14 +55,34 @@ float ScoreOf(double x) {
     return static_cast<float>(std::max(on, off) + std::log1p(std::exp(-std::abs(on - off))));
 }
 
+// One block of the path for the paths whose last move went one way: at each position the
+// best of staying (`stay`), moving on the same way (`on`, already offset by the move) and
+// turning (`turn`, likewise), plus the block's score. The move is written to `back`: bit 0
+// moved on, bit 1 turned (which wins over bit 0). Written without branches so that it
+// runs on several positions at once.
+void PathStep(const float* __restrict stay, const float* __restrict on,
+              const float* __restrict turn, const float* __restrict block, int np,
+              float* __restrict out, int8_t* __restrict back) {
+    for (int p = 0; p < np; ++p) {
+        const float s = stay[p];
+        const float o = on[p] - kDriftCost;
+        const float t = turn[p] - kMoveCost;
+        const bool moved = o > s;
+        const float best = moved ? o : s;
+        const bool turned = t > best;
+        back[p] = static_cast<int8_t>(static_cast<int>(moved) | (static_cast<int>(turned) << 1));
+        out[p] = (turned ? t : best) + block[p];
+    }
+}
+
 }  // namespace
 
 ToneFollower::ToneFollower()
     : readings_(static_cast<size_t>(kFrames) * kMaxPositions),
+      noiseSaves_(static_cast<size_t>(kSavedNoise) * kMaxPositions),
       blocks_(static_cast<size_t>(kBlocks) * kMaxPositions),
-      score_(kMaxPositions + 2),
-      next_(kMaxPositions),
-      back_(static_cast<size_t>(kFrames / kBlock) * kMaxPositions),
+      scores_(4 * (kMaxPositions + 2)),
+      back_(static_cast<size_t>(kFrames / kBlock) * 2 * kMaxPositions),
       path_(kFrames / kBlock) {
     for (int i = 0; i < kTableSize; ++i)
         table_[static_cast<size_t>(i)] = ScoreOf(static_cast<double>(i) * kTableTop / kTableSize);
@@ -151,13 +174,25 @@ void ToneFollower::TrackNoise(const std::array<ComplexF, Spectrum::kColumns>& bi
         down *= down;
     }
     if (!sparse_ || sinceStart_ % 2 == 0) {
-        for (int j = a; j <= b; ++j) {
-            const float p = power_[static_cast<size_t>(j)];
-            const float t = tracker_[static_cast<size_t>(j)];
-            // Selects rather than branches: noise sends the tracker up or down at random.
-            // (A step up never takes it below kTinyPower, as it starts above.)
-            const float moved = std::max(kTinyPower, t * (p > t ? up : down));
-            tracker_[static_cast<size_t>(j)] = p > t || p < t ? moved : t;
+        // Selects rather than branches: noise sends the tracker up or down at random. They
+        // are made on the bits, which order as the values do for powers (never negative),
+        // so that the loop runs on several columns at once. (A step up never takes the
+        // tracker below kTinyPower, as it starts above.)
+        const auto upBits = std::bit_cast<int32_t>(up);
+        const auto downBits = std::bit_cast<int32_t>(down);
+        const auto tinyBits = std::bit_cast<int32_t>(kTinyPower);
+        const float* __restrict power = power_.data() + a;
+        float* __restrict tracker = tracker_.data() + a;
+        for (int j = 0; j < n; ++j) {
+            const auto p = std::bit_cast<int32_t>(power[j]);
+            const float t = tracker[j];
+            const auto was = std::bit_cast<int32_t>(t);
+            const int32_t rises = -static_cast<int32_t>(p > was);
+            const int32_t moves = -static_cast<int32_t>(p != was);
+            const auto scaled = std::bit_cast<int32_t>(
+                t * std::bit_cast<float>((rises & upBits) | (~rises & downBits)));
+            const int32_t moved = scaled > tinyBits ? scaled : tinyBits;
+            tracker[j] = std::bit_cast<float>((moves & moved) | (~moves & was));
         }
     }
     if (sinceStart_ < 4 * kPoolFrames || sinceStart_ % kPoolFrames == 0) {
@@ -179,6 +214,7 @@ void ToneFollower::TrackNoise(const std::array<ComplexF, Spectrum::kColumns>& bi
             const float noise = i % steps_ == 0 ? floor_[b] : 0.5f * (floor_[b] + floor_[b + 1]);
             perNoise_[static_cast<size_t>(i)] = 1.0f / noise;
         }
+        noiseSaved_ = false;
     }
     // Counted on for good, so that the pooling keeps its every-kPoolFrames rhythm and the
     // every-other-frame steps their parity over a day of receiving: wrapped back by a
@@ -207,6 +243,25 @@ void ToneFollower::Frame(const std::array<ComplexF, Spectrum::kColumns>& bins, i
     const int columns = hi_ - lo_ + 1;
     const float* re0 = re_.data() + lo_ - 1;
     const float* im0 = im_.data() + lo_ - 1;
+    // A frame that is not scored is read at the path's position alone, when it is taken:
+    // it keeps its bins, and which of the noise's poolings it is weighed by, instead of
+    // the matched filter everywhere. (Not while the noise is pooled every frame, nor when
+    // the bins do not fit in a row.)
+    const int held = columns + 3;
+    deferred_[static_cast<size_t>(slot)] =
+        sparse_ && slot % 2 != 0 && sinceStart_ > 4 * kPoolFrames && 2 * held + 1 <= kMaxPositions;
+    if (deferred_[static_cast<size_t>(slot)]) {
+        if (!noiseSaved_) {
+            savedNoise_ = (savedNoise_ + 1) % kSavedNoise;
+            std::copy_n(perNoise_.begin(), positions_,
+                        noiseSaves_.begin() + static_cast<ptrdiff_t>(savedNoise_) * kMaxPositions);
+            noiseSaved_ = true;
+        }
+        std::copy_n(re0, held, row);
+        std::copy_n(im0, held, row + held);
+        row[2 * held] = static_cast<float>(savedNoise_);
+        return;
+    }
     for (int s = 0; s < steps_; ++s) {
         const auto& w = weights_[static_cast<size_t>(s)];
         const float w0r = w[0].real(), w0i = w[0].imag(), w1r = w[1].real(), w1i = w[1].imag();
@@ -249,6 +304,23 @@ void ToneFollower::Frame(const std::array<ComplexF, Spectrum::kColumns>& bins, i
     }
 }
 
+float ToneFollower::Deferred(const float* row, int position) const {
+    // As Frame works it out, term for term, so that it reads the same.
+    const int bins = hi_ - lo_ + 4;
+    const int k = position / steps_;
+    const float* re0 = row;
+    const float* im0 = row + bins;
+    const auto& w = weights_[static_cast<size_t>(position % steps_)];
+    const float w0r = w[0].real(), w0i = w[0].imag(), w1r = w[1].real(), w1i = w[1].imag();
+    const float w2r = w[2].real(), w2i = w[2].imag(), w3r = w[3].real(), w3i = w[3].imag();
+    const float re = w0r * re0[k] - w0i * im0[k] + w1r * re0[k + 1] - w1i * im0[k + 1] +
+                     w2r * re0[k + 2] - w2i * im0[k + 2] + w3r * re0[k + 3] - w3i * im0[k + 3];
+    const float im = w0r * im0[k] + w0i * re0[k] + w1r * im0[k + 1] + w1i * re0[k + 1] +
+                     w2r * im0[k + 2] + w2i * re0[k + 2] + w3r * im0[k + 3] + w3i * re0[k + 3];
+    const auto saved = static_cast<size_t>(row[2 * bins]);
+    return (re * re + im * im) * noiseSaves_[saved * kMaxPositions + static_cast<size_t>(position)];
+}
+
 float ToneFollower::Score(float x) const {
     const float at = x * (kTableSize / kTableTop);
     if (!(at > 0.0f)) return table_[0];
@@ -271,6 +343,18 @@ int ToneFollower::Take(int count, float* out) {
         const int n = pending_;
         const int blocks = (n + kBlock - 1) / kBlock;
         const int np = positions_;
+        // Two rows of scores, the paths whose last move went up and those whose last went
+        // down, and two of each to write the next block's into. Padded either side with
+        // positions never reached, so that the loops have no edges.
+        const size_t stride = kMaxPositions + 2;
+        float* rise = scores_.data() + 1;
+        float* fall = rise + stride;
+        float* nextRise = fall + stride;
+        float* nextFall = nextRise + stride;
+        for (float* row : {rise, fall, nextRise, nextFall}) {
+            row[-1] = -std::numeric_limits<float>::infinity();
+            row[np] = -std::numeric_limits<float>::infinity();
+        }
         for (int k = 0; k < blocks; ++k) {
             const float* block =
                 blocks_.data() +
@@ -278,43 +362,54 @@ int ToneFollower::Take(int count, float* out) {
             if (k == 0) {
                 // Where the path stood when frames were last taken, unless the tone is
                 // plainly elsewhere.
-                for (int p = 0; p < np; ++p)
-                    score_[static_cast<size_t>(p + 1)] =
+                for (int p = 0; p < np; ++p) {
+                    const float v =
                         block[p] -
                         (lastPosition_ < 0
                              ? 0.0f
                              : 0.5f * kMoveCost * static_cast<float>(std::abs(p - lastPosition_)));
+                    rise[p] = v;
+                    fall[p] = v;
+                }
                 continue;
             }
-            int8_t* back = back_.data() + static_cast<size_t>(k) * kMaxPositions;
-            // Padded either side with positions never reached, so that the loop has no
-            // edges and runs on several positions at once.
-            float* score = score_.data() + 1;
-            score[-1] = -std::numeric_limits<float>::infinity();
-            score[np] = -std::numeric_limits<float>::infinity();
-            for (int p = 0; p < np; ++p) {
-                const float stay = score[p];
-                const float down = score[p - 1] - kMoveCost;
-                const float up = score[p + 1] - kMoveCost;
-                const bool fromDown = down > stay;
-                const float best = fromDown ? down : stay;
-                const bool fromUp = up > best;
-                back[p] = static_cast<int8_t>(fromUp ? 1 : (fromDown ? -1 : 0));
-                next_[static_cast<size_t>(p)] = (fromUp ? up : best) + block[p];
+            int8_t* back = back_.data() + static_cast<size_t>(k) * 2 * kMaxPositions;
+            // A move on in the direction of the last one is cheap, a turn is not: a tone
+            // drifting steadily is followed at little cost to the characters at either end
+            // of a message, which have nothing beyond them to pay for the moves.
+            PathStep(rise, rise - 1, fall - 1, block, np, nextRise, back);
+            PathStep(fall, fall + 1, rise + 1, block, np, nextFall, back + kMaxPositions);
+            std::swap(rise, nextRise);
+            std::swap(fall, nextFall);
+            // Kept near zero now and then, so that a long stretch loses no precision.
+            if (k % 16 == 0) {
+                const float top = std::max(*std::max_element(rise, rise + np),
+                                           *std::max_element(fall, fall + np));
+                for (int p = 0; p < np; ++p) {
+                    rise[p] -= top;
+                    fall[p] -= top;
+                }
             }
-            // Kept near zero, so that a long stretch loses no precision.
-            const float top = *std::max_element(next_.begin(), next_.begin() + np);
-            for (int p = 0; p < np; ++p)
-                score_[static_cast<size_t>(p + 1)] = next_[static_cast<size_t>(p)] - top;
         }
-        int p = static_cast<int>(std::max_element(score_.begin() + 1, score_.begin() + np + 1) -
-                                 score_.begin()) -
-                1;
+        const int topRise = static_cast<int>(std::max_element(rise, rise + np) - rise);
+        const int topFall = static_cast<int>(std::max_element(fall, fall + np) - fall);
+        bool up = rise[topRise] >= fall[topFall];
+        int p = up ? topRise : topFall;
         for (int k = blocks - 1; k >= 0; --k) {
             path_[static_cast<size_t>(k)] = static_cast<int16_t>(p);
-            if (k > 0) p += back_[static_cast<size_t>(k) * kMaxPositions + static_cast<size_t>(p)];
+            if (k == 0) break;
+            const int8_t b =
+                back_[static_cast<size_t>(k) * 2 * kMaxPositions +
+                      (up ? 0 : static_cast<size_t>(kMaxPositions)) + static_cast<size_t>(p)];
+            if (b == 0) continue;
+            p += up ? -1 : 1;
+            if (b & 2) up = !up;
         }
-        for (int f = 0; f < count; ++f) out[f] = row(f)[path_[static_cast<size_t>(f / kBlock)]];
+        for (int f = 0; f < count; ++f) {
+            const int at = path_[static_cast<size_t>(f / kBlock)];
+            out[f] = deferred_[static_cast<size_t>((oldest_ + f) % kFrames)] ? Deferred(row(f), at)
+                                                                             : row(f)[at];
+        }
         lastPosition_ = path_[static_cast<size_t>((count - 1) / kBlock)];
     }
     // Blocks stay in step with the ring's: a store emptied starts at its beginning.

@@ -13,11 +13,13 @@
 // The tone is found only when the readings are handed over, at the end of a printed line or
 // when the store is full: the best path through the stored frames, backwards and forwards
 // at once (a Viterbi over positions, a few frames a step, moving at most one position a
-// step and paying for each move). Every frame is weighed as a tone keyed on for some of the
-// time or off, so that the blank stretches between glyphs neither help nor hinder, and a
-// signal that starts late is followed from its very first frame: the path has already been
-// sitting where the tone turns up. A full store hands over its older half only, so the
-// newer frames are decided again with what follows them.
+// step and paying for each move; less for a move on the way the last one went, since an
+// aircraft's Doppler sweeps the tone steadily one way). Every frame is weighed as a tone
+// keyed on for some of the time or off, so that the blank stretches between glyphs neither
+// help nor hinder, and a signal that starts late is followed from its very first frame: the
+// path has already been sitting where the tone turns up. A full store hands over its older
+// half only, so the newer frames are decided again with what follows them. At 6 and 12
+// chars/min a frame that is not scored keeps its bins, and is read at the path alone.
 //
 // Fixed storage only: nothing is allocated after construction.
 #include <array>
@@ -67,6 +69,8 @@ private:
     void Restart(int painted0, int painted1, int first, int last);
     void TrackNoise(const std::array<ComplexF, Spectrum::kColumns>& bins);
     float Score(float x) const;
+    // A deferred frame's reading at one position, from its row of bins.
+    float Deferred(const float* row, int position) const;
 
     // The columns held: positions over [lo_, hi_], noise trackers over [lo_ - 1, hi_ + 2].
     int painted0_ = 0, painted1_ = -1, first_ = 0, last_ = -1;
@@ -87,7 +91,15 @@ private:
     std::array<float, kMaxPositions> perNoise_{};  // 1 / the noise power at each position
 
     std::vector<float> readings_;  // kFrames x kMaxPositions, a ring of frames
-    int oldest_ = 0;               // ring slot of the oldest frame held
+    // Per slot of the ring: the frame holds its bins rather than its readings (Deferred).
+    std::array<bool, kFrames> deferred_{};
+    // The noise as pooled when frames deferred were held, a ring: the frames held span few
+    // poolings, since none is deferred while the noise is pooled every frame.
+    static constexpr int kSavedNoise = 64;
+    std::vector<float> noiseSaves_;
+    int savedNoise_ = 0;
+    bool noiseSaved_ = false;  // the latest pooling is saved
+    int oldest_ = 0;           // ring slot of the oldest frame held
     int pending_ = 0;
     int lastPosition_ = -1;  // of the last frame taken, while the columns stay the same
 
@@ -98,8 +110,10 @@ private:
     // per block, added as each frame comes so that taking them is the path alone.
     std::vector<float> blocks_;
     std::array<std::array<std::complex<float>, 4>, 2> weights_{};  // per step in a column
-    std::vector<float> score_, next_;
-    std::vector<int8_t> back_;  // per block and position: the move that led there
+    std::vector<float> scores_;  // four rows of the path's scores, padded
+    // Per block, for the paths whose last move went up and then down, per position: the
+    // move that led there (0 none, bit 0 on the same way, bit 1 turning).
+    std::vector<int8_t> back_;
     std::vector<int16_t> path_;
 };
 
