@@ -27,6 +27,10 @@ constexpr float kNoiseHigh = 2.0f;
 // frames' worth of full ink the line's power counts for against what is found there.
 constexpr int kLocalReach = 2;
 constexpr double kLocalPrior = 15.0;
+// A reading's mean excess over the noise's mean (of 1) for noise alone: e^-1.
+const float kNoiseExcess = std::exp(-1.0f);
+// The strength (noise units, roughly) up to which a phase move costs the same.
+constexpr float kPhaseReference = 2.0f;
 constexpr float kI0Step = 1.0f / 16.0f;
 // The strongest signal the likelihoods assume, in noise units (power per frame).
 constexpr float kStrongest = 20.0f;
@@ -197,7 +201,15 @@ int CharacterReader::CutColumns(int64_t end) {
     const auto& profile = templates_.PhaseProfile();
     float spread = 0.0f;
     for (float w : profile) spread += w * w;
-    const float stepCost = p_.phaseStepCost * std::sqrt(spread * p_.frameCorrelation);
+    // A move costs what a few columns of noise could offer; and as much again for every
+    // kPhaseReference of the signal's strength over it, since a glyph whose ink sits high or
+    // low (".", "_", "?") pulls the columns towards it by as much more as the signal is
+    // stronger, and a strong signal would otherwise bend the phase under a run of them.
+    double excess = 0.0;
+    for (int64_t f = a; f < end; ++f) excess += std::max(0.0f, At(f) - 1.0f);
+    const float strength = static_cast<float>(excess / static_cast<double>(end - a)) / kNoiseExcess;
+    const float stepCost = p_.phaseStepCost * std::sqrt(spread * p_.frameCorrelation) *
+                           std::max(1.0f, strength / kPhaseReference);
 
     std::array<float, kPhases> score{}, next{};
     auto columnScore = [&](int k, int u) {

@@ -80,6 +80,10 @@ std::vector<int16_t> KeyedMessage(const std::string& text, Speed speed, const Ch
     return out;
 }
 
+// An uncertain character in what was read: not a character of the font, so that it never
+// matches one sent (a '?' is sent, too).
+constexpr char kUnsure = '\x7f';
+
 struct Read {
     std::string text;                  // the lines joined, runs of spaces as one, the ends trimmed
     int sureWrong = 0;                 // read with confidence, yet not what was sent at that place
@@ -110,10 +114,10 @@ Read ReadThrough(const std::string& text, Speed speed, const Channel& channel, u
             spotted.emplace_back(line.spotted[static_cast<size_t>(i)].call.data());
     }
     // Runs of certain spaces taken as one (the silence around the message reads as
-    // spaces), those at the ends dropped; an uncertain character stands as '?'.
+    // spaces), those at the ends dropped; an uncertain character stands as kUnsure.
     std::string read;
     for (const ReadCharacter& c : chars) {
-        const char ch = c.certain ? c.ch : '?';
+        const char ch = c.certain ? c.ch : kUnsure;
         if (ch == ' ' && (read.empty() || read.back() == ' ')) continue;
         read += ch;
     }
@@ -134,12 +138,12 @@ Read ReadThrough(const std::string& text, Speed speed, const Channel& channel, u
     r.spotted = spotted;
     for (size_t i = n, j = m; i > 0 || j > 0;) {
         if (i > 0 && j > 0 && d[i][j] == d[i - 1][j - 1] + (text[i - 1] != read[j - 1] ? 1 : 0)) {
-            if (text[i - 1] != read[j - 1] && read[j - 1] != '?' && read[j - 1] != ' ')
+            if (text[i - 1] != read[j - 1] && read[j - 1] != kUnsure && read[j - 1] != ' ')
                 ++r.sureWrong;
             --i;
             --j;
         } else if (j > 0 && d[i][j] == d[i][j - 1] + 1) {
-            if (read[j - 1] != '?' && read[j - 1] != ' ') ++r.sureWrong;
+            if (read[j - 1] != kUnsure && read[j - 1] != ' ') ++r.sureWrong;
             --j;
         } else {
             --i;
@@ -164,8 +168,8 @@ TEST_P(ReaderTable, ReadsTheMessageAndIsNeverSureOfAWrongCharacter) {
     EXPECT_EQ(r.sureWrong, 0) << "[" << r.text << "]";
     if (!c.exact) return;
     // Uncertain characters in the silence around the message are no fault.
-    const size_t from = r.text.find_first_not_of("? ");
-    const size_t to = r.text.find_last_not_of("? ");
+    const size_t from = r.text.find_first_not_of(std::string{kUnsure, ' '});
+    const size_t to = r.text.find_last_not_of(std::string{kUnsure, ' '});
     ASSERT_NE(from, std::string::npos) << "[" << r.text << "]";
     EXPECT_EQ(r.text.substr(from, to - from + 1), sent) << r.text;
 }
@@ -193,6 +197,21 @@ INSTANTIATE_TEST_SUITE_P(
         Case{
             "fading12", Speed::Cpm12, {.snrDb = -5.0, .fadeDepth = 0.32, .fadeColumns = 16}, true}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// Signs whose ink sits high or low in the column, strong: the columns' phase holds where
+// the letters around put it, and is not drawn after each sign's ink.
+TEST(CharacterReader, ReadsSignsWhoseInkSitsHighOrLow) {
+    for (const char* sent : {"QRZ? DE PA3ABC", "UR RST 599, OP JAN. QTH JO22/P; HW?"}) {
+        for (Speed speed : {Speed::Cpm12, Speed::Cpm6}) {
+            const Read r = ReadThrough(sent, speed, {.snrDb = 10.0}, 4);
+            EXPECT_EQ(r.sureWrong, 0) << "[" << r.text << "]";
+            const size_t from = r.text.find_first_not_of(' ');
+            const size_t to = r.text.find_last_not_of(' ');
+            ASSERT_NE(from, std::string::npos);
+            EXPECT_EQ(r.text.substr(from, to - from + 1), sent);
+        }
+    }
+}
 
 // A watched call is found as a whole where its letters are each too faint to be sure of,
 // and only the call sent, as a whole word ('/' joins a call to its prefix or suffix); a
@@ -230,7 +249,7 @@ TEST(CharacterReader, SpotsAWatchedCallAsAWholeBelowItsLetters) {
 // Noise alone: what the reader prints is uncertain or blank, never a confident letter.
 TEST(CharacterReader, NoiseAloneReadsNoConfidentCharacter) {
     const Read r = ReadThrough(std::string(40, ' '), Speed::Cpm12, {.snrDb = -30.0}, 5);
-    for (char ch : r.text) EXPECT_TRUE(ch == ' ' || ch == '?') << r.text;
+    for (char ch : r.text) EXPECT_TRUE(ch == ' ' || ch == kUnsure) << r.text;
 }
 
 // Silence, read as idle time: nothing is printed, not even placeholders.
