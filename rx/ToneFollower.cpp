@@ -27,6 +27,11 @@ const float kDown = std::exp(-kStep * (1.0f - kQuantile));
 // The share of the band's columns above their trackers that calls a jump in level, or
 // below: noise keeps it near 1 - kQuantile, a tone fills too few columns to move it.
 constexpr float kJumpShare = 0.97f;
+// Frames a rise must last to be a new level: longer than a full column keyed on, as the
+// analysis window smears it.
+constexpr int kRiseFrames = 40;
+// An exponential's kQuantile quantile over its median.
+const float kMedianToQuantile = -std::log(1.0f - kQuantile) / std::log(2.0f);
 // The tone the path looks for: this strong per frame (noise units), keyed on this share of
 // the time. Weak, since a strong tone stands out whatever is assumed.
 constexpr float kToneGuess = 4.0f;
@@ -157,9 +162,19 @@ void ToneFollower::TrackNoise(const std::array<ComplexF, Spectrum::kColumns>& bi
                                                                             : 0;
     outOfLevel_ = sign != 0 && sign == levelSign_ ? outOfLevel_ + 1 : (sign != 0 ? 1 : 0);
     levelSign_ = sign;
-    if (!started_ || outOfLevel_ >= kLevelFrames) {
-        for (int j = a; j <= b; ++j)
-            tracker_[static_cast<size_t>(j)] = power_[static_cast<size_t>(j)] + kTinyPower;
+    // A strong tone keyed on raises the whole window for as long as a stroke lasts (its
+    // keying clicks reach across it), and must not be taken for a new level: a rise has to
+    // outlast the longest stroke. A fall cannot be keying; nor a rise soon after a start,
+    // when the trackers may stand on the analysis filling up.
+    const bool keyingLikely = levelSign_ > 0 && sinceStart_ >= kRiseFrames;
+    if (!started_ || outOfLevel_ >= (keyingLikely ? kRiseFrames : kLevelFrames)) {
+        // Each tracker starts at the level the band's middle reading shows, not at its own
+        // single reading, which may lie far below its mean.
+        std::array<float, Spectrum::kColumns> sorted;
+        std::copy(power_.begin() + a, power_.begin() + b + 1, sorted.begin());
+        std::nth_element(sorted.begin(), sorted.begin() + n / 2, sorted.begin() + n);
+        const float start = sorted[static_cast<size_t>(n / 2)] * kMedianToQuantile + kTinyPower;
+        for (int j = a; j <= b; ++j) tracker_[static_cast<size_t>(j)] = start;
         started_ = true;
         sinceStart_ = 0;
         outOfLevel_ = 0;

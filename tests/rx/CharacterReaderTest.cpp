@@ -179,6 +179,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Case{"strong12", Speed::Cpm12, {.snrDb = 10.0}, true},
         Case{"strong6", Speed::Cpm6, {.snrDb = 10.0}, true},
+        // Loud: its keying clicks fill the window on every stroke, and the noise floors
+        // must not take each stroke for a new level.
+        Case{"loud12", Speed::Cpm12, {.snrDb = 35.0}, true},
+        Case{"loud3", Speed::Cpm3, {.snrDb = 35.0}, true},
         Case{"weak12", Speed::Cpm12, {.snrDb = -11.0}, true},
         // Far below the floor: little is read, but nothing is read wrong with confidence.
         Case{"noise12", Speed::Cpm12, {.snrDb = -24.0}, false},
