@@ -507,7 +507,7 @@ float CharacterReader::SureInk(int end) const {
     float ink = 0.0f;
     for (int k = 0; k < end;) {
         const auto& unit = units[static_cast<size_t>(pathUnit_[static_cast<size_t>(k)])];
-        if (pathPosterior_[static_cast<size_t>(k)] >= p_.confidenceLine)
+        if (pathPosterior_[static_cast<size_t>(k)] >= ConfidenceLine())
             for (int j = 0; j < unit.width; ++j)
                 for (float e : templates_.Envelope(unit.columns[static_cast<size_t>(j)]))
                     ink += e * e;
@@ -549,7 +549,7 @@ void CharacterReader::EndLine() {
             const auto& unit = units[static_cast<size_t>(u)];
             if (unit.ch != GlyphTemplates::kBlank) {
                 const float confidence = std::min(1.0f, pathPosterior_[static_cast<size_t>(k)]);
-                line.Add({unit.ch, confidence, corroborated && confidence >= p_.confidenceLine});
+                line.Add({unit.ch, confidence, corroborated && confidence >= ConfidenceLine()});
             }
             k += unit.width;
         }

@@ -62,7 +62,11 @@ namespace sky {
 class CharacterReader {
 public:
     struct Parameters {
-        float confidenceLine = 0.75f;   // posterior a character must reach to count as read
+        float confidenceLine = 0.75f;  // posterior a character must reach to count as read
+        // The same for the enhanced raster's track: its reading follows the strongest of
+        // several places, so noise under it is not what the likelihoods take it for, and
+        // its posteriors run high.
+        float sharedConfidenceLine = 0.97f;
         float frameCorrelation = 4.5f;  // frames that carry one frame's worth of evidence
         // How much less a line's evidence counts per unit of its fade (the variance of the
         // key-down power from frame to frame, as a share of its square: 1 for Rayleigh).
@@ -146,6 +150,10 @@ private:
     // its complete units cover.
     int ReadUnits(int columns);
     Strength StrengthFromPath(int columns) const;
+    // The posterior a character must reach, for the reading the frames come from.
+    float ConfidenceLine() const {
+        return followerStale_ ? p_.sharedConfidenceLine : p_.confidenceLine;
+    }
     // The ink (template power, summed over frames) of the characters on the best cut up to
     // `end` that clear the confidence line.
     float SureInk(int end) const;
