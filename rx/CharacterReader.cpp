@@ -48,6 +48,12 @@ constexpr float kPeakDecay = 1.0f - 1.0f / 560.0f;
 
 // The exponent below which exp rounds to zero as a float.
 constexpr double kFloatZeroLog = -110.0;
+// How likely a line is to hold a given call a letter away from a watched one (one letter
+// changed, left out or added), against the watched call itself, beyond what their letters
+// make them. The likeliest of them is what the call must beat: at 3 dB below the floor
+// the call sent is then still spotted, while a near call must be read far better than
+// the watched one to pass for it.
+constexpr double kNearMissWeight = 0.001;
 
 double LogSumExp(double a, double b) {
     if (a < b) std::swap(a, b);
@@ -90,6 +96,8 @@ CharacterReader::CharacterReader(const Parameters& parameters) : p_(parameters) 
     phaseBack_.resize(columns);
     beforeWord_.resize(columns);
     afterWord_.resize(columns);
+    laid_.resize(2 * (SpottedCall::kMaxLength + 1) * columns);
+    near_.resize((SpottedCall::kMaxLength + 1) * (2 * templates_.Units().size() + 1));
     // The templates ask few distinct powers of a frame: each frame's likelihood is worked
     // out once per power, not once per template.
     levels_ = 1;  // level 0: no ink
@@ -595,44 +603,34 @@ void CharacterReader::Spot(int columns, int end, TranscriptLine& line) {
     if (watchedCount_ == 0) return;
     const auto& units = templates_.Units();
     const int nu = static_cast<int>(units.size());
-    auto seg = [&](int k, int u) {
-        return segment_[static_cast<size_t>(k) * static_cast<size_t>(nu) + static_cast<size_t>(u)];
-    };
-    auto isGap = [&](int u) {
-        const char c = units[static_cast<size_t>(u)].ch;
-        return c == ' ' || c == GlyphTemplates::kBlank;
-    };
     // A word begins where the line does or a gap ends, and ends where a gap begins or the
     // line does (a gap running past the end counts for the columns it has, as in beta_).
+    // A '/' is an edge too: it joins a call to its prefix or suffix ("DL/PA3ABC/P").
     for (int k = 0; k <= columns; ++k) {
         double before = k == 0 ? 0.0 : kNever;
         double after = k == columns ? 0.0 : kNever;
         for (int u = 0; u < nu; ++u) {
-            if (!isGap(u)) continue;
+            if (!IsEdge(u)) continue;
             const int w = units[static_cast<size_t>(u)].width;
             if (k > 0 && w <= k)
-                before = LogSumExp(before, alpha_[static_cast<size_t>(k - w)] + seg(k - w, u));
+                before = LogSumExp(before, alpha_[static_cast<size_t>(k - w)] + Segment(k - w, u));
             if (k < columns)
                 after = LogSumExp(
                     after,
-                    seg(k, u) + (k + w <= columns ? beta_[static_cast<size_t>(k + w)] : 0.0));
+                    Segment(k, u) + (k + w <= columns ? beta_[static_cast<size_t>(k + w)] : 0.0));
         }
         beforeWord_[static_cast<size_t>(k)] = before;
         afterWord_[static_cast<size_t>(k)] = after;
     }
-    const double total = beta_[0];
     for (int i = 0; i < watchedCount_; ++i) {
         const WatchedCall& w = watched_[static_cast<size_t>(i)];
+        const int places = columns - w.width + 1;
+        if (places <= 0) continue;
+        LayCall(w, columns);
         double sum = 0.0, most = 0.0;
         int mostAt = 0;
         for (int k = 0; k + w.width <= columns; ++k) {
-            double log = beforeWord_[static_cast<size_t>(k)] +
-                         afterWord_[static_cast<size_t>(k + w.width)] - total;
-            for (int j = 0, at = k; j < w.length; ++j) {
-                const int u = w.units[static_cast<size_t>(j)];
-                log += seg(at, u);
-                at += units[static_cast<size_t>(u)].width;
-            }
+            const double log = Prefix(0, k) + Suffix(0, k);
             if (log < kFloatZeroLog) continue;
             const double p = std::exp(log);
             sum += p;
@@ -644,11 +642,20 @@ void CharacterReader::Spot(int columns, int end, TranscriptLine& line) {
         // The cuts weigh the call as any other row of letters, but it is one the operator
         // expects: it is weighed again with the prior the operator gives it, spread over
         // the columns it may begin at, and the share of the cuts that hold it follows.
-        const int places = columns - w.width + 1;
-        if (places <= 0) continue;
-        const double odds =
-            sum * std::exp(std::log(static_cast<double>(p_.watchedPrior) / places) - w.logPrior);
-        const double probability = sum >= 1.0 ? 1.0 : odds / (1.0 - sum + odds);
+        // Calls a letter away from it are weighed up alike, at a small share of it, and
+        // the likeliest of them stands against it: a station of a like call is likelier
+        // than its letters make it. Were it not, a weak PA3ABO would pass for a watched
+        // PA3ABC, the one column that tells O from C being no match for the prior.
+        const double boost = std::exp(std::log(static_cast<double>(p_.watchedPrior) / places) -
+                                      static_cast<double>(w.logPrior));
+        auto share = [&](double near) {
+            if (sum >= 1.0) return 1.0;
+            const double rest = std::max(0.0, 1.0 - sum - near);
+            return sum * boost / (rest + sum * boost + near * boost * kNearMissWeight);
+        };
+        // The near calls only ever lower it: they are summed only when it is in reach.
+        if (share(0.0) < p_.spotLine) continue;
+        const double probability = share(NearMass(w, columns));
         if (probability < p_.spotLine || line.spottedCount == TranscriptLine::kMaxSpotted) continue;
         SpottedCall& s = line.spotted[static_cast<size_t>(line.spottedCount++)];
         s = w.name;
@@ -673,6 +680,64 @@ void CharacterReader::Spot(int columns, int end, TranscriptLine& line) {
             c.certain = true;
         }
     }
+}
+
+bool CharacterReader::IsEdge(int u) const {
+    const char c = templates_.Units()[static_cast<size_t>(u)].ch;
+    return c == ' ' || c == GlyphTemplates::kBlank || c == '/';
+}
+
+void CharacterReader::LayCall(const WatchedCall& w, int columns) {
+    const auto& units = templates_.Units();
+    const double total = beta_[0];
+    for (int k = 0; k <= columns; ++k) {
+        Prefix(0, k) = beforeWord_[static_cast<size_t>(k)] - total;
+        Suffix(w.length, k) = afterWord_[static_cast<size_t>(k)];
+    }
+    for (int j = 0; j < w.length; ++j) {
+        const int u = w.units[static_cast<size_t>(j)];
+        const int width = units[static_cast<size_t>(u)].width;
+        for (int k = 0; k <= columns; ++k)
+            Prefix(j + 1, k) = k >= width ? Prefix(j, k - width) + Segment(k - width, u) : kNever;
+    }
+    for (int j = w.length - 1; j >= 0; --j) {
+        const int u = w.units[static_cast<size_t>(j)];
+        const int width = units[static_cast<size_t>(u)].width;
+        for (int k = 0; k <= columns; ++k)
+            Suffix(j, k) = k + width <= columns ? Segment(k, u) + Suffix(j + 1, k + width) : kNever;
+    }
+}
+
+double CharacterReader::NearMass(const WatchedCall& w, int columns) {
+    const auto& units = templates_.Units();
+    const int nu = static_cast<int>(units.size());
+    // Each near call's share, summed over the columns it may stand at: per letter j, that
+    // letter left out, another unit before it, or it another unit.
+    std::fill(near_.begin(), near_.end(), 0.0);
+    auto add = [&](size_t which, double log) {
+        if (log >= kFloatZeroLog) near_[which] += std::exp(log);
+    };
+    const auto stride = static_cast<size_t>(2 * nu + 1);
+    for (int j = 0; j <= w.length; ++j) {
+        const size_t base = static_cast<size_t>(j) * stride;
+        for (int k = 0; k <= columns; ++k) {
+            const double before = Prefix(j, k);
+            if (before < kNever / 2) continue;  // no cut reaches it
+            if (j < w.length && w.length > 1)
+                add(base + 2 * static_cast<size_t>(nu), before + Suffix(j + 1, k));
+            for (int u = 0; u < nu; ++u) {
+                const int width = units[static_cast<size_t>(u)].width;
+                if (IsEdge(u) || k + width > columns) continue;
+                const double there = before + Segment(k, u);
+                add(base + static_cast<size_t>(u), there + Suffix(j, k + width));
+                if (j < w.length && u != w.units[static_cast<size_t>(j)])
+                    add(base + static_cast<size_t>(nu + u), there + Suffix(j + 1, k + width));
+            }
+        }
+    }
+    return *std::max_element(
+        near_.begin(),
+        near_.begin() + static_cast<std::ptrdiff_t>(stride * static_cast<size_t>(w.length + 1)));
 }
 
 bool CharacterReader::TakeLine(TranscriptLine& line) {

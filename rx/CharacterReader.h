@@ -38,11 +38,14 @@
 //     line hold ink enough to show a signal is there: a lone short stroke is not.
 // A character that runs past the end of the line waits for the next one.
 //  4. Watched calls, as wholes: the likelihood of every cut that puts a watched call's
-//     glyphs in a row from a column, with a space, a blank or the line's edge on either
-//     side, summed over the columns, is the share of all cuts that hold the call. Far
-//     below where each of its letters is sure, the call as a whole can be: each letter
-//     alone may be one of a few, but few rows of them make up a call. Above
-//     `spotLine` the line carries it as spotted.
+//     glyphs in a row from a column, with a space, a blank, a '/' (of a prefix or a
+//     suffix) or the line's edge on either side, summed over the columns, is the share
+//     of all cuts that hold the call. Far below where each of its letters is sure, the
+//     call as a whole can be: each letter alone may be one of a few, but few rows of them
+//     make up a call. The operator's prior lifts it, and lifts the calls a letter away
+//     from it too (a share of it), so that the call must also beat the likeliest of those:
+//     a like call is the likeliest to pass for it. Above `spotLine` the line carries it
+//     as spotted.
 //
 // Fixed storage only: nothing is allocated after construction.
 #include <array>
@@ -161,6 +164,12 @@ private:
     // The watched calls that the cuts of `columns` hold, into `line`; `end` is the best
     // cut's end.
     void Spot(int columns, int end, TranscriptLine& line);
+    // Spaces, blanks and '/': what may stand on either side of a watched call.
+    bool IsEdge(int u) const;
+    float Segment(int k, int u) const {
+        return segment_[static_cast<size_t>(k) * templates_.Units().size() +
+                        static_cast<size_t>(u)];
+    }
 
     struct WatchedCall {
         SpottedCall name;
@@ -209,6 +218,20 @@ private:
     int watchedCount_ = 0;
     std::vector<double> beforeWord_;  // columns + 1: cuts up to a column ending a word
     std::vector<double> afterWord_;   // columns + 1: cuts from a column starting a gap
+    // For the call being looked for, per letter j and column k (logs): Prefix, the cuts up
+    // to k whose last word so far is its letters before j (as a share of all cuts);
+    // Suffix, the cuts from k on that lay its letters from j and then end the word.
+    std::vector<double> laid_;
+    std::vector<double> near_;  // per call a letter away from the one looked for
+    double& Prefix(int j, int k) { return laid_[static_cast<size_t>(j * (kMaxColumns + 1) + k)]; }
+    double& Suffix(int j, int k) {
+        return laid_[static_cast<size_t>((SpottedCall::kMaxLength + 1 + j) * (kMaxColumns + 1) +
+                                         k)];
+    }
+    void LayCall(const WatchedCall& w, int columns);
+    // The share of the cuts that hold the likeliest call a letter away from `w` (one of
+    // its letters changed, left out or added), wherever it stands as a word.
+    double NearMass(const WatchedCall& w, int columns);
 
     std::array<TranscriptLine, kQueue> queue_{};
     int queued_ = 0;

@@ -218,7 +218,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A watched call is found as a whole where its letters are each too faint to be sure of
 // (the call sent a little fainter than the other cases: at -18 dB its letters are sure),
-// and only the call sent, as a whole word; noise alone holds none.
+// and only the call sent, as a whole word ('/' joins a call to its prefix or suffix); a
+// call a letter away, or noise alone, holds none.
 TEST(CharacterReader, SpotsAWatchedCallAsAWholeBelowItsLetters) {
     const struct {
         const char* name;
@@ -230,14 +231,19 @@ TEST(CharacterReader, SpotsAWatchedCallAsAWholeBelowItsLetters) {
         {"sent", "QRZ? ON4XYZ DE PA3ABC K", -19.5, "PA3ABC", true},
         {"another call", "QRZ? ON4XYZ DE PA3ABC K", -18.0, "PA3ABD", false},
         {"part of a word", "QRZ? ON4XYZ DE PA3ABC K", -18.0, "PA3AB", false},
+        {"a letter away", "QRZ? ON4XYZ DE PA3ABO K", -18.0, "PA3ABC", false},
         {"noise alone", "                       ", -18.0, "PA3ABC", false},
+        {"suffixed", "CQ DE PA3ABC/P K", -10.0, "PA3ABC", true},
+        {"prefixed", "CQ DE DL/PA3ABC K", -10.0, "PA3ABC", true},
+        {"holding a slash", "CQ DE PA3ABC/P K", -10.0, "PA3ABC/P", true},
+        {"longer", "CQ DE PA3ABCD K", -10.0, "PA3ABC", false},
     };
     for (const auto& c : cases) {
         const Read r = ReadThrough(c.sent, Speed::Cpm12, {.snrDb = c.snrDb}, 3, {c.watched});
         EXPECT_EQ(std::count(r.spotted.begin(), r.spotted.end(), c.watched), c.spotted ? 1 : 0)
             << c.name << " [" << r.text << "]";
         EXPECT_EQ(r.sureWrong, 0) << c.name << " [" << r.text << "]";
-        if (!c.spotted) continue;
+        if (!c.spotted || c.snrDb > -15.0) continue;
         // Unwatched, the same signal reads the call with some letter unsure.
         const Read plain = ReadThrough(c.sent, Speed::Cpm12, {.snrDb = c.snrDb}, 3);
         EXPECT_EQ(plain.text.find(c.watched), std::string::npos) << plain.text;
