@@ -29,6 +29,9 @@ constexpr int kLocalReach = 2;
 constexpr double kLocalPrior = 15.0;
 // The least template power of a frame whose reading tells how the signal fades.
 constexpr float kFadeInk = 0.5f;
+// What a steady line's fade reads as, from its noise alone: a line reads as steady up to
+// it, and as exactly as a steady one.
+constexpr double kFadeNoise = 0.1;
 constexpr float kI0Step = 1.0f / 16.0f;
 // The strongest signal the likelihoods assume, in noise units (power per frame).
 constexpr float kStrongest = 20.0f;
@@ -507,7 +510,7 @@ float CharacterReader::FadeFromPath(int end, float noise) const {
         }
         k += unit.width;
     }
-    return scale > 0.0 ? static_cast<float>(std::max(0.0, excess / scale)) : 0.0f;
+    return scale > 0.0 ? static_cast<float>(std::max(0.0, excess / scale - kFadeNoise)) : 0.0f;
 }
 
 float CharacterReader::SureInk(int end) const {

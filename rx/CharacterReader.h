@@ -65,7 +65,7 @@ namespace sky {
 class CharacterReader {
 public:
     struct Parameters {
-        float confidenceLine = 0.75f;  // posterior a character must reach to count as read
+        float confidenceLine = 0.9f;  // posterior a character must reach to count as read
         // The same for the enhanced raster's track: its reading follows the strongest of
         // several places, so noise under it is not what the likelihoods take it for, and
         // its posteriors run high.

@@ -66,10 +66,11 @@ std::vector<int16_t> KeyedMessage(const std::string& text, Speed speed, const Ch
     std::normal_distribution<double> noise(0.0, noiseRms);
     constexpr int kPaths = 8;
     std::array<double, kPaths> pathHz{}, pathPhase{};
+    std::mt19937 paths(seed + 1);  // apart from the noise, which stays as it was
     std::uniform_real_distribution<double> turn(0.0, 2.0 * std::numbers::pi);
     for (int n = 0; n < kPaths; ++n) {
-        pathHz[static_cast<size_t>(n)] = channel.flutterHz * std::cos(turn(rng));
-        pathPhase[static_cast<size_t>(n)] = turn(rng);
+        pathHz[static_cast<size_t>(n)] = channel.flutterHz * std::cos(turn(paths));
+        pathPhase[static_cast<size_t>(n)] = turn(paths);
     }
     std::vector<int16_t> out(samples);
     for (size_t i = 0; i < samples; ++i) {
@@ -217,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 // A watched call is found as a whole where its letters are each too faint to be sure of
-// (the call sent a little fainter than the other cases: at -18 dB its letters are sure),
+// (the call sent a little fainter than the other cases, where its letters alone are not),
 // and only the call sent, as a whole word ('/' joins a call to its prefix or suffix); a
 // call a letter away, or noise alone, holds none.
 TEST(CharacterReader, SpotsAWatchedCallAsAWholeBelowItsLetters) {
