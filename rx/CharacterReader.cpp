@@ -31,6 +31,11 @@ constexpr double kLocalPrior = 15.0;
 const float kNoiseExcess = std::exp(-1.0f);
 // The strength (noise units, roughly) up to which a phase move costs the same.
 constexpr float kPhaseReference = 2.0f;
+// The least template power of a frame whose reading tells how the signal fades.
+constexpr float kFadeInk = 0.5f;
+// What a steady line's fade reads as, from its noise alone: a line reads as steady up to
+// it, and as exactly as a steady one.
+constexpr double kFadeNoise = 0.1;
 constexpr float kI0Step = 1.0f / 16.0f;
 // The strongest signal the likelihoods assume, in noise units (power per frame).
 constexpr float kStrongest = 20.0f;
@@ -253,7 +258,7 @@ int CharacterReader::CutColumns(int64_t end) {
 
 void CharacterReader::ScoreColumns(int columns, float noise) {
     const int count = templates_.ColumnCount();
-    const float weight = 1.0f / p_.frameCorrelation;
+    const float weight = temper_ / p_.frameCorrelation;
     for (int k = 0; k < columns; ++k) {
         // A strong signal is read as if it were only kStrongest above the noise: the
         // templates are near the keying as the window smears it, not exact, and at a high
@@ -261,20 +266,31 @@ void CharacterReader::ScoreColumns(int columns, float noise) {
         float signal = columnSignal_[static_cast<size_t>(k)];
         const float scale = (signal > kStrongest ? kStrongest / signal : 1.0f) / noise;
         signal = std::min(signal, kStrongest);
-        std::array<float, kMaxLevels> mean{};
-        for (int l = 1; l < levels_; ++l)
-            mean[static_cast<size_t>(l)] = signal * level_[static_cast<size_t>(l)];
+        // At each power m a template asks of a frame, the steady part (1 - fade) m of it
+        // over noise widened by the scattered part: the log-likelihood ratio of a reading
+        // x against noise is c0 + c1 x + log I0(c2 sqrt(x)).
+        std::array<float, kMaxLevels> c0{}, c1{}, c2{};
+        for (int l = 1; l < levels_; ++l) {
+            const auto i = static_cast<size_t>(l);
+            const float m = signal * level_[i];
+            const float steady = (1.0f - fade_) * m;
+            const float spread = 1.0f + fade_ * m;
+            c0[i] = -std::log(spread) - steady / spread;
+            c1[i] = 1.0f - 1.0f / spread;
+            c2[i] = 2.0f * std::sqrt(steady) / spread;
+        }
         const int64_t s = starts_[static_cast<size_t>(k)];
         // Each frame's log-likelihood ratio against noise at every power a template asks
         // of it (only the levels in use are written and read, so the rest stay as they are).
         std::array<std::array<float, kMaxLevels>, kFramesPerColumn> at;
         for (int f = 0; f < kFramesPerColumn; ++f) {
             const float x = At(s + f) * scale;
+            const float root = std::sqrt(x);
             auto& row = at[static_cast<size_t>(f)];
             row[0] = 0.0f;
             for (int l = 1; l < levels_; ++l) {
-                const float m = mean[static_cast<size_t>(l)];
-                row[static_cast<size_t>(l)] = (LogI0(2.0f * std::sqrt(x * m)) - m) * weight;
+                const auto i = static_cast<size_t>(l);
+                row[i] = (c0[i] + c1[i] * x + LogI0(c2[i] * root)) * weight;
             }
         }
         float* out = llr_.data() + static_cast<size_t>(k) * static_cast<size_t>(count);
@@ -480,12 +496,41 @@ void CharacterReader::LocalSignal(int columns, int end, Strength line) {
     }
 }
 
+float CharacterReader::FadeFromPath(int end, float noise) const {
+    // Where the cut puts ink, a reading x over a steady tone of power m (noise units,
+    // noise of mean 1) has variance 1 + 2m; a fading tone adds m^2 times the variance of
+    // its power gain. What the residuals against each column's own power hold beyond the
+    // first part is the second. Only frames well inside strokes count: at their edges the
+    // templates' small misses would read as fade.
+    const auto& units = templates_.Units();
+    double excess = 0.0, scale = 0.0;
+    for (int k = 0; k < end;) {
+        const int u = pathUnit_[static_cast<size_t>(k)];
+        if (u < 0) break;
+        const auto& unit = units[static_cast<size_t>(u)];
+        for (int j = 0; j < unit.width; ++j) {
+            const auto& e = templates_.Envelope(unit.columns[static_cast<size_t>(j)]);
+            const int64_t s = starts_[static_cast<size_t>(k + j)];
+            const double signal = columnSignal_[static_cast<size_t>(k + j)];
+            for (int f = 0; f < kFramesPerColumn; ++f) {
+                if (e[static_cast<size_t>(f)] < kFadeInk) continue;
+                const double m = signal * e[static_cast<size_t>(f)];
+                const double r = At(s + f) / noise - 1.0 - m;
+                excess += r * r - (1.0 + 2.0 * m);
+                scale += m * m;
+            }
+        }
+        k += unit.width;
+    }
+    return scale > 0.0 ? static_cast<float>(std::max(0.0, excess / scale - kFadeNoise)) : 0.0f;
+}
+
 float CharacterReader::SureInk(int end) const {
     const auto& units = templates_.Units();
     float ink = 0.0f;
     for (int k = 0; k < end;) {
         const auto& unit = units[static_cast<size_t>(pathUnit_[static_cast<size_t>(k)])];
-        if (pathPosterior_[static_cast<size_t>(k)] >= p_.confidenceLine)
+        if (pathPosterior_[static_cast<size_t>(k)] >= ConfidenceLine())
             for (int j = 0; j < unit.width; ++j)
                 for (float e : templates_.Envelope(unit.columns[static_cast<size_t>(j)]))
                     ink += e * e;
@@ -501,11 +546,19 @@ void CharacterReader::EndLine() {
     const int columns = CutColumns(frames_);
     if (columns > 0) {
         std::fill(columnSignal_.begin(), columnSignal_.begin() + columns, kFirstGuess);
+        fade_ = 0.0f;
+        temper_ = 1.0f;
         ScoreColumns(columns, 1.0f);
         int end = ReadUnits(columns);
         const Strength strength = StrengthFromPath(end);
         signal_ = strength.signal;
         LocalSignal(columns, end, strength);
+        // A Rician fade whose gain has this variance holds a share v / (1 + sqrt(1 - v))
+        // of its power scattered: none when steady, all of it at Rayleigh's 1.
+        const float fade = FadeFromPath(end, strength.noise);
+        const float rician = std::min(1.0f, fade);
+        fade_ = rician / (1.0f + std::sqrt(1.0f - rician));
+        temper_ = 1.0f / (1.0f + p_.fadeDiscount * fade);
         ScoreColumns(columns, strength.noise);
         end = ReadUnits(columns);
         // A line's characters are believed only if those that clear the line carry ink
@@ -519,7 +572,7 @@ void CharacterReader::EndLine() {
             const auto& unit = units[static_cast<size_t>(u)];
             if (unit.ch != GlyphTemplates::kBlank) {
                 const float confidence = std::min(1.0f, pathPosterior_[static_cast<size_t>(k)]);
-                line.Add({unit.ch, confidence, corroborated && confidence >= p_.confidenceLine});
+                line.Add({unit.ch, confidence, corroborated && confidence >= ConfidenceLine()});
             }
             k += unit.width;
         }

@@ -23,7 +23,14 @@
 //  3. Which characters: every column gets the likelihood ratio of each glyph column of
 //     the font against noise (the reading of a tone under noise is noncentral chi-square
 //     with two degrees of freedom, its frames overlapping so that about one in
-//     `frameCorrelation` counts); the line is cut into glyphs, spaces, lone blank
+//     `frameCorrelation` counts). A signal that flutters (scatter off a turning aircraft)
+//     breaks that: its ink comes and goes within a column, and a frame where it has gone
+//     would count as strong proof of no ink. So the line's readings under its ink show how
+//     much more they spread than noise over a steady tone would, and that part of the
+//     power is taken as scattered, of random strength from frame to frame (a Rician fade:
+//     none on a steady line, all of it under Rayleigh fading); and as a fade holds over
+//     many frames, not one, a fading line's evidence counts for less again
+//     (`fadeDiscount`). The line is cut into glyphs, spaces, lone blank
 //     columns and runs of idle ones, every cut weighed with its prior, and each
 //     character's confidence is the share of the likelihood of all cuts that puts that
 //     character in that place. Below `confidenceLine` it is uncertain, printed as a
@@ -58,12 +65,19 @@ namespace sky {
 class CharacterReader {
 public:
     struct Parameters {
-        float confidenceLine = 0.97f;   // posterior a character must reach to count as read
+        float confidenceLine = 0.9f;  // posterior a character must reach to count as read
+        // The same for the enhanced raster's track: its reading follows the strongest of
+        // several places, so noise under it is not what the likelihoods take it for, and
+        // its posteriors run high.
+        float sharedConfidenceLine = 0.97f;
         float frameCorrelation = 4.5f;  // frames that carry one frame's worth of evidence
-        float minSignal = 2.0f;         // the weakest key-down power it reads for, in noise units
-        float phaseStepCost = 4.0f;     // score a column's phase pays to move a frame
-        float spotLine = 0.99f;         // probability a watched call must reach as a whole
-        float watchedPrior = 0.1f;      // how likely a line is to hold a watched call, unread
+        // How much less a line's evidence counts per unit of its fade (the variance of the
+        // key-down power from frame to frame, as a share of its square: 1 for Rayleigh).
+        float fadeDiscount = 1.5f;
+        float minSignal = 2.0f;      // the weakest key-down power it reads for, in noise units
+        float phaseStepCost = 4.0f;  // score a column's phase pays to move a frame
+        float spotLine = 0.99f;      // probability a watched call must reach as a whole
+        float watchedPrior = 0.1f;   // how likely a line is to hold a watched call, unread
     };
     // Columns one reading covers at most; a line longer than this is read in pieces.
     static constexpr int kMaxColumns = 300;
@@ -127,14 +141,22 @@ private:
     double TimeOf(int64_t frame) const;
     // The column starts of [regionStart_, end): returns how many columns were cut.
     int CutColumns(int64_t end);
-    // Every column's likelihoods, with its key-down power from columnSignal_.
+    // Every column's likelihoods, with its key-down power from columnSignal_ and the
+    // line's fade from fade_ and temper_.
     void ScoreColumns(int columns, float noise);
+    // How much the key-down power varies from frame to frame on the best cut up to `end`,
+    // beyond what noise over a steady tone gives: its variance as a share of its square.
+    float FadeFromPath(int end, float noise) const;
     // Each column's key-down power from the readings around it on the path read so far.
     void LocalSignal(int columns, int end, Strength line);
     // The best cut into units (`path`), each character's posterior; returns the columns
     // its complete units cover.
     int ReadUnits(int columns);
     Strength StrengthFromPath(int columns) const;
+    // The posterior a character must reach, for the reading the frames come from.
+    float ConfidenceLine() const {
+        return followerStale_ ? p_.sharedConfidenceLine : p_.confidenceLine;
+    }
     // The ink (template power, summed over frames) of the characters on the best cut up to
     // `end` that clear the confidence line.
     float SureInk(int end) const;
@@ -170,8 +192,10 @@ private:
     double speedSeconds_ = 0.0;
     double frameSeconds_ = 0.0;
     float signal_ = 0.0f;
-    float peak_ = 0.0f;  // of the readings, decaying
-    float low_ = 0.0f;   // tracks the readings' lower part
+    float fade_ = 0.0f;    // the share of the key-down power taken as scattered
+    float temper_ = 1.0f;  // how much the line's evidence counts, for its fade
+    float peak_ = 0.0f;    // of the readings, decaying
+    float low_ = 0.0f;     // tracks the readings' lower part
 
     std::array<float, 1025> logI0_{};
     std::array<float, kMaxLevels> level_{};  // the distinct template powers; level_[0] = 0

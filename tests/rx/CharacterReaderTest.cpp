@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -31,6 +32,9 @@ struct Channel {
     // every `fadeColumns` columns, as a slow fade through an aircraft's turn would.
     double fadeDepth = 1.0;
     int fadeColumns = 0;
+    // Rayleigh flutter of this Doppler spread (0: none): the tone arrives over a few
+    // paths off a turning aircraft, each with its own Doppler shift and phase.
+    double flutterHz = 0.0;
 };
 
 // The message as the transmitter keys it (a pixel of n/2 samples per row, a space four
@@ -60,6 +64,14 @@ std::vector<int16_t> KeyedMessage(const std::string& text, Speed speed, const Ch
                   (kSampleRate / 2.0) / 2500.0);
     std::mt19937 rng(seed);
     std::normal_distribution<double> noise(0.0, noiseRms);
+    constexpr int kPaths = 8;
+    std::array<double, kPaths> pathHz{}, pathPhase{};
+    std::mt19937 paths(seed + 1);  // apart from the noise, which stays as it was
+    std::uniform_real_distribution<double> turn(0.0, 2.0 * std::numbers::pi);
+    for (int n = 0; n < kPaths; ++n) {
+        pathHz[static_cast<size_t>(n)] = channel.flutterHz * std::cos(turn(paths));
+        pathPhase[static_cast<size_t>(n)] = turn(paths);
+    }
     std::vector<int16_t> out(samples);
     for (size_t i = 0; i < samples; ++i) {
         const double t = static_cast<double>(i) / kSampleRate;
@@ -74,7 +86,16 @@ std::vector<int16_t> KeyedMessage(const std::string& text, Speed speed, const Ch
             gain -= (1.0 - channel.fadeDepth) * 0.5 *
                     (1.0 - std::cos(2.0 * std::numbers::pi * t / period));
         }
-        const double v = (on ? gain * amplitude * std::sin(phase) : 0.0) + noise(rng);
+        double flutter = 0.0;  // the paths' sum, as strong on average as the steady tone
+        if (channel.flutterHz > 0.0)
+            for (int n = 0; n < kPaths; ++n)
+                flutter +=
+                    std::sin(phase + 2.0 * std::numbers::pi * pathHz[static_cast<size_t>(n)] * t +
+                             pathPhase[static_cast<size_t>(n)]) *
+                    std::sqrt(1.0 / kPaths);
+        else
+            flutter = std::sin(phase);
+        const double v = (on ? gain * amplitude * flutter : 0.0) + noise(rng);
         out[i] = static_cast<int16_t>(std::clamp(v, -32767.0, 32767.0));
     }
     return out;
@@ -198,8 +219,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"slowClock12", Speed::Cpm12, {.snrDb = 0.0, .clockPpm = -500.0}, true},
         // Fading by 10 dB and back over every 16 columns: each stretch is read at the
         // strength it has, not at the line's.
-        Case{
-            "fading12", Speed::Cpm12, {.snrDb = -5.0, .fadeDepth = 0.32, .fadeColumns = 16}, true}),
+        Case{"fading12", Speed::Cpm12, {.snrDb = -5.0, .fadeDepth = 0.32, .fadeColumns = 16}, true},
+        // Flutter of 1 Hz, faster than a glyph: letters fade out within their strokes, and
+        // a stroke missing must not read as a letter that lacks it.
+        Case{"flutter12", Speed::Cpm12, {.snrDb = -8.0, .flutterHz = 1.0}, false}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 // Signs whose ink sits high or low in the column, strong: the columns' phase holds where
@@ -217,7 +240,8 @@ TEST(CharacterReader, ReadsSignsWhoseInkSitsHighOrLow) {
     }
 }
 
-// A watched call is found as a whole where its letters are each too faint to be sure of,
+// A watched call is found as a whole where its letters are each too faint to be sure of
+// (the call sent a little fainter than the other cases, where its letters alone are not),
 // and only the call sent, as a whole word ('/' joins a call to its prefix or suffix); a
 // call a letter away, or noise alone, holds none.
 TEST(CharacterReader, SpotsAWatchedCallAsAWholeBelowItsLetters) {
@@ -228,7 +252,7 @@ TEST(CharacterReader, SpotsAWatchedCallAsAWholeBelowItsLetters) {
         const char* watched;
         bool spotted;
     } cases[] = {
-        {"sent", "QRZ? ON4XYZ DE PA3ABC K", -18.0, "PA3ABC", true},
+        {"sent", "QRZ? ON4XYZ DE PA3ABC K", -19.5, "PA3ABC", true},
         {"another call", "QRZ? ON4XYZ DE PA3ABC K", -18.0, "PA3ABD", false},
         {"part of a word", "QRZ? ON4XYZ DE PA3ABC K", -18.0, "PA3AB", false},
         {"a letter away", "QRZ? ON4XYZ DE PA3ABO K", -18.0, "PA3ABC", false},
