@@ -27,8 +27,7 @@ constexpr double kBlockSeconds = static_cast<double>(CapturePipeline::kBlockSamp
 // analyses one of them: 16384 FFT points, F waterfall rows and F raster pixels, and with
 // reader:1 the character reader's frames as well (reader:0 leaves it out), for the
 // standard and the enhanced raster. The reader may add at most a quarter to a tick:
-// compare the two at each speed. With the enhanced raster it reads the raster's track;
-// with the standard one it tracks the tone itself, as the enhanced reading does.
+// compare the two at each speed. It tracks the tone itself with either raster.
 void BM_AnalysisTick(benchmark::State& state) {
     const int speed = static_cast<int>(state.range(0));
     const bool reading = state.range(1) != 0;

@@ -162,14 +162,9 @@ void CharacterReader::Frame(const std::array<ComplexF, Spectrum::kColumns>& bins
     if (frames_ + follower_.Pending() - regionStart_ >= kReadAhead) EndLine();
 }
 
-void CharacterReader::Frame(const EnhancedRaster& shared) {
-    TakeFollowed(follower_.Pending());
-    followerStale_ = true;
-    Reading(shared.TrackedReading());
-}
-
 void CharacterReader::Reading(float power) {
     TakeFollowed(follower_.Pending());
+    followerStale_ = true;
     Store(power);
     // Read on regardless when no line ends come: the ring must not lap what is unread.
     if (frames_ - regionStart_ >= kReadAhead) EndLine();

@@ -3,12 +3,13 @@
 // Reads the received Hell as text, a printed line at a time, with how sure it is of each
 // character. The raster stays as it is: this only reads the analysis beside it.
 //
-// Per analysis frame it takes the power at the tone, in units of the noise there: from the
-// enhanced raster's track when the raster reads that way, else from a follower of its own
-// (ToneFollower) that holds the frames' readings around the operator's window and finds
-// the tone's path through them, drift and all, when they are taken: at the end of a
-// printed line, or when it is full. At the end of each printed line it reads what came
-// since the last character it handed over:
+// Per analysis frame it takes the power at the tone, in units of the noise there, from a
+// follower of its own (ToneFollower), whichever way the raster reads: the enhanced
+// raster's track follows the strongest of several places, so the noise under it is not
+// what the likelihoods take it for. The follower holds the frames' readings around the
+// operator's window and finds the tone's path through them, drift and all, when they are
+// taken: at the end of a printed line, or when it is full. At the end of each printed line it reads
+// what came since the last character it handed over:
 //  1. Where columns begin (the vertical phase): a column holds 28 frames, but the sender's
 //     sound card does not run at exactly ours, so the boundary creeps by a frame every few
 //     thousand. Each column's frames are weighed against the average inked column at
@@ -65,11 +66,7 @@ namespace sky {
 class CharacterReader {
 public:
     struct Parameters {
-        float confidenceLine = 0.9f;  // posterior a character must reach to count as read
-        // The same for the enhanced raster's track: its reading follows the strongest of
-        // several places, so noise under it is not what the likelihoods take it for, and
-        // its posteriors run high.
-        float sharedConfidenceLine = 0.97f;
+        float confidenceLine = 0.9f;    // posterior a character must reach to count as read
         float frameCorrelation = 4.5f;  // frames that carry one frame's worth of evidence
         // How much less a line's evidence counts per unit of its fade (the variance of the
         // key-down power from frame to frame, as a share of its square: 1 for Rayleigh).
@@ -95,9 +92,6 @@ public:
     // operator's window (as EnhancedRaster::Level takes them).
     void Frame(const std::array<ComplexF, Spectrum::kColumns>& bins, int painted0, int painted1,
                int first, int last);
-    // One analysis frame whose enhanced reading the raster made already, over the same
-    // columns: its track is read instead of tracking twice.
-    void Frame(const EnhancedRaster& shared);
     // One frame's reading given directly, in noise units: for a caller that tracks the tone.
     void Reading(float power);
     // The printed line ends here: what it holds is read and queued.
@@ -153,10 +147,7 @@ private:
     // its complete units cover.
     int ReadUnits(int columns);
     Strength StrengthFromPath(int columns) const;
-    // The posterior a character must reach, for the reading the frames come from.
-    float ConfidenceLine() const {
-        return followerStale_ ? p_.sharedConfidenceLine : p_.confidenceLine;
-    }
+    float ConfidenceLine() const { return p_.confidenceLine; }
     // The ink (template power, summed over frames) of the characters on the best cut up to
     // `end` that clear the confidence line.
     float SureInk(int end) const;

@@ -81,15 +81,10 @@ void SpectrumAnalyser::AnalysisTick() {
         const int lineColumns = raster_.LineColumns();
         raster_.PlotHellPixel();
         if (reader_ != nullptr) {
-            // The raster's enhanced reading tracks the tone already when it is on.
-            if (settings_.Enhanced) {
-                reader_->Frame(raster_.Enhanced());
-            } else {
-                int first = 0;
-                int last = -1;
-                raster_.WindowColumns(first, last);
-                reader_->Frame(spectrum_.Bins, p.firstColumn, p.lastColumn, first, last);
-            }
+            int first = 0;
+            int last = -1;
+            raster_.WindowColumns(first, last);
+            reader_->Frame(spectrum_.Bins, p.firstColumn, p.lastColumn, first, last);
             // The count of a line's columns falls back to 0 as the raster starts a new line.
             if (raster_.LineColumns() < lineColumns) reader_->EndLine();
         }
