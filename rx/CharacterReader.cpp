@@ -15,9 +15,13 @@ constexpr float kNever = -1e30f;
 // The first reading of a line assumes a signal this strong (noise units): weak enough
 // that a faint signal's glyphs are found, and a strong one is read right all the same.
 constexpr float kFirstGuess = 6.0f;
-// Ink enough for the strength a reading found to be believed, and for the characters read
-// with confidence to show a signal is there: about three inked columns.
+// Ink enough for the strength a reading found to be believed: about three inked columns.
 constexpr float kMinInk = 30.0f;
+// Ink enough for the characters read with confidence to show a signal is there: about two
+// glyphs' worth, since a single glyph amid noise is what an hour of noise now and then
+// offers; or kMinInk of characters read with kSureLine's confidence, which noise does not.
+constexpr float kCorroboratingInk = 60.0f;
+constexpr float kSureLine = 0.97f;
 // Frames enough for the noise they show to be believed: about ten columns.
 constexpr int kMinFrames = 280;
 // How far the noise of the readings may lie from the unit the tracker scales them to.
@@ -520,12 +524,12 @@ float CharacterReader::FadeFromPath(int end, float noise) const {
     return scale > 0.0 ? static_cast<float>(std::max(0.0, excess / scale - kFadeNoise)) : 0.0f;
 }
 
-float CharacterReader::SureInk(int end) const {
+float CharacterReader::SureInk(int end, float line) const {
     const auto& units = templates_.Units();
     float ink = 0.0f;
     for (int k = 0; k < end;) {
         const auto& unit = units[static_cast<size_t>(pathUnit_[static_cast<size_t>(k)])];
-        if (pathPosterior_[static_cast<size_t>(k)] >= ConfidenceLine())
+        if (pathPosterior_[static_cast<size_t>(k)] >= line)
             for (int j = 0; j < unit.width; ++j)
                 for (float e : templates_.Envelope(unit.columns[static_cast<size_t>(j)]))
                     ink += e * e;
@@ -560,7 +564,8 @@ void CharacterReader::EndLine() {
         // enough to show a signal is there at all. One short stroke amid noise read
         // uncertain ('!', '.', '\'') is what a burst of noise the path chased for a column
         // looks like, and the strength fitted to that noise's faint glyphs makes it look sure.
-        const bool corroborated = SureInk(end) >= kMinInk;
+        const bool corroborated = SureInk(end, ConfidenceLine()) >= kCorroboratingInk ||
+                                  SureInk(end, kSureLine) >= kMinInk;
         const auto& units = templates_.Units();
         for (int k = 0; k < end;) {
             const int u = pathUnit_[static_cast<size_t>(k)];

@@ -36,7 +36,7 @@
 //     character's confidence is the share of the likelihood of all cuts that puts that
 //     character in that place. Below `confidenceLine` it is uncertain, printed as a
 //     placeholder. Nor is anything on a line sure unless the characters that clear the
-//     line hold ink enough to show a signal is there: a lone short stroke is not.
+//     line hold ink enough to show a signal is there: a lone stroke or glyph is not.
 // A character that runs past the end of the line waits for the next one.
 //  4. Watched calls, as wholes: the likelihood of every cut that puts a watched call's
 //     glyphs in a row from a column, with a space, a blank, a '/' (of a prefix or a
@@ -66,7 +66,7 @@ namespace sky {
 class CharacterReader {
 public:
     struct Parameters {
-        float confidenceLine = 0.9f;    // posterior a character must reach to count as read
+        float confidenceLine = 0.8f;    // posterior a character must reach to count as read
         float frameCorrelation = 4.5f;  // frames that carry one frame's worth of evidence
         // How much less a line's evidence counts per unit of its fade (the variance of the
         // key-down power from frame to frame, as a share of its square: 1 for Rayleigh).
@@ -149,8 +149,8 @@ private:
     Strength StrengthFromPath(int columns) const;
     float ConfidenceLine() const { return p_.confidenceLine; }
     // The ink (template power, summed over frames) of the characters on the best cut up to
-    // `end` that clear the confidence line.
-    float SureInk(int end) const;
+    // `end` whose posterior reaches `line`.
+    float SureInk(int end, float line) const;
     float LogI0(float z) const;
     // The watched calls that the cuts of `columns` hold, into `line`; `end` is the best
     // cut's end.
