@@ -21,7 +21,7 @@ constexpr float kMinInk = 30.0f;
 // glyphs' worth, since a single glyph amid noise is what an hour of noise now and then
 // offers; or kMinInk of characters read with kSureLine's confidence, which noise does not.
 constexpr float kCorroboratingInk = 60.0f;
-constexpr float kSureLine = 0.97f;
+constexpr float kSureLine = 0.99f;
 // Frames enough for the noise they show to be believed: about ten columns.
 constexpr int kMinFrames = 280;
 // How far the noise of the readings may lie from the unit the tracker scales them to.
