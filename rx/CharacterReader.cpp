@@ -416,27 +416,18 @@ CharacterReader::Strength CharacterReader::StrengthFromPath(int columns) const {
     // Taking the noise from the blank frames alone would miss low: the reading puts its
     // glyphs where the noise runs high, and a few per cent too little noise reads as
     // faint ink everywhere.
-    const auto& units = templates_.Units();
     double n = 0.0, se = 0.0, sx = 0.0, see = 0.0, sex = 0.0;
-    for (int k = 0; k < columns;) {
-        const int u = pathUnit_[static_cast<size_t>(k)];
-        if (u < 0) break;
-        const auto& unit = units[static_cast<size_t>(u)];
-        for (int j = 0; j < unit.width; ++j) {
-            const auto& e = templates_.Envelope(unit.columns[static_cast<size_t>(j)]);
-            const int64_t s = starts_[static_cast<size_t>(k + j)];
-            for (int f = 0; f < kFramesPerColumn; ++f) {
-                const double ef = e[static_cast<size_t>(f)];
-                const double x = At(s + f);
-                n += 1.0;
-                se += ef;
-                sx += x;
-                see += ef * ef;
-                sex += ef * x;
-            }
+    ForEachPathColumn(columns, [&](int, const Envelope& e, int64_t s) {
+        for (int f = 0; f < kFramesPerColumn; ++f) {
+            const double ef = e[static_cast<size_t>(f)];
+            const double x = At(s + f);
+            n += 1.0;
+            se += ef;
+            sx += x;
+            see += ef * ef;
+            sex += ef * x;
         }
-        k += unit.width;
-    }
+    });
     Strength out;
     const double spread = see - se * se / std::max(1.0, n);
     if (n < kMinFrames) return {kFirstGuess, 1.0f};
@@ -457,29 +448,20 @@ void CharacterReader::LocalSignal(int columns, int end, Strength line) {
     // line weaker than others: each column is read with the key-down power the reading
     // shows around it, drawn towards the line's by as much evidence as kLocalPrior frames
     // of full ink would give, so that a column or two of noise cannot set it alone.
-    const auto& units = templates_.Units();
     for (int k = 0; k <= columns; ++k) {
         localNum_[static_cast<size_t>(k)] = 0.0;
         localDen_[static_cast<size_t>(k)] = 0.0;
     }
-    for (int k = 0; k < end;) {
-        const int u = pathUnit_[static_cast<size_t>(k)];
-        if (u < 0) break;
-        const auto& unit = units[static_cast<size_t>(u)];
-        for (int j = 0; j < unit.width; ++j) {
-            const auto& e = templates_.Envelope(unit.columns[static_cast<size_t>(j)]);
-            const int64_t s = starts_[static_cast<size_t>(k + j)];
-            double num = 0.0, den = 0.0;
-            for (int f = 0; f < kFramesPerColumn; ++f) {
-                const double ef = e[static_cast<size_t>(f)];
-                num += (At(s + f) / line.noise - 1.0) * ef;
-                den += ef * ef;
-            }
-            localNum_[static_cast<size_t>(k + j)] = num;
-            localDen_[static_cast<size_t>(k + j)] = den;
+    ForEachPathColumn(end, [&](int k, const Envelope& e, int64_t s) {
+        double num = 0.0, den = 0.0;
+        for (int f = 0; f < kFramesPerColumn; ++f) {
+            const double ef = e[static_cast<size_t>(f)];
+            num += (At(s + f) / line.noise - 1.0) * ef;
+            den += ef * ef;
         }
-        k += unit.width;
-    }
+        localNum_[static_cast<size_t>(k)] = num;
+        localDen_[static_cast<size_t>(k)] = den;
+    });
     for (int k = 0; k < columns; ++k) {
         double num = kLocalPrior * line.signal, den = kLocalPrior;
         for (int j = std::max(0, k - kLocalReach); j <= std::min(columns - 1, k + kLocalReach);
@@ -501,26 +483,17 @@ float CharacterReader::FadeFromPath(int end, float noise) const {
     // its power gain. What the residuals against each column's own power hold beyond the
     // first part is the second. Only frames well inside strokes count: at their edges the
     // templates' small misses would read as fade.
-    const auto& units = templates_.Units();
     double excess = 0.0, scale = 0.0;
-    for (int k = 0; k < end;) {
-        const int u = pathUnit_[static_cast<size_t>(k)];
-        if (u < 0) break;
-        const auto& unit = units[static_cast<size_t>(u)];
-        for (int j = 0; j < unit.width; ++j) {
-            const auto& e = templates_.Envelope(unit.columns[static_cast<size_t>(j)]);
-            const int64_t s = starts_[static_cast<size_t>(k + j)];
-            const double signal = columnSignal_[static_cast<size_t>(k + j)];
-            for (int f = 0; f < kFramesPerColumn; ++f) {
-                if (e[static_cast<size_t>(f)] < kFadeInk) continue;
-                const double m = signal * e[static_cast<size_t>(f)];
-                const double r = At(s + f) / noise - 1.0 - m;
-                excess += r * r - (1.0 + 2.0 * m);
-                scale += m * m;
-            }
+    ForEachPathColumn(end, [&](int k, const Envelope& e, int64_t s) {
+        const double signal = columnSignal_[static_cast<size_t>(k)];
+        for (int f = 0; f < kFramesPerColumn; ++f) {
+            if (e[static_cast<size_t>(f)] < kFadeInk) continue;
+            const double m = signal * e[static_cast<size_t>(f)];
+            const double r = At(s + f) / noise - 1.0 - m;
+            excess += r * r - (1.0 + 2.0 * m);
+            scale += m * m;
         }
-        k += unit.width;
-    }
+    });
     return scale > 0.0 ? static_cast<float>(std::max(0.0, excess / scale - kFadeNoise)) : 0.0f;
 }
 

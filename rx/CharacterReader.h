@@ -147,6 +147,22 @@ private:
     // its complete units cover.
     int ReadUnits(int columns);
     Strength StrengthFromPath(int columns) const;
+    using Envelope = std::array<float, kFramesPerColumn>;
+    // Calls visit(column, its template's envelope, its first frame) for each column the
+    // best cut's units cover before `end`, in order.
+    template <class Visit>
+    void ForEachPathColumn(int end, Visit&& visit) const {
+        const auto& units = templates_.Units();
+        for (int k = 0; k < end;) {
+            const int u = pathUnit_[static_cast<size_t>(k)];
+            if (u < 0) break;
+            const auto& unit = units[static_cast<size_t>(u)];
+            for (int j = 0; j < unit.width; ++j)
+                visit(k + j, templates_.Envelope(unit.columns[static_cast<size_t>(j)]),
+                      starts_[static_cast<size_t>(k + j)]);
+            k += unit.width;
+        }
+    }
     float ConfidenceLine() const { return p_.confidenceLine; }
     // The ink (template power, summed over frames) of the characters on the best cut up to
     // `end` whose posterior reaches `line`.
